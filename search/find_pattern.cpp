@@ -1,0 +1,6 @@
+// The current find request and its start-up defaults.
+#include "search/find_pattern.h"
+
+FindPattern g_findPattern;
+
+void ResetFindPattern() { g_findPattern = FindPattern{}; }
