@@ -1,0 +1,177 @@
+// The typeface and font lists: two moveable, zero-filled global blocks made at the first
+// enumeration of the run and kept to the end, locked only while an entry is read or written.
+#include "viewer/font_lists.h"
+
+#include <cstring>
+
+#include "shell/app_state.h"
+
+void (*g_fillSizesHook)(HWND dialog, int selectIndex) = nullptr;
+
+namespace {
+
+HGLOBAL g_typefaces;
+int g_typefaceRoom;
+int g_typefaceCount;
+HGLOBAL g_fonts;
+int g_fontRoom;
+int g_fontCount;
+BOOL g_listsMade;
+
+// Grows a list block by FONT_LIST_GROWTH entries; FALSE (list unchanged) on failure.
+BOOL GrowList(HGLOBAL &block, int &room, DWORD entryBytes) {
+    HGLOBAL grown = GlobalReAlloc(block, (DWORD)(room + FONT_LIST_GROWTH) * entryBytes,
+                                  GMEM_MOVEABLE | GMEM_ZEROINIT);
+    if (!grown) return FALSE;
+    block = grown;
+    room += FONT_LIST_GROWTH;
+    return TRUE;
+}
+
+int Enumerate(HWND window, LPCSTR face, LPARAM data) {
+    HDC dc = GetDC(window);
+    if (!dc) return 0;
+    FARPROC proc = MakeProcInstance(reinterpret_cast<FARPROC>(&ENUMFUNC), g_app.instance);
+    EnumFonts(dc, face, reinterpret_cast<FONTENUMPROC>(proc), data);
+    FreeProcInstance(proc);
+    ReleaseDC(window, dc);
+    return 0;
+}
+
+}  // namespace
+
+int ENUMFUNC(const LOGFONT *lf, const TEXTMETRIC *tm, int fontType, LPARAM data) {
+    if (!g_listsMade) {
+        g_listsMade = TRUE;
+        g_fonts = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 16 * sizeof(FontListEntry));
+        g_fontRoom = g_fonts ? 16 : 0;
+        g_typefaces = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 16 * TYPEFACE_ENTRY_BYTES);
+        g_typefaceRoom = g_typefaces ? 16 : 0;
+        if (!g_fonts || !g_typefaces) {
+            ShowOutOfMemory();
+            return 0;
+        }
+    }
+    if (data == 1) return AddFont(lf, fontType);
+    if (data != 0) return (int)(data - 1);
+
+    if (!g_typefaces) return 0;
+    if (g_typefaceCount >= g_typefaceRoom &&
+        !GrowList(g_typefaces, g_typefaceRoom, TYPEFACE_ENTRY_BYTES))
+        return 0;
+    char *entries = static_cast<char *>(GlobalLock(g_typefaces));
+    if (!entries) {
+        ShowOutOfMemory();
+        return 0;
+    }
+    lstrcpyn(entries + g_typefaceCount * TYPEFACE_ENTRY_BYTES, lf->lfFaceName,
+             TYPEFACE_ENTRY_BYTES);
+    ++g_typefaceCount;
+    GlobalUnlock(g_typefaces);
+    return g_typefaceCount;
+}
+
+int AddFont(const LOGFONT *lf, int fontType) {
+    if (!g_fonts) return 0;
+    if (g_fontCount >= g_fontRoom && !GrowList(g_fonts, g_fontRoom, sizeof(FontListEntry)))
+        return 0;
+    FontListEntry *entries = static_cast<FontListEntry *>(GlobalLock(g_fonts));
+    if (!entries) {
+        ShowOutOfMemory();
+        return 0;
+    }
+    std::memcpy(&entries[g_fontCount].lf, lf, sizeof(LOGFONT));
+    entries[g_fontCount].fontType = (WORD)fontType;
+    ++g_fontCount;
+    GlobalUnlock(g_fonts);
+    return g_fontCount;
+}
+
+int EnumTypefaces(HWND window) {
+    g_typefaceCount = 0;
+    Enumerate(window, nullptr, 0);
+    return g_typefaceCount;
+}
+
+int EnumTypefaceFonts(HWND window, int typefaceIndex) {
+    g_fontCount = 0;
+    char face[TYPEFACE_ENTRY_BYTES];
+    if (!GetTypefaceName(typefaceIndex, face, sizeof face)) return 0;
+    Enumerate(window, face, 1);
+    return g_fontCount;
+}
+
+int GenerateSize(HWND dialog, int points, BOOL bold, BOOL italic) {
+    FontListEntry entry;
+    if (!GetFontListEntry(0, &entry)) return -1;
+
+    HCURSOR previous = SetCursor(LoadCursor(0, IDC_WAIT));
+    HWND measured = g_app.mdiClient;  // 0 before the frame exists: the screen
+    HDC dc = GetDC(measured);
+    int pixelsPerInch = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    entry.lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    entry.lf.lfItalic = italic ? 1 : 0;
+    entry.lf.lfHeight = (INT16)-MulDiv(points, pixelsPerInch, 72);
+    entry.lf.lfWidth = 0;
+    HFONT font = CreateFontIndirect(&entry.lf);
+    if (!font) {
+        if (dc) ReleaseDC(measured, dc);
+        SetCursor(previous);
+        return -1;
+    }
+    if (dc) {
+        TEXTMETRIC tm;
+        HGDIOBJ old = SelectObject(dc, font);
+        GetTextMetrics(dc, &tm);
+        SelectObject(dc, old);
+        ReleaseDC(measured, dc);
+    }
+    DeleteObject(font);
+
+    int count = AddFont(&entry.lf, entry.fontType);
+    if (count == 0) {
+        SetCursor(previous);
+        return -1;
+    }
+    if (dialog && g_fillSizesHook) g_fillSizesHook(dialog, count - 1);
+    SetCursor(previous);
+    return count;
+}
+
+int TypefaceCount() { return g_typefaceCount; }
+int TypefaceRoom() { return g_typefaceRoom; }
+int FontListCount() { return g_fontCount; }
+int FontListRoom() { return g_fontRoom; }
+
+BOOL GetTypefaceName(int index, LPSTR out, int size) {
+    if (index < 0 || index >= g_typefaceCount || !g_typefaces) return FALSE;
+    const char *entries = static_cast<const char *>(GlobalLock(g_typefaces));
+    if (!entries) return FALSE;
+    lstrcpyn(out, entries + index * TYPEFACE_ENTRY_BYTES, size);
+    GlobalUnlock(g_typefaces);
+    return TRUE;
+}
+
+int FindTypeface(LPCSTR name) {
+    char face[TYPEFACE_ENTRY_BYTES];
+    for (int i = 0; i < g_typefaceCount; ++i)
+        if (GetTypefaceName(i, face, sizeof face) && lstrcmpi(face, name) == 0) return i;
+    return -1;
+}
+
+BOOL GetFontListEntry(int index, FontListEntry *out) {
+    if (index < 0 || index >= g_fontCount || !g_fonts) return FALSE;
+    const FontListEntry *entries = static_cast<const FontListEntry *>(GlobalLock(g_fonts));
+    if (!entries) return FALSE;
+    *out = entries[index];
+    GlobalUnlock(g_fonts);
+    return TRUE;
+}
+
+void FreeFontLists() {
+    if (g_typefaces) GlobalFree(g_typefaces);
+    if (g_fonts) GlobalFree(g_fonts);
+    g_typefaces = g_fonts = 0;
+    g_typefaceRoom = g_typefaceCount = g_fontRoom = g_fontCount = 0;
+    g_listsMade = FALSE;
+}
