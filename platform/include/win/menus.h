@@ -33,6 +33,7 @@ HMENU LoadMenu(HINSTANCE inst, LPCSTR name);
 HMENU CreateMenu();
 HMENU CreatePopupMenu();
 BOOL DestroyMenu(HMENU menu);
+BOOL IsMenu(HMENU menu);
 HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
 void DrawMenuBar(HWND hwnd);
