@@ -47,6 +47,11 @@ unsigned _dos_findnext(find_t *buf);
 int64_t dos_find_size64(const find_t *buf);
 // Ends a search early and releases what it holds (searches that ran to 18 release themselves).
 void dos_find_close(find_t *buf);
+// TRUE when the entry last returned into buf is a link to a directory: it is listed as a
+// directory, but a walk over a tree must not descend into it.
+BOOL dos_find_is_link(const find_t *buf);
+// TRUE when the DOS path names a link to a directory (rather than a directory itself).
+BOOL dos_is_symlink_dir(const char *path);
 
 // Drives are numbered A = 1.
 void _dos_getdrive(unsigned *drive);

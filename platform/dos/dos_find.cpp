@@ -1,0 +1,254 @@
+// Find-first / find-next over the drive table. Each search keeps its state in a side table;
+// the find buffer's reserved bytes hold a tag and the search's number, so searches nest and
+// interleave, and a buffer copied elsewhere still continues its own search.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "platform/dos/dos_internal.h"
+#include "platform/dos/drive_table.h"
+#include "platform/kernel/kernel_internal.h"
+#include "win/dos.h"
+
+namespace plat::dos {
+namespace {
+
+constexpr uint32_t kTag = 0x51464E44;  // marks a buffer that holds one of our searches
+constexpr size_t kMaxSearches = 65536;  // searches abandoned without reaching the end are dropped
+
+struct Search {
+    std::shared_ptr<const FolderTable> table;
+    std::string hostDir;
+    std::vector<std::pair<std::string, std::string>> overlays;  // extra root entries
+    char fcb[11];
+    unsigned attrib;
+    bool dots;       // "." and ".." still to come (subdirectories only)
+    size_t pos = 0;  // next position: dots first, then overlays, then the table
+    int64_t size64 = 0;
+    bool lastWasLink = false;
+    const find_t *buffer = nullptr;
+    uint64_t lastUse = 0;
+};
+
+struct Finds {
+    std::map<uint32_t, Search> live;
+    uint32_t next = 1;
+    uint64_t clock = 0;
+};
+Finds &F() {
+    static Finds f;
+    return f;
+}
+
+// The 11-character FCB form of a mask or name ("*.TXT" -> "????????TXT").
+void ToFcb(const std::string &name, char out[11], bool mask) {
+    std::memset(out, ' ', 11);
+    if (name == "." || name == "..") {
+        std::memcpy(out, name.data(), name.size());
+        return;
+    }
+    size_t dot = name.rfind('.');
+    std::string base = name.substr(0, dot), ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    auto fill = [&](const std::string &s, char *o, size_t n) {
+        for (size_t i = 0, j = 0; i < s.size() && j < n; ++i) {
+            if (mask && s[i] == '*') {
+                while (j < n) o[j++] = '?';
+                break;
+            }
+            o[j++] = (char)std::toupper((unsigned char)s[i]);
+        }
+    };
+    fill(base, out, 8);
+    fill(ext, out + 8, 3);
+}
+
+bool FcbMatch(const char mask[11], const char name[11]) {
+    for (int i = 0; i < 11; ++i)
+        if (mask[i] != '?' && mask[i] != name[i]) return false;
+    return true;
+}
+
+void DosTime(time_t t, WORD &time, WORD &date) {
+    tm lt;
+    if (!localtime_r(&t, &lt) || lt.tm_year < 80) {
+        time = 0;
+        date = (1 << 5) | 1;  // 1-Jan-1980
+        return;
+    }
+    if (lt.tm_year > 207) lt = tm{59, 59, 23, 31, 11, 207, 0, 0, 0, 0, nullptr};
+    time = (WORD)((lt.tm_hour << 11) | (lt.tm_min << 5) | (lt.tm_sec / 2));
+    date = (WORD)(((lt.tm_year - 80) << 9) | ((lt.tm_mon + 1) << 5) | lt.tm_mday);
+}
+
+void Tag(find_t *buf, uint32_t id) {
+    std::memset(buf->reserved, 0, sizeof buf->reserved);
+    std::memcpy(buf->reserved, &kTag, 4);
+    std::memcpy(buf->reserved + 4, &id, 4);
+}
+
+Search *SearchOf(const find_t *buf, uint32_t *idOut = nullptr) {
+    uint32_t tag, id;
+    std::memcpy(&tag, buf->reserved, 4);
+    std::memcpy(&id, buf->reserved + 4, 4);
+    if (tag != kTag) return nullptr;
+    auto it = F().live.find(id);
+    if (it == F().live.end()) return nullptr;
+    if (idOut) *idOut = id;
+    return &it->second;
+}
+
+void Release(const find_t *buf) {
+    uint32_t id;
+    if (SearchOf(buf, &id)) F().live.erase(id);
+}
+
+// Fills buf with the entry; false when it does not match the search's attributes.
+bool Emit(Search &s, const std::string &dosName, const std::string &host, unsigned char dtype,
+          bool isDirHint, find_t *buf) {
+    char fcb[11];
+    ToFcb(dosName, fcb, false);
+    if (!FcbMatch(s.fcb, fcb)) return false;
+    bool hidden = !host.empty() && host[0] == '.' && host != "." && host != "..";
+    if (hidden && !(s.attrib & _A_HIDDEN)) return false;
+    if (dtype == DT_DIR && !(s.attrib & _A_SUBDIR)) return false;
+    struct stat st;
+    std::string full = host.find('/') != std::string::npos ? host : s.hostDir + "/" + host;
+    if (host == ".") full = s.hostDir;
+    bool link = false;
+    if (lstat(full.c_str(), &st) != 0) return false;  // vanished since the folder was read
+    if (S_ISLNK(st.st_mode)) {
+        link = true;
+        if (stat(full.c_str(), &st) != 0) return false;  // a dangling link names nothing
+    }
+    unsigned a = AttributesOf(st, hidden);
+    if ((a & _A_SUBDIR) && !(s.attrib & _A_SUBDIR)) return false;
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode) && !(s.attrib & _A_SYSTEM)) return false;
+    buf->attrib = (char)a;
+    DosTime(st.st_mtim.tv_sec, buf->wr_time, buf->wr_date);
+    s.size64 = S_ISDIR(st.st_mode) ? 0 : (int64_t)st.st_size;
+    buf->size = (DWORD)std::min<int64_t>(s.size64, 0xFFFFFFFFll);
+    std::memset(buf->name, 0, sizeof buf->name);
+    std::memcpy(buf->name, dosName.data(), std::min<size_t>(dosName.size(), 12));
+    s.lastWasLink = link && S_ISDIR(st.st_mode);
+    (void)isDirHint;
+    return true;
+}
+
+unsigned Advance(Search &s, find_t *buf) {
+    size_t nOver = s.overlays.size();
+    for (;;) {
+        size_t p = s.pos++;
+        if (s.dots) {
+            if (p == 0) {
+                if (Emit(s, ".", ".", DT_DIR, true, buf)) return 0;
+                continue;
+            }
+            if (p == 1) {
+                std::string parent = s.hostDir.substr(0, s.hostDir.rfind('/'));
+                if (parent.empty()) parent = "/";
+                if (Emit(s, "..", parent, DT_DIR, true, buf)) return 0;
+                continue;
+            }
+            p -= 2;
+        }
+        if (p < nOver) {
+            if (Emit(s, s.overlays[p].first, s.overlays[p].second, DT_DIR, true, buf)) return 0;
+            continue;
+        }
+        p -= nOver;
+        if (p >= s.table->entries.size()) return DOSERR_NO_MORE_FILES;
+        const FolderEntry &e = s.table->entries[p];
+        bool hiddenByOverlay = false;
+        for (const auto &ov : s.overlays) hiddenByOverlay |= ov.first == e.dos;
+        if (hiddenByOverlay) continue;
+        if (Emit(s, e.dos, e.host, e.dtype, false, buf)) return 0;
+    }
+}
+
+}  // namespace
+
+void ResetFinds() { F().live.clear(); }
+
+bool FindWasLink(const find_t *buf) {
+    Search *s = SearchOf(buf);
+    return s && s->lastWasLink;
+}
+
+int64_t FindSize64(const find_t *buf) {
+    Search *s = SearchOf(buf);
+    return s ? s->size64 : (int64_t)buf->size;
+}
+
+}  // namespace plat::dos
+
+using namespace plat::dos;
+
+unsigned _dos_findfirst(const char *path, unsigned attrib, find_t *buf) {
+    if (!buf) return DosFail(DOSERR_INVALID_HANDLE);
+    // A buffer that still holds a search of ours ends that search.
+    if (Search *old = SearchOf(buf))
+        if (old->buffer == buf) Release(buf);
+    int drive;
+    std::vector<std::string> comps;
+    unsigned e = ParseDosPath(path, drive, comps);
+    if (e) return DosFail(e == DOSERR_FILE_NOT_FOUND ? DOSERR_PATH_NOT_FOUND : e);
+    std::string mask = comps.empty() ? "*.*" : comps.back();
+    if (!comps.empty()) comps.pop_back();
+    std::string hostDir;
+    e = ResolveComps(drive, comps, hostDir, false);
+    if (e) return DosFail(e == DOSERR_FILE_NOT_FOUND ? DOSERR_PATH_NOT_FOUND : e);
+    auto table = GetFolder(hostDir, true);
+    if (!table) return DosFail(errno == EACCES ? DOSERR_ACCESS_DENIED : DOSERR_PATH_NOT_FOUND);
+    Finds &f = F();
+    if (f.live.size() >= kMaxSearches) {
+        auto oldest = f.live.begin();
+        for (auto it = f.live.begin(); it != f.live.end(); ++it)
+            if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+        f.live.erase(oldest);
+    }
+    Search s;
+    s.table = table;
+    s.hostDir = hostDir;
+    if (comps.empty()) s.overlays = OverlaysOf(drive);
+    ToFcb(plat::dos::UpperAscii(mask), s.fcb, true);
+    s.attrib = attrib;
+    s.dots = !comps.empty();
+    s.buffer = buf;
+    s.lastUse = ++f.clock;
+    uint32_t id = f.next++;
+    if (f.next == 0) f.next = 1;
+    Search &live = f.live[id] = std::move(s);
+    Tag(buf, id);
+    e = Advance(live, buf);
+    if (e) {
+        f.live.erase(id);
+        // Nothing matched: a wildcard mask ends with "no more files", a plain name "not found".
+        bool wild = mask.find_first_of("*?") != std::string::npos;
+        return DosFail(wild ? DOSERR_NO_MORE_FILES : DOSERR_FILE_NOT_FOUND);
+    }
+    return 0;
+}
+
+unsigned _dos_findnext(find_t *buf) {
+    uint32_t id;
+    Search *s = buf ? SearchOf(buf, &id) : nullptr;
+    if (!s) return DosFail(DOSERR_NO_MORE_FILES);
+    s->lastUse = ++F().clock;
+    unsigned e = Advance(*s, buf);
+    if (e) {
+        F().live.erase(id);
+        return DosFail(e);
+    }
+    return 0;
+}
+
+int64_t dos_find_size64(const find_t *buf) { return buf ? FindSize64(buf) : 0; }
+void dos_find_close(find_t *buf) {
+    if (buf) Release(buf);
+}
+BOOL dos_find_is_link(const find_t *buf) { return buf && FindWasLink(buf) ? TRUE : FALSE; }

@@ -1,0 +1,75 @@
+// The drive table: drive letters mapped to host folders, the overlay folders of C: (the Windows
+// and program directories), per-drive current directories, DOS path parsing and the per-folder
+// tables of 8.3 names that connect DOS names to host names.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/kernel/platform_config.h"
+
+namespace plat::dos {
+
+struct Drive {
+    bool present = false;
+    std::string hostRoot;          // host folder of the drive's root
+    int kind = kDriveFixed;        // kDriveRemovable ... kDriveCdrom
+    std::vector<std::string> cwd;  // current directory as upper-case DOS components
+};
+
+// One host folder seen as DOS names. Entries are sorted by host name; aliases are assigned in
+// that order, so the same folder contents always give the same names.
+struct FolderEntry {
+    std::string host;  // host name
+    std::string dos;   // 8.3 name, upper case
+    unsigned char dtype;
+};
+struct FolderTable {
+    std::string hostDir;
+    int64_t mtimeNs = 0;
+    ino_t ino = 0;
+    dev_t dev = 0;
+    std::vector<FolderEntry> entries;
+    std::unordered_map<std::string, size_t> byDos;  // dos name -> index
+    int lastUse = 0;
+};
+
+void SetupDrives(const PlatformConfig &cfg);
+void ResetDrives();
+Drive *DriveAt(int index);  // 0 = A; nullptr when not present
+int CurrentDriveIndex();
+void SetCurrentDriveIndex(int index);
+std::string WindowsHostDir();
+std::string ProgramHostDir();
+
+// A DOS path parsed into drive and absolute components (upper case). Returns 0 or a DOS error.
+unsigned ParseDosPath(const char *path, int &drive, std::vector<std::string> &comps);
+std::string FormatDosPath(int drive, const std::vector<std::string> &comps);
+
+// Host path of a DOS path. With lastMayBeMissing the last component may name nothing yet (it
+// is then used as given). Returns 0 or a DOS error (2, 3, 15, 21).
+unsigned ResolveHost(const char *dosPath, std::string &host, bool lastMayBeMissing,
+                     int *driveOut = nullptr, std::vector<std::string> *compsOut = nullptr);
+// Host path of parsed components; same errors as above.
+unsigned ResolveComps(int drive, const std::vector<std::string> &comps, std::string &host,
+                      bool lastMayBeMissing);
+
+// The table of a host folder; revalidate re-reads it when the folder changed. nullptr with
+// errno set when the folder cannot be read.
+std::shared_ptr<const FolderTable> GetFolder(const std::string &hostDir, bool revalidate);
+// Drops cached tables (after this layer changed a folder).
+void ForgetFolder(const std::string &hostDir);
+
+// Whether a DOS name is already a valid upper-case 8.3 name.
+bool IsValid83(const std::string &name);
+// Whether the root of drive holds the overlays (WINDOWS, QUEN) and their names.
+std::vector<std::pair<std::string, std::string>> OverlaysOf(int drive);
+
+std::string UpperAscii(std::string s);
+bool EqualNoCase(const std::string &a, const std::string &b);
+
+}  // namespace plat::dos

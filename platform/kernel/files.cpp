@@ -1,0 +1,294 @@
+// File calls with DOS paths: _lopen/_lcreat/_lread/_lwrite/_llseek/_lclose and OpenFile.
+// Sharing modes are kept among the program's own open files: a deny-write open refuses later
+// writers but never another reader; exclusive refuses everyone; deny-none and compatibility
+// mode refuse no one.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+
+#include "platform/dos/drive_table.h"
+#include "platform/kernel/kernel_internal.h"
+#include "win/dos.h"
+#include "win/kernel.h"
+
+namespace plat {
+namespace {
+
+struct OpenFileRec {
+    int fd;
+    dev_t dev;
+    ino_t ino;
+    int access;  // OF_READ, OF_WRITE or OF_READWRITE
+    int share;   // OF_SHARE_*
+};
+
+struct Files {
+    std::map<int, OpenFileRec> open;
+    int next = 5;  // 0-4 are the DOS standard handles
+};
+Files &FT() {
+    static Files f;
+    return f;
+}
+
+bool Reads(int access) { return access != OF_WRITE; }
+bool Writes(int access) { return access != OF_READ; }
+
+// Whether an open with (access, share) fits beside the files already open on dev/ino.
+bool ShareOk(dev_t dev, ino_t ino, int access, int share) {
+    for (const auto &kv : FT().open) {
+        const OpenFileRec &o = kv.second;
+        if (o.dev != dev || o.ino != ino) continue;
+        if (o.share == OF_SHARE_EXCLUSIVE || share == OF_SHARE_EXCLUSIVE) return false;
+        if (o.share == OF_SHARE_DENY_WRITE && Writes(access)) return false;
+        if (o.share == OF_SHARE_DENY_READ && Reads(access)) return false;
+        if (share == OF_SHARE_DENY_WRITE && Writes(o.access)) return false;
+        if (share == OF_SHARE_DENY_READ && Reads(o.access)) return false;
+    }
+    return true;
+}
+
+unsigned ErrorOf(int err) {
+    switch (err) {
+    case ENOENT:
+        return DOSERR_FILE_NOT_FOUND;
+    case ENOTDIR:
+        return DOSERR_PATH_NOT_FOUND;
+    case EMFILE:
+    case ENFILE:
+        return DOSERR_TOO_MANY_OPEN;
+    case EIO:
+    case ENXIO:
+        return DOSERR_DRIVE_NOT_READY;
+    default:
+        return DOSERR_ACCESS_DENIED;
+    }
+}
+
+HFILE Fail(unsigned code) {
+    DosSetExtendedError(code);
+    return HFILE_ERROR;
+}
+
+HFILE Register(int fd, int access, int share) {
+    struct stat st;
+    fstat(fd, &st);
+    Files &f = FT();
+    while (f.open.count(f.next)) f.next = f.next >= 0x7FFF ? 5 : f.next + 1;
+    int h = f.next;
+    f.open[h] = {fd, st.st_dev, st.st_ino, access, share};
+    f.next = h >= 0x7FFF ? 5 : h + 1;
+    return h;
+}
+
+OpenFileRec *Rec(HFILE h) {
+    auto it = FT().open.find(h);
+    return it == FT().open.end() ? nullptr : &it->second;
+}
+
+HFILE OpenHost(const std::string &host, int mode, unsigned *err) {
+    int access = mode & 3;
+    int share = mode & 0x70;
+    if (access == 3) access = OF_READWRITE;
+    int flags = access == OF_READ ? O_RDONLY : access == OF_WRITE ? O_WRONLY : O_RDWR;
+    int fd = open(host.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        *err = ErrorOf(errno);
+        return HFILE_ERROR;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        *err = DOSERR_ACCESS_DENIED;
+        return HFILE_ERROR;
+    }
+    if (!ShareOk(st.st_dev, st.st_ino, access, share)) {
+        close(fd);
+        *err = DOSERR_SHARING_VIOLATION;
+        return HFILE_ERROR;
+    }
+    return Register(fd, access, share);
+}
+
+HFILE CreateHost(const std::string &host, int attribute, unsigned *err) {
+    struct stat st;
+    if (stat(host.c_str(), &st) == 0 && !ShareOk(st.st_dev, st.st_ino, OF_READWRITE, 0)) {
+        *err = DOSERR_SHARING_VIOLATION;
+        return HFILE_ERROR;
+    }
+    int fd = open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *err = ErrorOf(errno == ENOENT ? ENOTDIR : errno);
+        return HFILE_ERROR;
+    }
+    if (attribute & _A_RDONLY) {
+        fstat(fd, &st);
+        fchmod(fd, st.st_mode & ~(mode_t)(S_IWUSR | S_IWGRP | S_IWOTH) & 07777);
+    }
+    std::string dir = host.substr(0, host.rfind('/'));
+    dos::ForgetFolder(dir.empty() ? "/" : dir);
+    return Register(fd, OF_READWRITE, 0);
+}
+
+bool IsBareName(const char *name) { return !std::strpbrk(name, "\\/:"); }
+
+}  // namespace
+
+void ResetFiles() {
+    for (auto &kv : FT().open) close(kv.second.fd);
+    FT() = Files{};
+}
+
+}  // namespace plat
+
+using namespace plat;
+
+HFILE _lopen(LPCSTR path, int mode) {
+    std::string host;
+    unsigned e = dos::ResolveHost(path, host, false);
+    if (e) return Fail(e);
+    HFILE h = OpenHost(host, mode, &e);
+    return h == HFILE_ERROR ? Fail(e) : h;
+}
+
+HFILE _lcreat(LPCSTR path, int attribute) {
+    std::string host;
+    unsigned e = dos::ResolveHost(path, host, true);
+    if (e) return Fail(e == DOSERR_FILE_NOT_FOUND ? DOSERR_PATH_NOT_FOUND : e);
+    HFILE h = CreateHost(host, attribute, &e);
+    return h == HFILE_ERROR ? Fail(e) : h;
+}
+
+UINT _lread(HFILE f, void *buf, UINT count) {
+    OpenFileRec *r = Rec(f);
+    if (!r) {
+        DosSetExtendedError(DOSERR_INVALID_HANDLE);
+        return (UINT)-1;
+    }
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = read(r->fd, (char *)buf + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            DosSetExtendedError(ErrorOf(errno));
+            return done ? (UINT)done : (UINT)-1;
+        }
+        if (n == 0) break;
+        done += (size_t)n;
+    }
+    return (UINT)done;
+}
+
+UINT _lwrite(HFILE f, const void *buf, UINT count) {
+    OpenFileRec *r = Rec(f);
+    if (!r) {
+        DosSetExtendedError(DOSERR_INVALID_HANDLE);
+        return (UINT)-1;
+    }
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = write(r->fd, (const char *)buf + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            DosSetExtendedError(n < 0 ? ErrorOf(errno) : DOSERR_ACCESS_DENIED);
+            return done ? (UINT)done : (UINT)-1;  // a short count tells a full disk
+        }
+        done += (size_t)n;
+    }
+    return (UINT)done;
+}
+
+int64_t _llseek(HFILE f, int64_t offset, int origin) {
+    OpenFileRec *r = Rec(f);
+    if (!r || origin < 0 || origin > 2) {
+        DosSetExtendedError(DOSERR_INVALID_HANDLE);
+        return -1;
+    }
+    off_t p = lseek(r->fd, (off_t)offset, origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END);
+    if (p < 0) DosSetExtendedError(DOSERR_ACCESS_DENIED);
+    return (int64_t)p;
+}
+
+HFILE _lclose(HFILE f) {
+    auto it = FT().open.find(f);
+    if (it == FT().open.end()) return Fail(DOSERR_INVALID_HANDLE);
+    close(it->second.fd);
+    FT().open.erase(it);
+    return 0;
+}
+
+int64_t _lfilelength(HFILE f) {
+    OpenFileRec *r = Rec(f);
+    struct stat st;
+    if (!r || fstat(r->fd, &st) != 0) return -1;
+    return (int64_t)st.st_size;
+}
+
+int64_t _lfiletime(HFILE f) {
+    OpenFileRec *r = Rec(f);
+    struct stat st;
+    if (!r || fstat(r->fd, &st) != 0) return -1;
+    return (int64_t)st.st_mtim.tv_sec;
+}
+
+HFILE OpenFile(LPCSTR name, OFSTRUCT *of, UINT style) {
+    OFSTRUCT local;
+    if (!of) of = &local;
+    std::string want = (style & OF_REOPEN) ? std::string(of->szPathName) : std::string(name ? name : "");
+    of->cBytes = sizeof(OFSTRUCT);
+    of->nErrCode = 0;
+    auto fail = [&](unsigned code) {
+        of->nErrCode = (WORD)code;
+        DosSetExtendedError(code);
+        return HFILE_ERROR;
+    };
+    if (want.empty()) return fail(DOSERR_FILE_NOT_FOUND);
+    // Candidates: the name as given, or for a bare name the search path.
+    std::vector<std::string> candidates;
+    char cwd[260];
+    std::string cur = _getcwd(cwd, sizeof cwd) ? cwd : "C:\\";
+    auto join = [](const std::string &dir, const std::string &n) {
+        return dir.back() == '\\' ? dir + n : dir + "\\" + n;
+    };
+    if (IsBareName(want.c_str()) && !(style & (OF_CREATE | OF_PARSE))) {
+        candidates = {join(cur, want), "C:\\WINDOWS\\" + want, "C:\\WINDOWS\\SYSTEM\\" + want,
+                      "C:\\QUEN\\" + want};
+    } else {
+        candidates = {IsBareName(want.c_str()) ? join(cur, want) : want};
+    }
+    int drive;
+    std::vector<std::string> comps;
+    unsigned firstError = 0;
+    for (const auto &c : candidates) {
+        std::string host;
+        unsigned e = dos::ResolveHost(c.c_str(), host, (style & (OF_CREATE | OF_PARSE)) != 0, &drive, &comps);
+        if (!e && !(style & (OF_CREATE | OF_PARSE)) && access(host.c_str(), F_OK) != 0) e = DOSERR_FILE_NOT_FOUND;
+        if (e) {
+            if (!firstError) firstError = e;
+            continue;
+        }
+        std::string full = dos::FormatDosPath(drive, comps);
+        lstrcpyn(of->szPathName, full.c_str(), OFS_MAXPATHNAME);
+        dos::Drive *d = dos::DriveAt(drive);
+        of->fFixedDisk = d && d->kind != kDriveRemovable && d->kind != kDriveCdrom;
+        if (style & OF_PARSE) return 0;
+        if (style & OF_DELETE) {
+            if (unlink(host.c_str()) != 0) return fail(ErrorOf(errno));
+            dos::ForgetFolder(host.substr(0, host.rfind('/')));
+            return 1;
+        }
+        unsigned err = 0;
+        HFILE h = (style & OF_CREATE) ? CreateHost(host, 0, &err) : OpenHost(host, (int)(style & 0x73), &err);
+        if (h == HFILE_ERROR) return fail(err);
+        if (style & OF_EXIST) {
+            _lclose(h);
+            return 1;
+        }
+        return h;
+    }
+    return fail(firstError ? firstError : DOSERR_FILE_NOT_FOUND);
+}

@@ -1,0 +1,22 @@
+// Profile (INI) files inside the platform: reading a host file's section, and the file name
+// rules of the profile calls (a bare name lies in the Windows directory).
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plat {
+
+// Key/value pairs of a section of a host INI file, in file order (first of duplicates only).
+std::vector<std::pair<std::string, std::string>> ProfileSectionEntries(const std::string &hostPath,
+                                                                       const std::string &section);
+// Host path of a profile file name as the application passes it ("QUEN.INI", "C:\X\A.INI").
+std::string ProfileHostPath(const char *file);
+// Writes one key in a host INI file (value nullptr deletes, key nullptr deletes the section).
+bool ProfileWriteHost(const std::string &hostPath, const char *section, const char *key,
+                      const char *value);
+// Forgets cached file contents (tests that edit files behind the kernel's back).
+void ProfileFlushCache();
+
+}  // namespace plat
