@@ -3,6 +3,7 @@
 // the quen-rc tool into a C++ source that registers its module's resources at start.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@ namespace rc {
 
 // Accelerator flags
 constexpr BYTE kAccelVirtKey = 0x01;
+constexpr BYTE kAccelNoInvert = 0x02;
 constexpr BYTE kAccelShift = 0x04;
 constexpr BYTE kAccelControl = 0x08;
 constexpr BYTE kAccelAlt = 0x10;
@@ -74,7 +76,19 @@ struct Module {
 std::unique_ptr<Module> ParseScript(const std::string &text, const std::string &fileName,
                                     const std::string &baseDir, std::string &error);
 
+// Reads a file named relative to the script's folder ("inc/ids.h", "icons/app.ico"; '/'
+// separators) into out; false when it cannot be read.
+using FileReader = std::function<bool(const std::string &relPath, std::vector<unsigned char> &out)>;
+// The same with the files coming from reader. Every file read (includes, icons, cursors,
+// bitmaps) is appended to filesRead when given, relative to the script's folder, each once.
+std::unique_ptr<Module> ParseScript(const std::string &text, const std::string &fileName,
+                                    const FileReader &reader, std::string &error,
+                                    std::vector<std::string> *filesRead = nullptr);
+// The key a name is stored under: upper-cased, or "#N" for a number (MAKEINTRESOURCE or "#N").
+std::string ResourceKey(LPCSTR name);
+
 // The resources of the program: registered once at start by the generated source.
+// A later registration replaces the earlier one; nullptr clears it.
 void RegisterModule(std::unique_ptr<Module> module);
 const Module *ProgramModule();  // nullptr when none was registered
 

@@ -9,6 +9,7 @@
 #define DS_SETFONT 0x40L
 #define DS_MODALFRAME 0x80L
 #define DS_NOIDLEMSG 0x100L
+#define DS_CENTER 0x0800L  // centre the dialog on its owner (on the screen without one)
 
 #define DM_GETDEFID (WM_USER + 0)
 #define DM_SETDEFID (WM_USER + 1)
