@@ -1,0 +1,358 @@
+// The file buffer over real files on a temporary drive: block reads, the line index in the
+// three modes, the mode question, the walk between blocks and the block tables' limit.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "platform/kernel/platform_config.h"
+#include "shell/app_state.h"
+#include "shell/settings.h"
+#include "viewer/file_buffer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Question {
+    std::string text, caption;
+    UINT type;
+};
+std::vector<Question> g_asked;
+int g_answer = IDYES;
+
+int RecordBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+    g_asked.push_back({text ? text : "", caption ? caption : "", type});
+    return g_answer;
+}
+
+class FileBufferTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/quen-fb-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+        fs::create_directories(root_ / "d");
+        fs::create_directories(root_ / "win");
+        plat::PlatformConfig cfg;
+        cfg.windowsDir = (root_ / "win").string();
+        cfg.defaultDrives = false;
+        cfg.drives.push_back({'D', (root_ / "d").string(), 3});
+        plat::ConfigureKernel(cfg);
+        UseBlockPointers(512);
+        InitFileBuffer();
+        g_fbHooks = FileBufferHooks{};
+        g_fbHooks.messageBox = RecordBox;
+        g_asked.clear();
+        g_answer = IDYES;
+    }
+    void TearDown() override {
+        UnlockViewerBlocks();
+        FreeViewerBlocks();
+        plat::ResetKernelForTests();
+        fs::remove_all(root_);
+    }
+    void UseBlockPointers(DWORD n) {
+        if (g_viewer.hBlockBuffer) {
+            UnlockViewerBlocks();
+            FreeViewerBlocks();
+        }
+        g_settings.BlockPointers = n;
+        AllocViewerBlocks(n);
+        ASSERT_TRUE(LockViewerBlocks());
+    }
+    // Writes the file on drive D: and opens it as a view would; returns ResetBuffer's result.
+    int Open(const std::string &bytes, const char *name = "FILE.TXT") {
+        std::ofstream(root_ / "d" / name, std::ios::binary).write(bytes.data(), bytes.size());
+        std::string dos = std::string("D:\\") + name;
+        EXPECT_TRUE(FillFileBlock(dos.c_str()));
+        return ResetBuffer(TRUE);
+    }
+    // The text of a line of the current block (text mode: its NUL-terminated string).
+    static std::string LineText(LONG line) {
+        WORD start = LineStart(line);
+        if (start == kLineTableEnd) return "<none>";
+        return (const char *)g_viewer.blockBuffer + start;
+    }
+    // Lines of "line NNNNNN\n" (12 bytes each), numbered from 1.
+    static std::string NumberedLines(int count) {
+        std::string s;
+        char buf[24];
+        for (int i = 1; i <= count; ++i) {
+            snprintf(buf, sizeof buf, "line %06d\n", i);
+            s += buf;
+        }
+        return s;
+    }
+    fs::path root_;
+};
+
+TEST_F(FileBufferTest, EmptyFileHasOneBlockWithoutLines) {
+    ASSERT_EQ(Open(""), 0);
+    EXPECT_TRUE(g_fb.eofReached);
+    EXPECT_EQ(g_fb.linesInBlock, 0);
+    EXPECT_EQ(g_fb.lastLineInBlock, 1);
+    EXPECT_EQ(g_fb.lastLine, 1);
+    EXPECT_EQ(g_file.topLine, 1);
+    g_file.topLine = kEndLine;
+    EXPECT_EQ(SyncPage(FALSE), 0);
+    EXPECT_EQ(g_file.topLine, 1);
+}
+
+TEST_F(FileBufferTest, ExactlyOneBlockOfText) {
+    std::string line(63, 'x');
+    std::string text;
+    for (int i = 0; i < 480; ++i) text += line + "\n";
+    ASSERT_EQ(text.size(), 30720u);
+    ASSERT_EQ(Open(text), 0);
+    EXPECT_TRUE(g_fb.eofReached);
+    EXPECT_EQ(g_fb.bytesInBlock, 30720);
+    EXPECT_EQ(g_fb.linesInBlock, 480);
+    EXPECT_EQ(g_fb.lastLine, 480);
+    EXPECT_EQ(LineText(480), line);
+    EXPECT_TRUE(g_fb.lastBlockKnown);
+    EXPECT_TRUE(g_asked.empty());
+}
+
+TEST_F(FileBufferTest, TextLinesEndsAndNuls) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> lines;
+        bool nulInLine;
+    };
+    const Case cases[] = {
+        {"a\nbc", {"a", "bc"}, false},                      // last line without LF
+        {"a\r\nb\r\n", {"a\r", "b\r"}, false},              // CR stays part of the line
+        {"a\nb\n\n", {"a", "b", ""}, false},
+        {std::string("a\nb\0\0\0", 6), {"a", "b", ""}, false},  // a final run of NULs
+        {std::string("a\n\0\0\0", 5), {"a", ""}, false},
+        {std::string("ab\0\0cd\nef\n", 10), {"ab", "cd", "ef"}, true},
+        {std::string("ab\0\0\nef\n", 8), {"ab", "", "ef"}, true},  // the run ends at the LF
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(Open(c.bytes), 0);
+        ASSERT_EQ(g_fb.linesInBlock, c.lines.size()) << c.bytes;
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(LineText((LONG)i + 1), c.lines[i]) << "line " << i + 1;
+        EXPECT_EQ(g_fb.lastLine, (LONG)c.lines.size());
+        EXPECT_EQ(g_fb.nulInLine, c.nulInLine);
+        EXPECT_TRUE(g_asked.empty());
+    }
+}
+
+TEST_F(FileBufferTest, LongLineAsksForTheMode) {
+    // 257 bytes without a line end, then more data.
+    std::string bytes = std::string(257, 'q') + "\nmore\n" + std::string(300, 'z');
+    struct Case {
+        int answer;
+        BOOL hex, binary;
+        WORD lines;
+    };
+    const WORD rows = (WORD)((bytes.size() + 15) / 16);
+    for (Case c : {Case{IDYES, TRUE, FALSE, rows}, Case{IDNO, FALSE, TRUE, 0}}) {
+        g_asked.clear();
+        g_answer = c.answer;
+        ASSERT_EQ(Open(bytes), 0);
+        ASSERT_EQ(g_asked.size(), 1u);
+        EXPECT_EQ(g_asked[0].text,
+                  "This does not look like text.\n(Could not find ends of lines.)\nSwitch to Hex "
+                  "mode?");
+        EXPECT_EQ(g_asked[0].caption, "Mode?");
+        EXPECT_EQ(g_asked[0].type, (UINT)(MB_YESNO | MB_TASKMODAL | MB_ICONQUESTION));
+        EXPECT_EQ(g_viewModes.hex, c.hex);
+        EXPECT_EQ(g_viewModes.binary, c.binary);
+        EXPECT_EQ(g_file.topLine, 1);
+        if (c.hex) {
+            EXPECT_EQ(g_fb.linesInBlock, c.lines);
+        }
+        if (c.binary) {
+            // Raw rows: 77 bytes at most, the next row after an LF.
+            EXPECT_EQ(LineStart(2), 77);
+            EXPECT_EQ(LineStart(4), 231);
+            EXPECT_EQ(LineStart(5), 258);  // after the LF at 257
+            EXPECT_EQ(LineStart(6), 263);  // after "more\n"
+        }
+    }
+}
+
+TEST_F(FileBufferTest, ModeQuestionAnsweredWithoutAskingOrCancelled) {
+    std::string bytes(600, 'x');
+    g_modeQuestion.fileSearchRunning = TRUE;
+    ASSERT_EQ(Open(bytes), 0);
+    EXPECT_TRUE(g_asked.empty());
+    EXPECT_TRUE(g_viewModes.hex);
+    g_modeQuestion = ModeQuestionContext{};
+    g_modeQuestion.leavingHex = TRUE;
+    ASSERT_EQ(Open(bytes), 0);
+    EXPECT_TRUE(g_asked.empty());
+    EXPECT_TRUE(g_viewModes.binary);
+    g_modeQuestion = ModeQuestionContext{};
+    g_modeQuestion.openingNewView = TRUE;
+    g_answer = IDCANCEL;
+    EXPECT_EQ(Open(bytes), -1);
+    ASSERT_EQ(g_asked.size(), 1u);
+    EXPECT_EQ(g_asked[0].type, (UINT)(MB_YESNOCANCEL | MB_TASKMODAL | MB_ICONQUESTION));
+}
+
+TEST_F(FileBufferTest, FullLineTableAndThePageOverlap) {
+    // 3,000 lines of 5 bytes fit one read but not one line table.
+    std::string text;
+    char buf[8];
+    for (int i = 1; i <= 3000; ++i) {
+        snprintf(buf, sizeof buf, "%04d\n", i);
+        text += buf;
+    }
+    ASSERT_EQ(Open(text), 0);
+    EXPECT_EQ(g_fb.linesInBlock, kMaxBlockLines);
+    EXPECT_FALSE(g_fb.eofReached);  // the read reached the end, the table did not
+    EXPECT_FALSE(g_fb.lastBlockKnown);
+    EXPECT_EQ(g_fb.lastLine, kEndLine);
+    g_fb.pageLines = 22;
+    g_file.topLine = 1900;  // the page would run past line 1,920
+    ASSERT_EQ(SyncPage(FALSE), 0);
+    EXPECT_EQ(g_fb.curBlock, 1u);
+    EXPECT_EQ(g_fb.firstLineOfBlock, 1920 - 22 + 1);
+    EXPECT_EQ(g_file.blockOffset, (1920 - 22) * 5);
+    EXPECT_EQ(LineText(1900), "1900");
+    EXPECT_TRUE(g_fb.eofReached);
+    EXPECT_EQ(g_fb.lastLine, 3000);
+    EXPECT_EQ(LineText(3000), "3000");
+    // Back to the first block.
+    g_file.topLine = 10;
+    ASSERT_EQ(SyncPage(FALSE), 0);
+    EXPECT_EQ(g_fb.curBlock, 0u);
+    EXPECT_EQ(LineText(10), "0010");
+}
+
+TEST_F(FileBufferTest, EndLineShowsTheLastPage) {
+    const int count = 100000;  // 1.2 MB, dozens of blocks
+    ASSERT_EQ(Open(NumberedLines(count)), 0);
+    for (LONG end : {kEndLine, (LONG)99999999}) {
+        ASSERT_EQ(ResetBuffer(FALSE), 0);
+        g_fb.pageLines = 30;
+        g_file.topLine = end;
+        ASSERT_EQ(SyncPage(FALSE), 0);
+        EXPECT_EQ(g_fb.lastLine, count);
+        EXPECT_EQ(g_file.topLine, count - 30 + 1);
+        EXPECT_EQ(LineText(count), "line 100000");
+        EXPECT_EQ(LineOffset(g_file.topLine), (int64_t)(count - 30) * 12);
+        EXPECT_TRUE(g_fb.lastBlockKnown);
+    }
+    // Back to the start, then to the end again through the recorded last block.
+    DWORD lastBlock = g_fb.curBlock;
+    g_file.topLine = 1;
+    ASSERT_EQ(SyncPage(FALSE), 0);
+    EXPECT_EQ(g_fb.curBlock, 0u);
+    g_file.topLine = 50000;
+    ASSERT_EQ(SyncPage(FALSE), 0);
+    EXPECT_EQ(LineText(50000), "line 050000");
+    g_file.topLine = kEndLine;
+    ASSERT_EQ(SyncPage(FALSE), 0);
+    EXPECT_EQ(g_fb.curBlock, lastBlock);
+    EXPECT_EQ(g_file.topLine, count - 30 + 1);
+}
+
+TEST_F(FileBufferTest, GotoOffsetTakesTheNextLineStart) {
+    ASSERT_EQ(Open(NumberedLines(20000)), 0);
+    struct Case {
+        int64_t offset;
+        LONG line;
+    };
+    // Line k starts at 12 * (k - 1).
+    for (Case c : {Case{12 * 5000 + 3, 5002}, Case{12 * 5000, 5001}, Case{0, 1},
+                   Case{12 * 19999 + 1, 20000}, Case{12 * 100 + 11, 102}}) {
+        ASSERT_EQ(GotoOffset(c.offset), 0);
+        EXPECT_EQ(g_file.topLine, c.line) << c.offset;
+        EXPECT_EQ(LineOffset(g_file.topLine), (int64_t)12 * (c.line - 1));
+    }
+    // From a fresh reset, far into unvisited blocks.
+    ASSERT_EQ(ResetBuffer(FALSE), 0);
+    ASSERT_EQ(GotoOffset(12 * 15000 + 5), 0);
+    EXPECT_EQ(g_file.topLine, 15002);
+    EXPECT_EQ(LineText(15002), "line 015002");
+}
+
+TEST_F(FileBufferTest, ModeTogglesKeepTheTopOffset) {
+    ASSERT_EQ(Open(NumberedLines(20000)), 0);
+    ASSERT_EQ(GotoOffset(60000), 0);
+    ASSERT_EQ(g_file.topLine, 5001);
+    g_viewModes.hex = TRUE;
+    ASSERT_EQ(RestartAtTopOffset(), 0);
+    EXPECT_EQ(g_file.topLine, 60000 / 16 + 1);
+    EXPECT_EQ(LineOffset(g_file.topLine), 60000);
+    // One row further, then back to text: the next text line start.
+    g_file.topLine += 2;  // offset 60032, inside text line 5003
+    ASSERT_EQ(SyncPage(FALSE), 0);
+    g_viewModes.hex = FALSE;
+    g_modeQuestion.leavingHex = TRUE;
+    ASSERT_EQ(RestartAtTopOffset(), 0);
+    g_modeQuestion.leavingHex = FALSE;
+    EXPECT_EQ(LineOffset(g_file.topLine), 60036);
+    EXPECT_EQ(g_file.topLine, 5004);
+    EXPECT_TRUE(g_asked.empty());
+}
+
+TEST_F(FileBufferTest, HexRowsAndStrippedBits) {
+    std::string bytes;
+    for (int i = 0; i < 100; ++i) bytes += (char)(0x80 | i);
+    g_viewModes.hex = TRUE;
+    std::ofstream(root_ / "d" / "B.BIN", std::ios::binary).write(bytes.data(), bytes.size());
+    ASSERT_TRUE(FillFileBlock("d:\\b.bin"));
+    EXPECT_STREQ(g_file.path, "D:\\B.BIN");
+    EXPECT_EQ(g_file.fileSize, 100);
+    ASSERT_EQ(ResetBuffer(FALSE), 0);
+    EXPECT_EQ(g_fb.linesInBlock, 7);  // 6 rows of 16 and one of 4
+    EXPECT_EQ(LineStart(7), 96);
+    EXPECT_EQ(g_viewer.blockBuffer[5], 0x85);
+    g_viewModes.stripBit7 = TRUE;
+    ASSERT_EQ(ResetBuffer(FALSE), 0);
+    EXPECT_EQ(g_viewer.blockBuffer[5], 0x05);
+}
+
+TEST_F(FileBufferTest, VanishedFileFailsTheSync) {
+    ASSERT_EQ(Open("abc\n"), 0);
+    fs::remove(root_ / "d" / "FILE.TXT");
+    EXPECT_EQ(ResetBuffer(FALSE), -1);
+}
+
+TEST_F(FileBufferTest, TwoBlockPointersAllowTwoBlocks) {
+    UseBlockPointers(2);
+    // About 1.5 blocks: the second block reaches the end.
+    ASSERT_EQ(Open(NumberedLines(3000)), 0);
+    g_file.topLine = kEndLine;
+    ASSERT_EQ(SyncPage(FALSE), 0);
+    EXPECT_EQ(g_fb.curBlock, 1u);
+    EXPECT_EQ(g_fb.lastLine, 3000);
+}
+
+int BoxThenContinue(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+    if (text && strcmp(text, "File too large.\nSearch under Help for 'BlockPointers'\nto see how "
+                             "to allow bigger files.") == 0 &&
+        type == (MB_OK | MB_ICONSTOP))
+        fputs("BOX-OK ", stderr);
+    return IDOK;
+}
+
+TEST_F(FileBufferTest, ThirdBlockWithTwoBlockPointersIsTooLarge) {
+    UseBlockPointers(2);
+    ASSERT_EQ(Open(NumberedLines(6000)), 0);  // needs more than two blocks
+    g_fbHooks.messageBox = BoxThenContinue;
+    plat::SetFatalExitHook([](const char *text) { fprintf(stderr, "FATAL:%s\n", text); });
+    EXPECT_EXIT(
+        {
+            g_file.topLine = kEndLine;
+            SyncPage(FALSE);
+            exit(0);  // not reached: the program ends through the fatal exit
+        },
+        [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }, "BOX-OK FATAL:Must exit QUEN");
+    plat::SetFatalExitHook(nullptr);
+}
+
+}  // namespace

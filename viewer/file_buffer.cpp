@@ -1,0 +1,484 @@
+// The file buffer: block reads, the line index of text, hex and binary modes, the mode
+// question, and the walk between blocks (SyncPage, GotoOffset, ResetBuffer).
+//
+// Storage is the viewer's shared blocks (block buffer, line table, the two block tables),
+// locked around every message; see shell/app_state.h.
+#include "viewer/file_buffer.h"
+
+#include <cstring>
+
+#include "dirs/drives.h"
+#include "shell/settings.h"
+
+FileBlock g_file;
+FileBuffer g_fb;
+ViewModes g_viewModes;
+ModeQuestionContext g_modeQuestion;
+FileBufferHooks g_fbHooks;
+
+namespace {
+
+BYTE *Block() { return g_viewer.blockBuffer; }
+WORD *Lines() { return g_viewer.lineTable; }
+BlockStartEntry *Starts() { return g_viewer.blockStarts; }
+BlockFirstLineEntry *FirstLines() { return g_viewer.blockFirstLines; }
+
+DWORD BlockPointers() {
+    DWORD n = g_settings.BlockPointers;
+    if (n < MIN_BLOCK_POINTERS) n = MIN_BLOCK_POINTERS;
+    if (n > MAX_BLOCK_POINTERS) n = MAX_BLOCK_POINTERS;
+    return n;
+}
+
+int Ask(LPCSTR text, LPCSTR caption, UINT type) {
+    HWND owner = GetFocus();
+    if (!owner) owner = g_app.frame;
+    if (g_fbHooks.messageBox) return g_fbHooks.messageBox(owner, text, caption, type);
+    return MessageBox(owner, text, caption, type);
+}
+
+void FormatThePage() {
+    if (g_fbHooks.formatPage) g_fbHooks.formatPage();
+}
+
+// Reads and indexes the block at the current block offset (firstLineOfBlock already set).
+int LoadCurrent() {
+    UINT n = ReadBlock();
+    if (n == kReadFailed) return -1;
+    return IndexBlock();
+}
+
+void RecordLastBlock(DWORD index) {
+    if (g_fb.eofReached) {
+        g_fb.lastBlockKnown = TRUE;
+        g_fb.lastBlockIndex = index;
+    }
+}
+
+// Makes a recorded block current and loads it.
+int LoadRecorded(DWORD index) {
+    g_fb.curBlock = index;
+    g_file.blockOffset = Starts()[index];
+    g_fb.firstLineOfBlock = (LONG)FirstLines()[index];
+    return LoadCurrent();
+}
+
+// The file needs more blocks than BlockPointers allows: back to the start, close the view and
+// end the program (the settings can still be saved by the exit prompts).
+void FileTooLarge() {
+    g_file.topLine = 1;
+    ResetBuffer(FALSE);
+    if (g_fbHooks.markViewClosing) g_fbHooks.markViewClosing();
+    Ask("File too large.\nSearch under Help for 'BlockPointers'\nto see how to allow bigger "
+        "files.",
+        nullptr, MB_OK | MB_ICONSTOP);
+    ReportFatal("Must exit QUEN");
+}
+
+// After the mode question switched the mode: index the block again in the new mode. The first
+// block keeps its line numbers (they start at 1 in every mode); any later block, or a text
+// block that held NULs, restarts at the top line's file offset so the numbers fit the mode.
+int ReindexInNewMode(int64_t topOffset, bool toEnd) {
+    if (g_fb.firstLineOfBlock == 1 && !g_fb.nulInLine) {
+        int r = LoadCurrent();
+        if (r == 0 && !toEnd) FormatThePage();
+        return r;
+    }
+    if (ResetBuffer(FALSE) < 0) return -1;
+    if (toEnd) {
+        g_file.topLine = kEndLine;
+        return SyncPage(FALSE);
+    }
+    return GotoOffset(topOffset);
+}
+
+// The block does not look like text: ask whether to switch to hex mode (Yes) or binary (No).
+int AskHexMode(WORD linesSoFar) {
+    int answer;
+    if (g_modeQuestion.leavingHex) {
+        answer = IDNO;
+    } else if (g_modeQuestion.fileSearchRunning) {
+        answer = IDYES;
+    } else {
+        g_modeQuestion.questionUp = TRUE;
+        answer = Ask("This does not look like text.\n(Could not find ends of lines.)\nSwitch to "
+                     "Hex mode?",
+                     "Mode?",
+                     (g_modeQuestion.openingNewView ? MB_YESNOCANCEL : MB_YESNO) |
+                         MB_TASKMODAL | MB_ICONQUESTION);
+        g_modeQuestion.questionUp = FALSE;
+    }
+    if (answer != IDYES && answer != IDNO) return -1;
+    // Where the top line starts, in the lines indexed so far.
+    LONG top = g_file.topLine;
+    bool toEnd = top == kEndLine;
+    int64_t topOffset = g_file.blockOffset;
+    if (!toEnd && top >= g_fb.firstLineOfBlock && top - g_fb.firstLineOfBlock < linesSoFar)
+        topOffset = g_file.blockOffset + Lines()[top - g_fb.firstLineOfBlock];
+    if (answer == IDYES) {
+        g_viewModes.hex = TRUE;
+        g_viewModes.binary = FALSE;
+        g_viewModes.crNewLine = FALSE;
+    } else {
+        g_viewModes.hex = FALSE;
+        g_viewModes.binary = TRUE;
+    }
+    return ReindexInNewMode(topOffset, toEnd);
+}
+
+const BYTE *FindByte(const BYTE *p, int value, size_t n) {
+    return static_cast<const BYTE *>(memchr(p, value, n));
+}
+
+void FinishIndex(WORD count) {
+    Lines()[count] = kLineTableEnd;
+    g_fb.linesInBlock = count;
+    LONG last = g_fb.firstLineOfBlock + count - 1;
+    g_fb.lastLineInBlock = last < 1 ? 1 : last;
+    if (g_fb.eofReached && count >= kMaxBlockLines) {
+        g_fb.eofReached = FALSE;  // the table filled before the data ended
+        g_fb.lastBlockKnown = FALSE;
+    } else if (g_fb.eofReached) {
+        g_fb.lastLine = g_fb.lastLineInBlock;
+    }
+}
+
+// Text lines: each becomes a NUL-terminated string in place. -1 when the question was
+// cancelled, 1 when the question re-indexed the block in another mode, else 0.
+int IndexText(BYTE *buf, UINT n) {
+    WORD *lines = Lines();
+    WORD count = 0;
+    UINT q = 0;
+    while (count < kMaxBlockLines && q < n) {
+        lines[count++] = (WORD)q;
+        UINT room = n - q < kMaxTextLine ? n - q : kMaxTextLine;
+        const BYTE *lf = FindByte(buf + q, '\n', room);
+        if (!lf) {
+            if (n - q > kMaxTextLine || strnlen((const char *)buf + q, kMaxTextLine + 1) >
+                                            (size_t)kMaxTextLine) {
+                int r = AskHexMode(count);
+                return r < 0 ? -1 : 1;
+            }
+            if (buf[q] != 0) {
+                // The file's last line without a line end: it ends at a NUL or the data end.
+                UINT e = q + (UINT)strnlen((const char *)buf + q, n - q);
+                buf[e] = 0;
+                q = e + 1;
+            } else {
+                if (FindByte(buf + q, 0, n - q) != nullptr) {
+                    bool allNul = true;
+                    for (UINT i = q; i < n; ++i)
+                        if (buf[i]) {
+                            allNul = false;
+                            break;
+                        }
+                    if (!allNul) {
+                        int r = AskHexMode(count);
+                        return r < 0 ? -1 : 1;
+                    }
+                }
+                q = n;  // a final run of NULs: one empty last line
+            }
+            continue;
+        }
+        UINT l = (UINT)(lf - buf);
+        const BYTE *nul = FindByte(buf + q, 0, l - q);
+        if (nul) {
+            // The line ends at the NUL; the next starts after the run of NULs (which may be
+            // the LF itself, then ending an empty line).
+            g_fb.nulInLine = TRUE;
+            UINT r = (UINT)(nul - buf);
+            while (r < n && buf[r] == 0) ++r;
+            q = r;
+        } else {
+            buf[l] = 0;
+            q = l + 1;
+        }
+    }
+    FinishIndex(count);
+    return 0;
+}
+
+}  // namespace
+
+void InitFileBuffer() {
+    g_file = FileBlock{};
+    g_file.openMarker = -1;
+    g_fb = FileBuffer{};
+    g_fb.pageLines = kDefaultPageLines;
+    g_fb.lastLine = kEndLine;
+    g_viewModes = ViewModes{};
+    g_viewModes.tabSize = 8;
+    g_modeQuestion = ModeQuestionContext{};
+}
+
+UINT ReadBlock() {
+    ReadCursor(g_file.path[0]);
+    HFILE f = _lopen(g_file.path, OF_READ | OF_SHARE_DENY_WRITE);
+    if (f == HFILE_ERROR) {
+        RestoreCursor();
+        return kReadFailed;
+    }
+    if (_llseek(f, g_file.blockOffset, 0) != g_file.blockOffset) {
+        _lclose(f);
+        RestoreCursor();
+        ReportFatal("Fatal File Seek Error");
+        return kReadFailed;
+    }
+    BYTE *buf = Block();
+    UINT n = _lread(f, buf, kBlockReadBytes);
+    if (n == (UINT)-1 || n > kBlockReadBytes) {
+        _lclose(f);
+        RestoreCursor();
+        ReportFatal("Fatal File Read Error");
+        return kReadFailed;
+    }
+    int64_t pos = _llseek(f, 0, 1);
+    int64_t length = _lfilelength(f);
+    // A short read also means the end: the file may have shrunk since it was opened.
+    g_fb.eofReached = (pos >= 0 && pos >= length) || n < kBlockReadBytes;
+    buf[n] = 0;
+    g_fb.bytesInBlock = (WORD)n;
+    _lclose(f);
+    RestoreCursor();
+    return n;
+}
+
+int IndexBlock() {
+    BYTE *buf = Block();
+    UINT n = g_fb.bytesInBlock;
+    if (g_viewModes.stripBit7)
+        for (UINT i = 0; i < n; ++i) buf[i] &= 0x7F;
+    WORD *lines = Lines();
+    WORD count = 0;
+    if (g_viewModes.hex) {
+        for (UINT q = 0; q < n && count < kMaxBlockLines; q += kHexRowBytes)
+            lines[count++] = (WORD)q;
+    } else if (g_viewModes.binary) {
+        UINT q = 0;
+        while (q < n && count < kMaxBlockLines) {
+            lines[count++] = (WORD)q;
+            UINT room = n - q < (UINT)kBinaryRowBytes ? n - q : (UINT)kBinaryRowBytes;
+            const BYTE *end = FindByte(buf + q, '\n', room);
+            if (!end && g_viewModes.crNewLine) end = FindByte(buf + q, '\r', room);
+            q = end ? (UINT)(end - buf) + 1 : q + room;
+        }
+    } else {
+        int r = IndexText(buf, n);
+        return r < 0 ? -1 : 0;
+    }
+    FinishIndex(count);
+    return 0;
+}
+
+WORD LineStart(LONG line) {
+    LONG i = line - g_fb.firstLineOfBlock;
+    if (i < 0 || i >= g_fb.linesInBlock) return kLineTableEnd;
+    return Lines()[i];
+}
+
+int64_t LineOffset(LONG line) {
+    LONG i = line - g_fb.firstLineOfBlock;
+    if (i < 0) i = 0;
+    if (i >= g_fb.linesInBlock) return g_file.blockOffset + g_fb.bytesInBlock;
+    return g_file.blockOffset + Lines()[i];
+}
+
+int SyncPage(BOOL restart) {
+    if (g_fb.pageLines < 1) g_fb.pageLines = kDefaultPageLines;
+    if (restart || !g_fb.loaded) {
+        g_file.blockOffset = 0;
+        g_fb.curBlock = g_fb.blockCount = 0;
+        g_fb.firstLineOfBlock = 1;
+        g_file.topLine = 1;
+        if (ReadBlock() == kReadFailed) return -1;
+        g_fb.loaded = TRUE;
+        FirstLines()[0] = 1;
+        Starts()[0] = 0;
+        RecordLastBlock(0);
+        if (IndexBlock() < 0) return -1;
+        FormatThePage();
+        return 0;
+    }
+    const DWORD maxBlocks = BlockPointers();
+    bool triedRecorded = false;
+    // Every turn either finishes or moves to another block; the bound only guards against a
+    // file that changes under the buffer.
+    for (DWORD turns = 0; turns < 2 * maxBlocks + 64; ++turns) {
+        if (g_file.topLine < 1) g_file.topLine = 1;
+        const int64_t top = g_file.topLine;
+        const bool atEnd = top == kEndLine;
+        const int64_t pageLines = g_fb.pageLines;
+        int64_t wantEnd = top + pageLines;
+        if (!atEnd && g_fb.eofReached && wantEnd > g_fb.lastLine) wantEnd = g_fb.lastLine;
+        const int64_t first = g_fb.firstLineOfBlock, last = g_fb.lastLineInBlock;
+
+        if (!atEnd && top >= first && top <= last && wantEnd <= last) {
+            FormatThePage();
+            return 0;
+        }
+        // (A top line past the known last line is pulled back here too, not only one whose
+        // page runs past the block.)
+        if ((wantEnd > last || top > last) && g_fb.eofReached &&
+            (top >= first || g_fb.curBlock == 0)) {
+            // The block is the file's last: the page ends with its last line.
+            if (top == last + 1) {
+                g_file.topLine = (LONG)last;
+            } else if (top > last) {
+                int64_t t = last - pageLines + 1;
+                g_file.topLine = (LONG)(t < 1 ? 1 : t);
+            }
+            if (g_file.topLine < g_fb.firstLineOfBlock && g_fb.curBlock == 0) g_file.topLine = 1;
+            FormatThePage();
+            return 0;
+        }
+        if (wantEnd > last && !g_fb.eofReached) {
+            if (atEnd && g_fb.lastBlockKnown) {
+                if (LoadRecorded(g_fb.lastBlockIndex) < 0) return -1;
+                continue;
+            }
+            if (!triedRecorded && g_fb.blockCount > g_fb.curBlock) {
+                triedRecorded = true;
+                DWORD pick = g_fb.blockCount;
+                for (DWORD i = g_fb.curBlock + 1; i <= g_fb.blockCount; ++i) {
+                    if ((int64_t)FirstLines()[i] == top) {
+                        pick = i;
+                        break;
+                    }
+                    if ((int64_t)FirstLines()[i] > top) {
+                        pick = i - 1;
+                        break;
+                    }
+                }
+                if (LoadRecorded(pick) < 0) return -1;
+                continue;
+            }
+            // A new block, starting pageLines lines before the end of this one so the page
+            // never straddles two blocks and a line cut off here is read again whole.
+            if (g_fb.curBlock >= maxBlocks - 1 ||
+                g_fb.lastLineInBlock >= kEndLine - 2 * kMaxBlockLines) {
+                FileTooLarge();
+                return -1;
+            }
+            int64_t idx = (int64_t)g_fb.linesInBlock - pageLines;
+            if (idx < 1) idx = 1;  // always move forward
+            if (idx >= g_fb.linesInBlock) idx = g_fb.linesInBlock ? g_fb.linesInBlock - 1 : 0;
+            int64_t newOffset = g_file.blockOffset + Lines()[idx];
+            LONG newFirst = g_fb.firstLineOfBlock + (LONG)idx;
+            if (g_fb.linesInBlock == 0 || newOffset <= g_file.blockOffset) {
+                // Nothing to move on to (the file shrank): treat this block as the last one.
+                g_fb.eofReached = TRUE;
+                g_fb.lastLine = g_fb.lastLineInBlock;
+                continue;
+            }
+            g_fb.curBlock++;
+            if (g_fb.blockCount >= g_fb.curBlock) g_fb.lastBlockKnown = FALSE;
+            g_fb.blockCount = g_fb.curBlock;
+            Starts()[g_fb.curBlock] = newOffset;
+            FirstLines()[g_fb.curBlock] = (BlockFirstLineEntry)newFirst;
+            g_file.blockOffset = newOffset;
+            g_fb.firstLineOfBlock = newFirst;
+            if (ReadBlock() == kReadFailed) return -1;
+            RecordLastBlock(g_fb.curBlock);
+            if (IndexBlock() < 0) return -1;
+            continue;
+        }
+        // The top line lies before this block.
+        DWORD i = 0;
+        if (top > 1) {
+            i = g_fb.curBlock;
+            while (i > 0 && (int64_t)FirstLines()[i] > top) --i;
+            if (i == g_fb.curBlock && i > 0) --i;
+        }
+        if (LoadRecorded(i) < 0) return -1;
+    }
+    FormatThePage();
+    return 0;
+}
+
+int ResetBuffer(BOOL resetModes) {
+    if (resetModes) {
+        g_viewModes.hex = FALSE;
+        g_viewModes.binary = FALSE;
+        g_viewModes.showAll = FALSE;
+        if (g_fbHooks.clearSelection) g_fbHooks.clearSelection();
+    }
+    g_fb.lastLine = kEndLine;
+    g_fb.foundLine = 0;
+    g_fb.foundColumn = 0;
+    g_fb.foundLength = 0;
+    g_fb.nulInLine = FALSE;
+    if (g_fbHooks.pageReset) g_fbHooks.pageReset();
+    if (Starts() && FirstLines()) {
+        DWORD upTo = g_fb.blockCount < BlockPointers() ? g_fb.blockCount : BlockPointers() - 1;
+        for (DWORD i = 0; i <= upTo; ++i) {
+            Starts()[i] = 0;
+            FirstLines()[i] = 0;
+        }
+    }
+    g_fb.blockCount = g_fb.curBlock = 0;
+    g_fb.lastBlockKnown = FALSE;
+    g_fb.lastBlockIndex = 0;
+    g_fb.loaded = FALSE;
+    return SyncPage(TRUE);
+}
+
+int GotoOffset(int64_t offset) {
+    if (offset < 0) offset = 0;
+    // A recorded block that starts at the offset, or the one before the first starting after.
+    DWORD taken = g_fb.blockCount + 1;
+    for (DWORD i = 0; i <= g_fb.blockCount; ++i) {
+        if (Starts()[i] == offset) {
+            taken = i;
+            break;
+        }
+        if (Starts()[i] > offset) {
+            taken = i ? i - 1 : 0;
+            break;
+        }
+    }
+    if (taken <= g_fb.blockCount) {
+        g_file.topLine = (LONG)FirstLines()[taken];
+        if (SyncPage(FALSE) < 0) return -1;
+    } else {
+        // Past every recorded block: go to the last one, then read forward.
+        g_file.topLine = (LONG)FirstLines()[g_fb.blockCount];
+        if (SyncPage(FALSE) < 0) return -1;
+        while (!g_fb.eofReached && LineOffset(g_fb.lastLineInBlock) < offset) {
+            g_file.topLine = g_fb.lastLineInBlock + 1;
+            if (SyncPage(FALSE) < 0) return -1;
+        }
+    }
+    auto find = [offset]() -> LONG {
+        for (WORD k = 0; k < g_fb.linesInBlock; ++k)
+            if (g_file.blockOffset + Lines()[k] >= offset) return g_fb.firstLineOfBlock + k;
+        return 0;
+    };
+    LONG line = find();
+    if (line == 0 && !g_fb.eofReached) {
+        g_file.topLine = g_fb.lastLineInBlock + 1;
+        if (SyncPage(FALSE) < 0) return -1;
+        line = find();
+    }
+    if (line == 0) line = g_fb.lastLineInBlock;  // beyond the last line start
+    g_file.topLine = line < 1 ? 1 : line;
+    return SyncPage(FALSE);
+}
+
+int RestartAtTopOffset() {
+    bool toEnd = g_file.topLine == kEndLine;
+    int64_t offset = 0;
+    if (g_file.fileSize == 0)
+        offset = 0;
+    else if (toEnd)
+        offset = g_file.blockOffset;
+    else
+        offset = LineOffset(g_file.topLine);
+    if (ResetBuffer(FALSE) < 0) return -1;
+    if (toEnd) {
+        // The end stays the end in the new mode.
+        g_file.topLine = kEndLine;
+        return SyncPage(FALSE);
+    }
+    return GotoOffset(offset);
+}
