@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs the viewer benchmarks side by side with their command-line peers on the standard data
+# set and prints the ratios.
+#   bench/viewer/run.sh [--small] [BUILD_DIR] [DATA_DIR]
+set -euo pipefail
+small=""
+if [[ "${1:-}" == "--small" ]]; then small="--small"; shift; fi
+here="$(cd "$(dirname "$0")" && pwd)"
+build="${1:-$here/../../build}"
+data="${2:-/tmp/quen-bench-data}"
+bin="$build/bench/viewer/bench_viewer"
+[[ -x "$bin" ]] || { echo "build bench_viewer first: cmake --build $build --target bench_viewer" >&2; exit 1; }
+
+/work/shared/bench/make-data "$data" $small >/dev/null
+log="$data/log.txt"
+tiny="$data/one-k.txt"
+huge="$data/sparse-4g.bin"
+head -c 1024 "$log" > "$tiny"
+[[ -f "$huge" ]] || truncate -s 4G "$huge"
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+if command -v hyperfine >/dev/null; then
+    json="$(mktemp)"
+    hyperfine -w 1 -r 5 -N --export-json "$json" "$bin walk $log" "wc -l $log" \
+        "$bin first $tiny" "$bin first $huge" >&2
+    read -r walk wc first1k first4g < <(python3 -c '
+import json, sys
+r = json.load(open(sys.argv[1]))["results"]
+print(" ".join(str(x["mean"]) for x in r))' "$json")
+    rm -f "$json"
+else
+    # Without hyperfine: best of five wall-clock runs.
+    best() { local b=""; for _ in 1 2 3 4 5; do
+        local s e; s=$(date +%s.%N); "$@" >/dev/null; e=$(date +%s.%N)
+        b=$(awk -v b="$b" -v t="$(awk -v s="$s" -v e="$e" 'BEGIN{print e-s}')" \
+            'BEGIN { if (b == "" || t < b) print t; else print b }'); done; echo "$b"; }
+    walk=$(best "$bin" walk "$log"); wc=$(best wc -l "$log")
+    first1k=$(best "$bin" first "$tiny"); first4g=$(best "$bin" first "$huge")
+fi
+printf '%-44s %10.3f s\n' "walk to the last page ($(du -h "$log" | cut -f1))" "$walk"
+printf '%-44s %10.3f s\n' "wc -l on the same file" "$wc"
+printf '%-44s %10s   (goal: within 3)\n' "ratio walk / wc -l" "$(ratio "$walk" "$wc")"
+printf '%-44s %10.4f s\n' "first page, 1 KB file" "$first1k"
+printf '%-44s %10.4f s\n' "first page, 4 GB sparse file" "$first4g"
+printf '%-44s %10s   (goal: about 1)\n' "ratio 4 GB / 1 KB" "$(ratio "$first4g" "$first1k")"
