@@ -16,29 +16,19 @@ namespace plat::menus {
 
 namespace {
 
-// The bar menu of each window that has been given one through SetMenu or its class. A window
-// created with a menu handle keeps it in its id word; that is read when no entry exists.
-std::map<HWND, HMENU> &Bars() {
-    static std::map<HWND, HMENU> bars;
-    return bars;
-}
-
 std::map<HWND, HMENU> &SysMenus() {
     static std::map<HWND, HMENU> menus;
     return menus;
 }
 
 void DropDeadWindows() {
-    for (auto *table : {&Bars(), &SysMenus()}) {
-        for (auto it = table->begin(); it != table->end();) {
-            if (!IsWindow(it->first)) {
-                if (table == &SysMenus()) {
-                    DestroyMenu(it->second);
-                }
-                it = table->erase(it);
-            } else {
-                ++it;
-            }
+    auto &table = SysMenus();
+    for (auto it = table.begin(); it != table.end();) {
+        if (!IsWindow(it->first)) {
+            DestroyMenu(it->second);
+            it = table.erase(it);
+        } else {
+            ++it;
         }
     }
 }
@@ -214,33 +204,13 @@ HMENU LoadMenu(HINSTANCE inst, LPCSTR name) {
 }
 
 HMENU GetMenu(HWND hwnd) {
-    if (!IsWindow(hwnd)) {
+    // A top-level window keeps its menu in its id word (where the window manager puts the
+    // CreateWindow menu or the class menu, and destroys it with the window).
+    if (!IsWindow(hwnd) || (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD)) {
         return 0;
     }
-    auto &bars = pm::Bars();
-    auto it = bars.find(hwnd);
-    if (it != bars.end()) {
-        return pm::Lookup(it->second) ? it->second : 0;
-    }
-    if (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) {
-        return 0;
-    }
-    HMENU fromId = (HMENU)GetWindowWord(hwnd, GWW_ID);
-    if (pm::Lookup(fromId)) {
-        bars[hwnd] = fromId;
-        return fromId;
-    }
-    // The class menu, loaded the first time the window's bar is asked for.
-    char cls[64] = {0};
-    WNDCLASS wc{};
-    HMENU loaded = 0;
-    if (GetClassName(hwnd, cls, sizeof cls) &&
-        GetClassInfo((HINSTANCE)GetWindowWord(hwnd, GWW_HINSTANCE), cls, &wc) &&
-        wc.lpszMenuName) {
-        loaded = LoadMenu(wc.hInstance, wc.lpszMenuName);
-    }
-    bars[hwnd] = loaded;
-    return loaded;
+    HMENU m = (HMENU)GetWindowWord(hwnd, GWW_ID);
+    return pm::Lookup(m) ? m : 0;
 }
 
 BOOL SetMenu(HWND hwnd, HMENU menu) {
@@ -250,8 +220,7 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
     if (menu && !pm::Lookup(menu)) {
         return FALSE;
     }
-    pm::DropDeadWindows();
-    pm::Bars()[hwnd] = menu;
+    SetWindowWord(hwnd, GWW_ID, menu);
     if (pm::Menu *m = pm::Lookup(menu)) {
         m->barWnd = 0;  // laid out again at the next paint
     }
