@@ -156,12 +156,13 @@ unsigned Advance(Search &s, find_t *buf) {
             }
             p -= 2;
         }
-        if (p < nOver) {
+        size_t nTable = s.table->entries.size();
+        if (p >= nTable) {
+            p -= nTable;
+            if (p >= nOver) return DOSERR_NO_MORE_FILES;
             if (Emit(s, s.overlays[p].first, s.overlays[p].second, DT_DIR, true, buf)) return 0;
             continue;
         }
-        p -= nOver;
-        if (p >= s.table->entries.size()) return DOSERR_NO_MORE_FILES;
         const FolderEntry &e = s.table->entries[p];
         bool hiddenByOverlay = false;
         for (const auto &ov : s.overlays) hiddenByOverlay |= ov.first == e.dos;
