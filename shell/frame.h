@@ -38,6 +38,10 @@ void FrameOpen(HWND frame, LPARAM lParam);
 // The exit prompts of WM_CLOSE and WM_QUERYENDSESSION; FALSE when an editor refused.
 BOOL FrameQueryClose(HWND frame);
 
+// Reads the Window setting's "top left bottom right" into a position and size; FALSE when it
+// does not hold a usable rectangle.
+BOOL ParseFrameRect(LPCSTR value, int *x, int *y, int *w, int *h);
+
 // The shared WM_CTLCOLOR answer of every dialog: button-face text colours and the grey brush.
 HBRUSH DialogControlColor(HWND dlg, WPARAM wParam, LPARAM lParam);
 

@@ -189,11 +189,13 @@ void AddExtraFont() {
     }
 }
 
+}  // namespace
+
 // The frame's rectangle from the Window setting ("top left bottom right"); FALSE when the value
 // is incomplete, has no area, or lies wholly off the screen (then the default position is used).
-BOOL SavedFrameRect(int *x, int *y, int *w, int *h) {
+BOOL ParseFrameRect(LPCSTR value, int *x, int *y, int *w, int *h) {
     int top, left, bottom, right;
-    if (std::sscanf(g_settings.Window, "%d %d %d %d", &top, &left, &bottom, &right) != 4)
+    if (std::sscanf(value, "%d %d %d %d", &top, &left, &bottom, &right) != 4)
         return FALSE;
     *x = left;
     *y = top;
@@ -204,6 +206,8 @@ BOOL SavedFrameRect(int *x, int *y, int *w, int *h) {
     if (sw > 0 && sh > 0 && (left >= sw || top >= sh || right < 0 || bottom < 0)) return FALSE;
     return TRUE;
 }
+
+namespace {
 
 void CreateSplash(HINSTANCE inst) {
     RECT fr = g_app.startRect;
@@ -307,7 +311,7 @@ BOOL InitInstance(HINSTANCE inst, int show) {
     g_app.instance = inst;
 
     int x, y, w, h;
-    if (!SavedFrameRect(&x, &y, &w, &h)) {
+    if (!ParseFrameRect(g_settings.Window, &x, &y, &w, &h)) {
         x = w = CW_USEDEFAULT;
         y = h = 0;
     }

@@ -65,6 +65,9 @@ int PASCAL WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR cmdLine, int show) {
             PostMessage(g_app.frame, WM_COMMAND, CMD_OPEN, 0);
     }
 
+    // The splash goes a second after start-up even when no document window opens (with
+    // AutoOpen off and no name given it would otherwise cover the frame for good).
+    StartSplashTimer();
     RunMessageLoop();
 
     UnregisterClass(FRAME_CLASS, inst);
