@@ -1,0 +1,237 @@
+// Not built yet: moves up to tests/menus/ once the test harness is linked into the platform.
+// The menu bar and its loop driven like a user would, headless: message order, popup indexes,
+// keyboard and mouse use, greyed items, accelerators, the system menu.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/test_harness.h"
+#include "platform/user/menu_hooks.h"
+#include "platform/user/menus/accel_table.h"
+#include "windows.h"
+
+namespace {
+
+struct Event {
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+std::vector<Event> gEvents;
+bool gF1SeenAtIdle = false;
+
+LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_INITMENU:
+        case WM_INITMENUPOPUP:
+        case WM_MENUSELECT:
+        case WM_COMMAND:
+        case WM_SYSCOMMAND:
+            gEvents.push_back({msg, wParam, lParam});
+            break;
+        case WM_ENTERIDLE:
+            if (wParam == MSGF_MENU && GetKeyState(VK_F1) < 0) {
+                gF1SeenAtIdle = true;
+            }
+            return 0;
+    }
+    if (msg == WM_SYSCOMMAND && wParam == SC_CLOSE) {
+        return 0;  // the test keeps its window
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+class MenuLoop : public ::testing::Test {
+protected:
+    plat::test::Harness h;
+    HWND frame = 0;
+    HMENU bar = 0, file = 0, view = 0;
+
+    void SetUp() override {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = FrameProc;
+        wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+        wc.lpszClassName = "MenuTestFrame";
+        RegisterClass(&wc);
+        bar = CreateMenu();
+        file = CreatePopupMenu();
+        view = CreatePopupMenu();
+        AppendMenu(file, MF_STRING, 101, "&Open/Dir...\tCtrl+O");
+        AppendMenu(file, MF_STRING | MF_GRAYED, 99, "&Print...\tCtrl+P");
+        AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+        AppendMenu(file, MF_STRING, 103, "E&xit");
+        AppendMenu(view, MF_STRING | MF_CHECKED, 107, "&Text\tCtrl+T");
+        AppendMenu(view, MF_STRING, 104, "&Hex");
+        AppendMenu(bar, MF_POPUP, file, "&File");
+        AppendMenu(bar, MF_POPUP, view, "&View");
+        frame = CreateWindow("MenuTestFrame", "Frame", WS_OVERLAPPEDWINDOW, 50, 40, 500, 300, 0,
+                             bar, 0, nullptr);
+        ShowWindow(frame, SW_SHOW);
+        h.pump();
+        gEvents.clear();
+        gF1SeenAtIdle = false;
+    }
+
+    // Screen point inside bar item `i`.
+    POINT BarPoint(int i) {
+        POINT c{0, 0};
+        ClientToScreen(frame, &c);
+        int barH = plat::menus::MenuBarHeight(bar, 480);
+        // Items are laid out from the bar's left edge; "&File" and "&View" are each well over
+        // 20 pixels wide, so 12 px into the first and its width + 12 into the second.
+        return POINT{c.x + (i == 0 ? 12 : 60), c.y - barH / 2};
+    }
+
+    std::vector<Event> Of(UINT msg) const {
+        std::vector<Event> out;
+        for (const Event &e : gEvents) {
+            if (e.msg == msg) out.push_back(e);
+        }
+        return out;
+    }
+};
+
+TEST_F(MenuLoop, KeyboardOpensChoosesAndReportsInOrder) {
+    h.key("Alt+F");
+    // The popup is open: a window of class Menu shows the File items.
+    EXPECT_NE(h.windows().find("Menu"), std::string::npos);
+    EXPECT_NE(h.text().find("Open/Dir..."), std::string::npos);
+    h.key("Down");
+    h.key("Down");  // over the greyed Print to Exit, skipping the separator
+    h.key("Enter");
+    ASSERT_FALSE(gEvents.empty());
+    EXPECT_EQ(gEvents.front().msg, (UINT)WM_INITMENU);
+    EXPECT_EQ(gEvents.front().wParam, bar);
+    std::vector<Event> popups = Of(WM_INITMENUPOPUP);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].wParam, file);
+    EXPECT_EQ(LOWORD(popups[0].lParam), 0);
+    EXPECT_EQ(HIWORD(popups[0].lParam), 0);
+    // Highlighted items in turn: the File title, Open, Print (greyed), Exit, then the close.
+    std::vector<Event> sel = Of(WM_MENUSELECT);
+    std::vector<WPARAM> ids;
+    for (const Event &e : sel) ids.push_back(e.wParam);
+    std::vector<WPARAM> want = {file, 101, 99, 103, 0};
+    EXPECT_EQ(ids, want);
+    EXPECT_EQ(LOWORD(sel.back().lParam), 0xFFFF);
+    EXPECT_TRUE(LOWORD(sel[2].lParam) & MF_GRAYED);
+    std::vector<Event> cmds = Of(WM_COMMAND);
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_EQ(cmds[0].wParam, 103u);
+    EXPECT_EQ(cmds[0].lParam, 0);
+    EXPECT_EQ(h.windows().find("Menu "), std::string::npos);
+}
+
+TEST_F(MenuLoop, ArrowsMoveBetweenPopupsAndEscBacksOut) {
+    h.key("F10");
+    h.key("Right");  // bar highlight moves to View without opening it
+    h.key("Down");   // opens View
+    std::vector<Event> popups = Of(WM_INITMENUPOPUP);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].wParam, view);
+    EXPECT_EQ(LOWORD(popups[0].lParam), 1);
+    h.key("Left");  // to File, opened at once
+    popups = Of(WM_INITMENUPOPUP);
+    ASSERT_EQ(popups.size(), 2u);
+    EXPECT_EQ(popups[1].wParam, file);
+    h.key("Esc");  // closes File, the bar stays highlighted
+    h.key("Esc");  // leaves the menu
+    EXPECT_TRUE(Of(WM_COMMAND).empty());
+    EXPECT_EQ(h.windows().find("Menu "), std::string::npos);
+    h.key("Alt+V");
+    h.key("H");  // mnemonic chooses Hex
+    std::vector<Event> cmds = Of(WM_COMMAND);
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_EQ(cmds[0].wParam, 104u);
+}
+
+TEST_F(MenuLoop, GreyedItemsCannotBeChosen) {
+    h.key("Alt+F");
+    h.key("P");  // Print is greyed
+    h.key("Esc");
+    h.key("Esc");
+    EXPECT_TRUE(Of(WM_COMMAND).empty());
+}
+
+TEST_F(MenuLoop, MouseClickClickAndPressDragRelease) {
+    POINT f = BarPoint(0);
+    h.click(f.x, f.y);  // opens File and leaves it open
+    EXPECT_NE(h.text().find("Open/Dir..."), std::string::npos);
+    std::string tree = h.windows();
+    ASSERT_NE(tree.find("Menu"), std::string::npos);
+    // The first item lies just below the bar.
+    h.click(f.x + 10, f.y + 20);
+    std::vector<Event> cmds = Of(WM_COMMAND);
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_EQ(cmds[0].wParam, 101u);
+    gEvents.clear();
+    POINT v = BarPoint(1);
+    h.drag(v.x, v.y, v.x + 10, v.y + 20);  // press on View, release on Text
+    cmds = Of(WM_COMMAND);
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_EQ(cmds[0].wParam, 107u);
+    EXPECT_EQ(Of(WM_INITMENUPOPUP).at(0).wParam, view);
+}
+
+TEST_F(MenuLoop, HeldF1IsVisibleWhileTheMenuIsOpen) {
+    h.key("Alt+F");
+    h.key("F1");
+    EXPECT_TRUE(gF1SeenAtIdle);
+    h.key("Esc");
+    h.key("Esc");
+}
+
+TEST_F(MenuLoop, SystemMenuGreysByStateAndSendsSysCommand) {
+    HMENU sys = GetSystemMenu(frame, FALSE);
+    ASSERT_NE(sys, 0);
+    h.key("Alt+Space");
+    EXPECT_NE(h.text().find("Restore"), std::string::npos);
+    // Restore is greyed for a normal window; Close is chosen by its mnemonic.
+    EXPECT_EQ(GetMenuState(sys, SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED, (UINT)MF_GRAYED);
+    EXPECT_EQ(GetMenuState(sys, SC_MOVE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+    std::vector<Event> popups = Of(WM_INITMENUPOPUP);
+    ASSERT_FALSE(popups.empty());
+    EXPECT_EQ(HIWORD(popups[0].lParam), 1);
+    h.key("C");
+    std::vector<Event> sc = Of(WM_SYSCOMMAND);
+    ASSERT_FALSE(sc.empty());
+    EXPECT_EQ(sc.back().wParam & 0xFFF0, (WPARAM)SC_CLOSE);
+}
+
+TEST_F(MenuLoop, AcceleratorsSendTheAcceleratorFormAndHonourGreyedItems) {
+    // Keys without modifiers, so the held-key state plays no part here.
+    HACCEL acc = plat::menus::NewAccelTable({{VK_F3, 203, rc::kAccelVirtKey},
+                                             {VK_F5, 99, rc::kAccelVirtKey},  // Print: greyed
+                                             {VK_F7, 101, rc::kAccelVirtKey}});
+    struct Case {
+        UINT vk;
+        int handled;
+        int cmd;  // -1: no WM_COMMAND
+    } cases[] = {{VK_F3, 1, 203}, {VK_F5, 1, -1}, {VK_F7, 1, 101}, {VK_F6, 0, -1}};
+    for (const Case &c : cases) {
+        gEvents.clear();
+        MSG m{frame, WM_KEYDOWN, c.vk, 0, 0, {0, 0}};
+        EXPECT_EQ(TranslateAccelerator(frame, acc, &m), c.handled) << c.vk;
+        std::vector<Event> cmds = Of(WM_COMMAND);
+        if (c.cmd < 0) {
+            EXPECT_TRUE(cmds.empty()) << c.vk;
+        } else {
+            ASSERT_EQ(cmds.size(), 1u) << c.vk;
+            EXPECT_EQ(cmds[0].wParam, (WPARAM)c.cmd);
+            EXPECT_EQ(LOWORD(cmds[0].lParam), 0);
+            EXPECT_EQ(HIWORD(cmds[0].lParam), 1);
+            // The program may update its items first, as with a menu.
+            EXPECT_EQ(gEvents.front().msg, (UINT)WM_INITMENU);
+        }
+    }
+    // Once enabled, the same key fires.
+    EnableMenuItem(bar, 99, MF_BYCOMMAND | MF_ENABLED);
+    gEvents.clear();
+    MSG m{frame, WM_KEYDOWN, VK_F5, 0, 0, {0, 0}};
+    TranslateAccelerator(frame, acc, &m);
+    ASSERT_EQ(Of(WM_COMMAND).size(), 1u);
+    EXPECT_EQ(Of(WM_COMMAND)[0].wParam, 99u);
+}
+
+}  // namespace
