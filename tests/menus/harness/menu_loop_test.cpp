@@ -1,4 +1,4 @@
-// Not built yet: moves up to tests/menus/ once the test harness is linked into the platform.
+// FIXME: not built yet; move it up to tests/menus/ once the test harness is linked into the platform.
 // The menu bar and its loop driven like a user would, headless: message order, popup indexes,
 // keyboard and mouse use, greyed items, accelerators, the system menu.
 #include <gtest/gtest.h>
