@@ -116,6 +116,9 @@ int GetClassName(HWND hwnd, LPSTR out, int size);  // as registered
 #define GCL_WNDPROC (-24)
 WORD GetClassWord(HWND hwnd, int index);
 WORD SetClassWord(HWND hwnd, int index, WORD value);
+// Class longs: GCL_WNDPROC or a 4-byte slot of the class extra bytes (pointer-sized).
+LONG_PTR GetClassLong(HWND hwnd, int index);
+LONG_PTR SetClassLong(HWND hwnd, int index, LONG_PTR value);
 
 // Window extra bytes: every 4-byte offset is a slot that holds a pointer-sized value; the word
 // at offset n+2 is the high half of the slot's low 32 bits.

@@ -1,0 +1,125 @@
+// The process entry: reads the platform's options, sets up the kernel and a backend, runs the
+// automation script if one is given and calls the program's WinMain.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "platform/host/backend.h"
+#include "platform/host/driver.h"
+#include "platform/kernel/platform_config.h"
+#include "windows.h"
+
+namespace {
+
+int Usage(const char *msg) {
+    fprintf(stderr, "%s\nusage: quen [--headless] [--script FILE|-] [--screen WxH] [--drive X=DIR]... "
+                    "[--windir DIR] [FILE|DIR|MASK]...\n", msg);
+    return 2;
+}
+
+// A host path on a mapped drive becomes its DOS path; anything else passes unchanged.
+std::string ProgramArgument(const std::string &arg) {
+    namespace fs = std::filesystem;
+    bool hostLike = arg.find('/') != std::string::npos;
+    std::error_code ec;
+    if (!hostLike && !fs::exists(arg, ec)) return arg;
+    if (arg.size() >= 2 && arg[1] == ':') return arg;  // already a DOS path
+    fs::path p = fs::absolute(arg, ec);
+    if (ec) return arg;
+    char dos[512];
+    if (HostToDosPath(p.lexically_normal().string().c_str(), dos, sizeof dos)) return dos;
+    return arg;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    plat::PlatformConfig cfg;
+    plat::StartOptions start;
+    start.headless = false;
+    std::string script;
+    bool haveScript = false;
+    int i = 1;
+    for (; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](const char *name) -> const char * {
+            if (i + 1 >= argc) return nullptr;
+            (void)name;
+            return argv[++i];
+        };
+        if (a == "--headless") {
+            start.headless = true;
+        } else if (a == "--script") {
+            const char *v = value("--script");
+            if (!v) return Usage("--script needs a file name or -");
+            script = v;
+            haveScript = true;
+        } else if (a == "--screen") {
+            const char *v = value("--screen");
+            int w = 0, h = 0;
+            if (!v || sscanf(v, "%dx%d", &w, &h) != 2 || w < 320 || h < 200 || w > 8192 || h > 8192)
+                return Usage("--screen needs WIDTHxHEIGHT (at least 320x200)");
+            start.width = w;
+            start.height = h;
+        } else if (a == "--drive") {
+            const char *v = value("--drive");
+            if (!v || strlen(v) < 3 || v[1] != '=' || !isalpha((unsigned char)v[0]))
+                return Usage("--drive needs X=HOSTDIR");
+            plat::DriveMapping m;
+            m.letter = (char)toupper((unsigned char)v[0]);
+            m.hostDir = v + 2;
+            cfg.drives.push_back(m);
+        } else if (a == "--windir") {
+            const char *v = value("--windir");
+            if (!v) return Usage("--windir needs a folder");
+            cfg.windowsDir = v;
+        } else if (a == "--") {
+            ++i;
+            break;
+        } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+            return Usage(("unknown option " + a).c_str());
+        } else {
+            break;
+        }
+    }
+    {
+        std::error_code ec;
+        auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (!ec) cfg.programDir = exe.parent_path().string();
+    }
+    plat::ConfigureKernel(cfg);
+
+    std::string cmdLine;
+    for (; i < argc; ++i) {
+        if (!cmdLine.empty()) cmdLine += ' ';
+        cmdLine += ProgramArgument(argv[i]);
+    }
+
+    if (!plat::StartPlatform(start)) {
+        fprintf(stderr, "quen: no display; run with --headless to work without one\n");
+        return 1;
+    }
+    std::ifstream file;
+    if (haveScript) {
+        if (script == "-") {
+            plat::StartScript(&std::cin);
+        } else {
+            file.open(script);
+            if (!file) {
+                fprintf(stderr, "quen: cannot read script %s\n", script.c_str());
+                return 2;
+            }
+            plat::StartScript(&file);
+        }
+    }
+    std::string buf = cmdLine;
+    int rc = WinMain(GetCurrentInstance(), 0, buf.data(), SW_SHOWNORMAL);
+    fflush(stdout);
+    plat::StopPlatform();
+    return rc;
+}

@@ -1,0 +1,215 @@
+// The SDL2 backend: a resizable host window showing the screen, keyboard and mouse input,
+// typed text in Windows-1252, host cursors, the clipboard, dropped files and waiting for
+// events until the next timer is due (no busy loop).
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+#include "platform/host/backend.h"
+#include "platform/services/clipboard.h"
+#include "platform/user/input.h"
+#include "platform/user/screen.h"
+
+namespace plat {
+
+void InputKeyHostChars(UINT vk, bool down);  // user/queue.cpp: the host sends the characters
+
+namespace {
+
+UINT VirtualKey(SDL_Keycode k) {
+    if (k >= 'a' && k <= 'z') return (UINT)(k - 'a' + 'A');
+    if (k >= '0' && k <= '9') return (UINT)k;
+    static const std::map<SDL_Keycode, UINT> table = {
+        {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN}, {SDLK_ESCAPE, VK_ESCAPE},
+        {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB}, {SDLK_SPACE, VK_SPACE},
+        {SDLK_LSHIFT, VK_SHIFT}, {SDLK_RSHIFT, VK_SHIFT}, {SDLK_LCTRL, VK_CONTROL},
+        {SDLK_RCTRL, VK_CONTROL}, {SDLK_LALT, VK_MENU}, {SDLK_RALT, VK_MENU},
+        {SDLK_CAPSLOCK, VK_CAPITAL}, {SDLK_PAUSE, VK_PAUSE}, {SDLK_PAGEUP, VK_PRIOR},
+        {SDLK_PAGEDOWN, VK_NEXT}, {SDLK_END, VK_END}, {SDLK_HOME, VK_HOME}, {SDLK_LEFT, VK_LEFT},
+        {SDLK_UP, VK_UP}, {SDLK_RIGHT, VK_RIGHT}, {SDLK_DOWN, VK_DOWN}, {SDLK_INSERT, VK_INSERT},
+        {SDLK_DELETE, VK_DELETE}, {SDLK_F1, VK_F1}, {SDLK_F2, VK_F2}, {SDLK_F3, VK_F3},
+        {SDLK_F4, VK_F4}, {SDLK_F5, VK_F5}, {SDLK_F6, VK_F6}, {SDLK_F7, VK_F7}, {SDLK_F8, VK_F8},
+        {SDLK_F9, VK_F9}, {SDLK_F10, VK_F10}, {SDLK_F11, VK_F11}, {SDLK_F12, VK_F12},
+        {SDLK_NUMLOCKCLEAR, VK_NUMLOCK}, {SDLK_SCROLLLOCK, VK_SCROLL}, {SDLK_PRINTSCREEN, VK_SNAPSHOT},
+        {SDLK_KP_0, VK_NUMPAD0}, {SDLK_KP_1, VK_NUMPAD0 + 1}, {SDLK_KP_2, VK_NUMPAD0 + 2},
+        {SDLK_KP_3, VK_NUMPAD0 + 3}, {SDLK_KP_4, VK_NUMPAD0 + 4}, {SDLK_KP_5, VK_NUMPAD0 + 5},
+        {SDLK_KP_6, VK_NUMPAD0 + 6}, {SDLK_KP_7, VK_NUMPAD0 + 7}, {SDLK_KP_8, VK_NUMPAD0 + 8},
+        {SDLK_KP_9, VK_NUMPAD9}, {SDLK_KP_MULTIPLY, VK_MULTIPLY}, {SDLK_KP_PLUS, VK_ADD},
+        {SDLK_KP_MINUS, VK_SUBTRACT}, {SDLK_KP_PERIOD, VK_DECIMAL}, {SDLK_KP_DIVIDE, VK_DIVIDE},
+        {SDLK_SEMICOLON, 0xBA}, {SDLK_EQUALS, 0xBB}, {SDLK_COMMA, 0xBC}, {SDLK_MINUS, 0xBD},
+        {SDLK_PERIOD, 0xBE}, {SDLK_SLASH, 0xBF}, {SDLK_BACKQUOTE, 0xC0}, {SDLK_LEFTBRACKET, 0xDB},
+        {SDLK_BACKSLASH, 0xDC}, {SDLK_RIGHTBRACKET, 0xDD}, {SDLK_QUOTE, 0xDE},
+    };
+    auto it = table.find(k);
+    return it == table.end() ? 0 : it->second;
+}
+
+class SdlBackend : public Backend {
+public:
+    bool start(int w, int h) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            fprintf(stderr, "quen: cannot open a window: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        win_ = SDL_CreateWindow("QUEN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                SDL_WINDOW_RESIZABLE);
+        if (!win_) {
+            fprintf(stderr, "quen: cannot open a window: %s\n", SDL_GetError());
+            return false;
+        }
+        ren_ = SDL_CreateRenderer(win_, -1, 0);
+        if (!ren_) ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_SOFTWARE);
+        SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+        SDL_StartTextInput();
+        return ren_ != nullptr;
+    }
+    ~SdlBackend() override {
+        if (cursor_) SDL_FreeCursor(cursor_);
+        if (tex_) SDL_DestroyTexture(tex_);
+        if (ren_) SDL_DestroyRenderer(ren_);
+        if (win_) SDL_DestroyWindow(win_);
+        SDL_Quit();
+    }
+    const char *name() const override { return "sdl"; }
+    void present(cairo_surface_t *s, const RECT &) override {
+        int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+        if (!tex_ || texW_ != w || texH_ != h) {
+            if (tex_) SDL_DestroyTexture(tex_);
+            tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+            texW_ = w;
+            texH_ = h;
+        }
+        SDL_UpdateTexture(tex_, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
+        SDL_Rect dst{0, 0, w, h};
+        SDL_RenderClear(ren_);
+        SDL_RenderCopy(ren_, tex_, nullptr, &dst);
+        SDL_RenderPresent(ren_);
+    }
+    bool pump(int timeoutMs) override {
+        bool any = false;
+        SDL_Event e;
+        // Wait in short slices only when outside sources must be read as well.
+        if (timeoutMs != 0) {
+            bool got;
+            if (timeoutMs < 0) got = SDL_WaitEventTimeout(&e, 200) != 0;
+            else got = SDL_WaitEventTimeout(&e, timeoutMs) != 0;
+            if (got) any |= handle(e);
+        }
+        any |= PollExternalSources(0);
+        while (SDL_PollEvent(&e)) any |= handle(e);
+        return any;
+    }
+    DWORD now() override { return SDL_GetTicks(); }
+    void advance(DWORD ms) override {
+        DWORD end = SDL_GetTicks() + ms;
+        for (;;) {
+            int left = (int)(end - SDL_GetTicks());
+            if (left <= 0) break;
+            pump(left);
+        }
+    }
+    bool getClipboardText(std::string &utf8) override {
+        if (!SDL_HasClipboardText()) return false;
+        char *t = SDL_GetClipboardText();
+        if (!t) return false;
+        utf8 = t;
+        SDL_free(t);
+        return true;
+    }
+    void setClipboardText(const std::string &utf8) override { SDL_SetClipboardText(utf8.c_str()); }
+    void setCursorImage(const uint32_t *argb, int w, int h, int hx, int hy) override {
+        SDL_Cursor *c = nullptr;
+        if (argb && w > 0 && h > 0) {
+            SDL_Surface *s = SDL_CreateRGBSurfaceWithFormatFrom((void *)argb, w, h, 32, w * 4,
+                                                                SDL_PIXELFORMAT_ARGB8888);
+            if (s) {
+                c = SDL_CreateColorCursor(s, hx, hy);
+                SDL_FreeSurface(s);
+            }
+        }
+        if (!c) c = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+        SDL_SetCursor(c);
+        if (cursor_) SDL_FreeCursor(cursor_);
+        cursor_ = c;
+    }
+    bool isHeadless() const override { return false; }
+
+private:
+    bool handle(const SDL_Event &e) {
+        switch (e.type) {
+        case SDL_QUIT: InputCloseRequest(); return true;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                InputScreenResize(e.window.data1, e.window.data2);
+                return true;
+            }
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                MarkScreenDirty(RECT{0, 0, ScreenWidth(), ScreenHeight()});
+                return true;
+            }
+            return false;
+        case SDL_MOUSEMOTION: InputMouseMove(e.motion.x, e.motion.y); return true;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            MouseButton b = e.button.button == SDL_BUTTON_RIGHT ? MouseButton::Right
+                            : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
+                                                                   : MouseButton::Left;
+            InputMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
+            return true;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            UINT vk = VirtualKey(e.key.keysym.sym);
+            if (!vk) return false;
+            bool down = e.type == SDL_KEYDOWN;
+            SDL_Keycode k = e.key.keysym.sym;
+            bool printable = (k >= 32 && k < 127) || (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE);
+            bool mod = (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
+            // Typed characters arrive as text input, in the keyboard's own layout.
+            if (printable && !mod) InputKeyHostChars(vk, down);
+            else InputKey(vk, down);
+            return true;
+        }
+        case SDL_TEXTINPUT: {
+            std::string ansi = Utf8ToAnsi(e.text.text);
+            for (char c : ansi) InputChar((BYTE)c);
+            return true;
+        }
+        case SDL_DROPBEGIN: drops_.clear(); return false;
+        case SDL_DROPFILE:
+            if (e.drop.file) {
+                drops_.push_back(e.drop.file);
+                SDL_free(e.drop.file);
+            }
+            return false;
+        case SDL_DROPCOMPLETE: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            if (!drops_.empty()) InputDropFiles(drops_, x, y);
+            drops_.clear();
+            return true;
+        }
+        }
+        return false;
+    }
+
+    SDL_Window *win_ = nullptr;
+    SDL_Renderer *ren_ = nullptr;
+    SDL_Texture *tex_ = nullptr;
+    SDL_Cursor *cursor_ = nullptr;
+    int texW_ = 0, texH_ = 0;
+    std::vector<std::string> drops_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateSdlBackend(int w, int h) {
+    auto b = std::make_unique<SdlBackend>();
+    if (!b->start(w, h)) return nullptr;
+    return b;
+}
+
+}  // namespace plat
