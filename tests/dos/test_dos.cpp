@@ -169,12 +169,12 @@ TEST_F(DosTest, FindReportsSizeTimeAndLargeSizes) {
     close(fd);
     find_t f;
     ASSERT_EQ(_dos_findfirst("C:\\FIVE.TXT", 0, &f), 0u);
-    EXPECT_EQ(f.size, 5u);
-    EXPECT_EQ(f.wr_date, (WORD)((15 << 9) | (6 << 5) | 17));
-    EXPECT_EQ(f.wr_time, (WORD)((13 << 11) | (45 << 5) | 15));
+    EXPECT_EQ((DWORD)f.size, 5u);
+    EXPECT_EQ((WORD)f.wr_date, (WORD)((15 << 9) | (6 << 5) | 17));
+    EXPECT_EQ((WORD)f.wr_time, (WORD)((13 << 11) | (45 << 5) | 15));
     ASSERT_EQ(_dos_findfirst("C:\\BIG.BIN", 0, &f), 0u);
     EXPECT_EQ(dos_find_size64(&f), 5000000000ll);
-    EXPECT_EQ(f.size, 0xFFFFFFFFu);
+    EXPECT_EQ((DWORD)f.size, 0xFFFFFFFFu);
 }
 
 TEST_F(DosTest, ExtendedErrors) {
