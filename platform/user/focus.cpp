@@ -161,7 +161,6 @@ HCURSOR GetCursor() { return gCursor; }
 
 int ShowCursor(BOOL show) { return show ? ++gCursorShow : --gCursorShow; }
 
-void MessageBeep(UINT) {}
 
 void ExitWindows(DWORD, UINT) {
     // Ending the session asks every top-level window, as the system would, then quits.
