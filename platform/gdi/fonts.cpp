@@ -327,7 +327,12 @@ void FillTextMetric(const FontInstance &fi, TEXTMETRIC &tm) {
 
 std::shared_ptr<FontInstance> Realise(Font *f, bool printer) {
     auto &slot = printer ? f->printer : f->screen;
-    if (!slot) slot = RealiseLogFont(f->lf, printer ? 300 : 96);
+    if (!slot) {
+        LOGFONT lf = f->lf;
+        // Stock fonts on a printer keep their size in points, as a printer's own fonts do.
+        if (printer && f->stock) lf.lfHeight = INT16(lf.lfHeight * 300 / 96);
+        slot = RealiseLogFont(lf, printer ? 300 : 96);
+    }
     return slot;
 }
 
