@@ -2,6 +2,7 @@
 // statements over the preprocessed token stream, into an rc::Module.
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -526,6 +527,8 @@ std::unique_ptr<Module> ParseScript(const std::string &text, const std::string &
                                     const std::string &baseDir, std::string &error) {
     FileReader disk = [&](const std::string &rel, std::vector<unsigned char> &out) {
         std::string path = JoinPath(baseDir.empty() ? "." : baseDir, rel);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) return false;  // folders, devices
         std::ifstream in(path, std::ios::binary);
         if (!in) return false;
         out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -5,6 +5,7 @@
 //
 // A syntax error prints "FILE:LINE: error: message" and exits with status 1.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -18,6 +19,8 @@
 namespace {
 
 bool ReadAll(const std::string &path, std::vector<unsigned char> &out) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;  // folders, devices
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
