@@ -139,12 +139,12 @@ int VisibleLines(const EditState &st) { return std::max(1, (st.fmt.bottom - st.f
 bool ReserveHeap(EditState &st, size_t bytes) {
     if (!st.hText)
         return bytes <= edit::kMaxText;
-    if (bytes + 1 > 0xFFFF)
+    if (bytes + 1 > 0x10000)
         return false;
     if (LocalSizeIn(st.heap, st.hText) >= bytes + 1)
         return true;
     // Grow with some slack so typing does not reallocate at every key.
-    size_t want = std::min<size_t>(0xFFFF, std::max(bytes + 1, bytes + 1 + bytes / 8));
+    size_t want = std::min<size_t>(0x10000, std::max(bytes + 1, bytes + 1 + bytes / 8));
     if (LocalReAllocIn(st.heap, st.hText, (UINT)want, LMEM_MOVEABLE))
         return true;
     return LocalReAllocIn(st.heap, st.hText, (UINT)(bytes + 1), LMEM_MOVEABLE) != 0;

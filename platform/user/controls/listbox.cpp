@@ -243,15 +243,16 @@ struct Change {
             return selChanged;
         ItemDC dc(hwnd, st);
         bool caretMoved = caret != st.caret && st.focus;
+        // While the caret moves no item has the focus, so the selection draws show none.
+        int now = st.caret;
         if (caretMoved) {
-            int now = st.caret;
-            st.caret = -1;  // draw the old caret item without the focus
+            st.caret = -1;
             DrawItem(hwnd, st, dc, caret, ODA_FOCUS);
-            st.caret = now;
         }
         for (int i = 0; i < st.model.count() && i < (int)sel.size(); ++i)
             if (sel[(size_t)i] != st.model.at(i).selected)
                 DrawItem(hwnd, st, dc, i, ODA_SELECT);
+        st.caret = now;
         if (caretMoved)
             DrawItem(hwnd, st, dc, st.caret, ODA_FOCUS);
         return selChanged;

@@ -1,9 +1,8 @@
 // The standard controls driven as a user drives them (mouse, keyboard) and through their
 // messages, headless: notifications, owner-draw order, layouts, limits and error codes.
-// FIXME: kept in pending/ (outside the test glob) until the in-process test harness links;
-// then move it up into tests/controls/.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -186,9 +185,9 @@ TEST_F(Controls, SingleAndMultipleSelectionRules) {
     EXPECT_EQ(Selected(multi), (std::vector<int>{1, 3}));
     ClickItem(multi, 1);
     EXPECT_EQ(Selected(multi), (std::vector<int>{3}));
-    h.key("Up");     // the caret moves alone
+    h.key("Up");     // the caret moves alone (from item 1, clicked last)
     h.key("Space");  // and Space toggles
-    EXPECT_EQ(Selected(multi), (std::vector<int>{2, 3}));
+    EXPECT_EQ(Selected(multi), (std::vector<int>{0, 3}));
 }
 
 TEST_F(Controls, SortedInsertionFullAndErrorCodes) {
@@ -211,7 +210,7 @@ TEST_F(Controls, SortedInsertionFullAndErrorCodes) {
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 3);
     EXPECT_EQ(SendMessage(list, LB_DELETESTRING, 0, 0), 3);
     EXPECT_EQ(SendMessage(list, LB_INSERTSTRING, (WPARAM)-1, (LPARAM)"zzz"), 3);  // no sorting
-    EXPECT_EQ(SendMessage(list, LB_INSERTSTRING, 9, (LPARAM)"x"), LB_ERRSPACE);
+    EXPECT_EQ(SendMessage(list, LB_INSERTSTRING, 0, (LPARAM)"x"), LB_ERRSPACE);
     SendMessage(list, LB_RESETCONTENT, 0, 0);
     EXPECT_EQ(SendMessage(list, LB_INSERTSTRING, 2, (LPARAM)"x"), LB_ERR);
 }
@@ -655,7 +654,7 @@ TEST_F(Controls, PushButtonsDefaultStyleAndPressedState) {
     EXPECT_FALSE(Has(WM_COMMAND, 885, BN_CLICKED));
     h.click(r.left + 10, r.top + 10);
     EXPECT_TRUE(Has(WM_COMMAND, 885, BN_CLICKED));
-    EXPECT_NE(h.text().find("Skip"), std::string::npos);
+    EXPECT_NE(h.text().find("\"OK\""), std::string::npos) << h.text();
 }
 
 // ---- Static ---------------------------------------------------------------------------------
