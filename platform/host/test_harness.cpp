@@ -19,6 +19,7 @@ namespace {
 Harness *gCurrent = nullptr;
 std::deque<std::string> gAnswers;
 int gIdleWithoutAnswer = 0;
+std::string gModalOutput;
 
 bool ModalIdle() {
     if (gAnswers.empty()) {
@@ -39,7 +40,7 @@ bool ModalIdle() {
         fprintf(stderr, "test harness: bad answer line: %s (%s)\n", line.c_str(), r.error.c_str());
         return true;
     }
-    if (!r.output.empty()) fputs(r.output.c_str(), stdout);
+    gModalOutput += r.output;
     if (r.waitMs > 0) CurrentBackend()->advance((DWORD)r.waitMs);
     return true;
 }
@@ -164,6 +165,7 @@ std::string Harness::clipboard() {
 
 int Harness::modal(const std::function<int()> &open, const std::vector<std::string> &answer) {
     gAnswers.assign(answer.begin(), answer.end());
+    gModalOutput.clear();
     gIdleWithoutAnswer = 0;
     IdleHook old = SetIdleHook(ModalIdle);
     int r = open();
@@ -172,5 +174,7 @@ int Harness::modal(const std::function<int()> &open, const std::vector<std::stri
     pump();
     return r;
 }
+
+const std::string &Harness::modalOutput() const { return gModalOutput; }
 
 }  // namespace plat::test

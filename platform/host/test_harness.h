@@ -62,6 +62,8 @@ public:
     // Calls open() (which runs a modal loop) and feeds `answer` to the driver line by line each
     // time that loop goes idle. Lines left when open() returns are dropped.
     int modal(const std::function<int()> &open, const std::vector<std::string> &answer);
+    // What the query lines among the last modal() answers printed.
+    const std::string &modalOutput() const;
 
 private:
     std::vector<std::string> dirs_;
