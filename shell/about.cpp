@@ -26,8 +26,16 @@ BOOL ABOUT(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return TRUE;
     }
-    case WM_CTLCOLOR:
+    case WM_CTLCOLOR: {
+        // The three lines inside the black frame sit on a white panel.
+        int id = GetDlgCtrlID((HWND)LOWORD(lParam));
+        if (HIWORD(lParam) == CTLCOLOR_STATIC && id >= 223 && id <= 225) {
+            SetBkColor((HDC)wParam, RGB(255, 255, 255));
+            SetTextColor((HDC)wParam, RGB(0, 0, 0));
+            return (BOOL)(HBRUSH)GetStockObject(WHITE_BRUSH);
+        }
         return (BOOL)DialogControlColor(dlg, wParam, lParam);
+    }
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
             EndDialog(dlg, IDOK);
