@@ -6,10 +6,6 @@
 #include "shell/app_state.h"
 #include "shell/frame.h"
 
-// FIXME: replaced by the view window.
-LRESULT QUENMDICHILDWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefMDIChildProc(w, m, wp, lp);
-}
 // FIXME: replaced by the directory window.
 LRESULT QUENDIRWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefMDIChildProc(w, m, wp, lp);
@@ -45,12 +41,8 @@ LRESULT QUENSPLITWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 
 // FIXME: replaced by the file types reader.
 void ReadSpecialTypes() {}
-// FIXME: replaced by the view window's shared state.
-void InitViewerState() {}
 // FIXME: replaced by the button bar (combo box subclass and the button icons).
 void InitButtonBar(HWND, HWND) {}
-// FIXME: replaced by OpenViewWindow once view windows exist.
-BOOL OpenFileInView(LPCSTR) { return FALSE; }
 // FIXME: replaced by the directory window.
 BOOL OpenDirWindow(LPCSTR) { return FALSE; }
 // FIXME: replaced by the file search's path classification.
@@ -65,12 +57,6 @@ int ClassifyOpenName(LPCSTR name) {
 BOOL OpenPendingList() { return FALSE; }
 // FIXME: replaced by the frame's window rules.
 void ApplyCurrentFileRule(HWND) {}
-// FIXME: replaced by the view window's state save.
-void SaveCurrentViewState() {}
-// FIXME: replaced by the view window's close marking.
-void MarkCurrentViewClosing() {}
-// FIXME: replaced by the view window's re-activation checks.
-void NoteAppReactivated(HWND) {}
 // FIXME: replaced by the frame's window rules (AutoOpen).
 void AutoOpenRule(BOOL) {}
 // FIXME: replaced by the directory window's path look-up.

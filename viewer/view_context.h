@@ -1,0 +1,173 @@
+// The live view context: the state of the one current view window beyond the file buffer
+// (layout, font and colours, scroll bars, selection, title lock fields, the page's rows), and
+// WinData, the record each view window keeps that state in while another view is current.
+#pragma once
+
+#include <vector>
+
+#include "shell/app_state.h"
+#include "viewer/file_buffer.h"
+#include "windows.h"
+
+#define VIEW_CLASS "QuenViewClass"
+#define VIEW_VSCROLL_ID 9000
+#define VIEW_HSCROLL_ID 9001
+#define VIEW_INFO_ID 9002
+#define VIEW_EXTRA_WINDATA 0  // window extra bytes: the WinData pointer
+#define VIEW_EXTRA_HANDLE 4   // and its global memory handle
+
+// The selection (0 none, 1 whole lines, 2 characters).
+struct ViewSelection {
+    LONG startLine;
+    LONG endLine;
+    INT16 startColumn;  // 1-based display columns
+    INT16 endColumn;
+    INT16 state;
+};
+
+// One view window's saved state.
+struct WinData {
+    FileBlock file;
+    INT16 hex;
+    INT16 binary;
+    INT16 strip;
+    INT16 crNewLine;
+    INT16 showAll;
+    int64_t topOffset;
+    HWND window;  // the view window itself; checked on every save and restore
+    HWND vScroll;
+    INT16 vBarShown;
+    HWND hScroll;
+    HWND titlePane;
+    HGLOBAL titleText;
+    LONG titleFirstLine;
+    INT16 titleLines;
+    INT16 titleHeight;
+    HFONT font;
+    INT16 tab;
+    COLORREF textColor;
+    HBRUSH backBrush;
+    COLORREF backColor;
+    INT16 atEnd;
+    ViewSelection selection;
+    // Kept per window as well: binary rows show their CR and LF; the file's modification
+    // time in seconds, so a change within the minute the date text shows is noticed too.
+    INT16 showCrLf;
+    int64_t fileTime;
+};
+
+// The areas of the current view, in client coordinates.
+struct ViewLayout {
+    RECT client;
+    RECT text;
+    RECT status;
+    RECT hScroll;
+    RECT vScroll;
+    RECT pie;
+    RECT lineNumber;
+    int lineNumberValueX;  // where the number starts, after "Line:"
+    RECT positionBitmap;
+    RECT stripBitmap;
+    RECT fileText;
+    int logPixelsX;
+    int logPixelsY;
+    int vScrollWidth;
+    int hScrollHeight;
+};
+
+// One part of the found match to draw inverted: row of the page (0-based), first display
+// column counted from the horizontal column (1-based), length (-1 for the whole row).
+struct MatchSpan {
+    INT16 row;
+    INT16 start;
+    INT16 length;
+};
+
+struct ViewContext {
+    HWND current;       // the current view window, 0 for none
+    WinData *winData;   // the current view's record
+    BOOL fileLoaded;    // a file is loaded into the buffer
+    BOOL openingFile;   // a file is being opened: the new window's first focus and paint keep state
+    HWND closingWindow; // the window being closed: its messages go to the default processing
+    BOOL messageBoxUp;  // a message box of a view is up: focus changes are ignored
+    BOOL recheckFile;   // the application was activated again
+    BOOL ignoreClick;   // the next left click only activates
+    BOOL printing;      // a print job runs: painting is put off
+    BOOL repaintDue;
+
+    HWND vScroll;
+    HWND hScroll;
+    BOOL vBarOption;  // the "Vert Scroll Bar" option
+    BOOL vBarShown;   // in force for the current view
+    HWND titlePane;
+    HGLOBAL titleText;
+    LONG titleFirstLine;
+    INT16 titleLines;
+    INT16 titleHeight;
+
+    HFONT font;
+    COLORREF textColor;
+    COLORREF backColor;
+    HBRUSH backBrush;
+    BOOL showCrLf;
+    BOOL atEnd;  // the last line of the file was visible at the last status line
+
+    ViewLayout layout;
+    int lineHeight;
+    int charWidth;
+    INT16 pageColumns;
+
+    LONG paintedTop;
+    LONG paintedBottom;
+    INT16 paintedHColumn;
+    int lastTopPercent;  // what the pie last showed; -1 forces a drawing
+    int lastBottomPercent;
+    BOOL thumbDragging;
+
+    HWND infoWindow;  // the right-button information window, 0 when not up
+};
+
+// The page formatter's state.
+struct PageState {
+    LONG lastFormattedTop;  // -1 after a reset, 0 after a text-mode formatting
+    WORD foundDisplayColumn;
+    INT16 foundRow;  // row of the found match on the page, -1 when not on it
+    INT16 rowCount;  // rows formatted
+    std::vector<MatchSpan> spans;  // the found match's parts, ended by row -1
+};
+
+extern ViewContext g_view;
+extern ViewSelection g_selection;
+extern PageState g_page;
+
+// Hooks for the parts built around the view window. Each may be null.
+struct ViewHooks {
+    // The key handler of the scrolling keys; without it the view handles Home, End, the page
+    // and line keys itself with the buffer's calls.
+    void (*keyDown)(HWND view, WPARAM key, int repeat);
+    void (*scroll)(HWND view, UINT msg, WPARAM code, LPARAM lParam);
+    // The mouse and timer messages of the selection.
+    BOOL (*mouse)(HWND view, UINT msg, WPARAM wParam, LPARAM lParam);
+    // The file type of a file name's extension (without the dot); FALSE when none is defined.
+    BOOL (*fileType)(LPCSTR extension, struct ViewFileType *out);
+    // The title lock's auto lock after an open.
+    void (*autoLock)(HWND view, LONG lockStart, LONG lockEnd);
+    // The frame's window rules and menu state.
+    void (*menuStateForView)();
+    void (*menuStateReset)();
+    void (*enableBarCombo)();
+    // Test seam for the view's message boxes; MessageBox when null.
+    int (*messageBox)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+};
+extern ViewHooks g_viewHooks;
+
+// The view settings of one file type.
+struct ViewFileType {
+    BOOL hex;
+    BOOL binary;
+    BOOL strip;
+    INT16 tabSize;
+    BOOL autoLock;
+    LONG lockStart;
+    LONG lockEnd;
+};

@@ -1,0 +1,872 @@
+// The view window: QUENMDICHILDWNDPROC, opening a file into a new view, saving and restoring
+// the live view state through each window's WinData, the layout of the client area, closing,
+// minimised titles, and the right-button information window.
+#include "viewer/view_window.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "filesearch/find_next_file.h"
+#include "search/find_pattern.h"
+#include "shell/frame.h"
+#include "shell/pending.h"
+#include "shell/resource.h"
+#include "shell/settings.h"
+#include "viewer/doc_windows.h"
+#include "viewer/format_page.h"
+#include "viewer/paint_view.h"
+#include "viewer/status_line.h"
+
+ViewContext g_view;
+ViewSelection g_selection;
+ViewHooks g_viewHooks;
+
+namespace {
+
+int ViewMessage(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    g_view.messageBoxUp = TRUE;
+    int r = g_viewHooks.messageBox ? g_viewHooks.messageBox(owner, text, caption, type)
+                                   : MessageBox(owner, text, caption, type);
+    g_view.messageBoxUp = FALSE;
+    return r;
+}
+
+LPCSTR BaseName(LPCSTR path) {
+    LPCSTR name = path;
+    for (LPCSTR p = path; *p; ++p)
+        if (*p == '\\' || *p == ':' || *p == '/') name = p + 1;
+    return name;
+}
+
+// The file's modification time as the date text of the file block.
+void FormatDateText(int64_t mtime, LPSTR out, int size) {
+    static const char *const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    time_t t = (time_t)mtime;
+    struct tm lt {};
+    if (localtime_r(&t, &lt))
+        snprintf(out, size, "%02d%s%02d %02d:%02d", lt.tm_mday, kMonths[lt.tm_mon % 12],
+                 lt.tm_year % 1000, lt.tm_hour, lt.tm_min);
+    else
+        out[0] = 0;
+}
+
+HBRUSH ClassBrush(HWND w) { return (HBRUSH)GetClassWord(w, GCW_HBRBACKGROUND); }
+
+// The layout of a view's client area (see LayoutView) into l.
+void ComputeLayout(HWND window, BOOL vBarShown, int titleHeight, ViewLayout &l) {
+    RECT c;
+    GetClientRect(window, &c);
+    l.client = c;
+    if (!l.logPixelsX) {
+        HDC dc = GetDC(window);
+        l.logPixelsX = dc ? GetDeviceCaps(dc, LOGPIXELSX) : 96;
+        l.logPixelsY = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+        if (dc) ReleaseDC(window, dc);
+        if (l.logPixelsX <= 0) l.logPixelsX = 96;
+        if (l.logPixelsY <= 0) l.logPixelsY = 96;
+    }
+    l.vScrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+    l.hScrollHeight = GetSystemMetrics(SM_CYHSCROLL);
+    const int px = l.logPixelsX, py = l.logPixelsY;
+    const int statusTop = c.bottom - py / 4;
+    l.status = {px / 20, statusTop, c.right - (vBarShown ? 0 : l.vScrollWidth), c.bottom};
+    l.text = {px / 20, py / 20 + titleHeight, c.right - (vBarShown ? l.vScrollWidth : 0),
+              statusTop - l.hScrollHeight};
+    if (l.text.bottom < l.text.top) l.text.bottom = l.text.top;
+    if (l.text.right < l.text.left) l.text.right = l.text.left;
+    l.hScroll = {0, statusTop - l.hScrollHeight, c.right, statusTop};
+    if (vBarShown)
+        l.vScroll = {l.text.right, 0, l.text.right + l.vScrollWidth, l.text.bottom};
+    else
+        l.vScroll = {c.right - l.vScrollWidth, statusTop, c.right, c.bottom};
+    const int right = l.status.right;
+    auto fit = [right](RECT r) {
+        if (r.right > right) r.right = r.left;
+        return r;
+    };
+    l.pie = fit({l.status.left, statusTop + 1, l.status.left + px / 4, c.bottom - 1});
+    int lineLeft = l.status.left + px / 4 + px / 10;
+    l.lineNumber = fit({lineLeft, statusTop + 1 + py / 20, lineLeft + px, c.bottom});
+    // The width of "Line:" in the status font.
+    int labelWidth = 5 * 8;
+    HDC dc = GetDC(window);
+    if (dc) {
+        HGDIOBJ old = SelectObject(dc, g_app.systemFixedFont
+                                           ? g_app.systemFixedFont
+                                           : (HFONT)GetStockObject(OEM_FIXED_FONT));
+        labelWidth = LOWORD(GetTextExtent(dc, "Line:", 5));
+        SelectObject(dc, old);
+        ReleaseDC(window, dc);
+    }
+    l.lineNumberValueX = lineLeft + labelWidth;
+    int posLeft = lineLeft + px + px / 10;
+    l.positionBitmap = fit({posLeft, statusTop + 1, posLeft + px / 4, c.bottom - 1});
+    int stripLeft = posLeft + px / 4 + px / 10;
+    l.stripBitmap = fit({stripLeft, statusTop + 1, stripLeft + px / 4, c.bottom - 1});
+    int textLeft = stripLeft + px / 4 + px / 8;
+    l.fileText = {textLeft, l.lineNumber.top, right, c.bottom};
+    if (l.fileText.right < l.fileText.left) l.fileText.right = l.fileText.left;
+}
+
+void MoveOwnBars(const ViewLayout &l, HWND vBar, HWND hBar) {
+    if (vBar)
+        MoveWindow(vBar, l.vScroll.left, l.vScroll.top, l.vScroll.right - l.vScroll.left,
+                   l.vScroll.bottom - l.vScroll.top, TRUE);
+    if (hBar)
+        MoveWindow(hBar, l.hScroll.left, l.hScroll.top, l.hScroll.right - l.hScroll.left,
+                   l.hScroll.bottom - l.hScroll.top, TRUE);
+}
+
+// Loads the view's font into a DC of the window and measures it.
+void MeasureFor(HWND window) {
+    HDC dc = GetDC(window);
+    if (!dc) return;
+    HGDIOBJ old = SelectObject(dc, g_view.font ? g_view.font
+                                                : (HFONT)GetStockObject(OEM_FIXED_FONT));
+    MeasureViewFont(dc);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+}
+
+void ClearSelectionHook() { g_selection = ViewSelection{}; }
+void MarkViewClosingHook() { g_view.closingWindow = g_view.current; }
+
+// The settings' view font and colours for a view that has none of its own yet.
+void DefaultLook() {
+    g_view.font = g_settings.Font.handle ? g_settings.Font.handle
+                                         : (HFONT)GetStockObject(OEM_FIXED_FONT);
+    g_view.textColor = g_settings.TextColor;
+    g_view.backColor = g_app.viewBackColor ? g_app.viewBackColor : g_settings.BackgndColor;
+    g_view.backBrush = g_app.viewBackBrush;
+    if (g_view.textColor == g_view.backColor) {
+        g_view.textColor = RGB(0, 0, 0);
+        g_view.backColor = RGB(255, 255, 255);
+    }
+}
+
+void FinishClose(HWND window, HGLOBAL handle) {
+    if (window == g_view.current) {
+        g_view.current = 0;
+        g_view.winData = nullptr;
+        HWND next = AnyViewWindow();
+        if (next) {
+            if (!RestoreViewState(next, TRUE)) g_view.fileLoaded = FALSE;
+        } else {
+            g_view.fileLoaded = FALSE;
+        }
+    }
+    if (handle) {
+        GlobalUnlock(handle);
+        GlobalFree(handle);
+    }
+    if (g_view.closingWindow == window) g_view.closingWindow = 0;
+    if (DocWindowCount() == 0) {
+        if (g_viewHooks.menuStateReset) g_viewHooks.menuStateReset();
+    } else if (g_settings.NextFile.tile && g_app.mdiClient) {
+        SendMessage(g_app.mdiClient, WM_MDITILE, 0, 0);
+    }
+}
+
+// The scrolling keys for as long as no key handler is installed: the page and line keys and
+// Ctrl+Home / Ctrl+End, through the buffer's calls.
+void BasicKeys(HWND view, WPARAM key, int repeat) {
+    if (repeat < 1) repeat = 1;
+    BOOL ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    LONG top = g_file.topLine;
+    switch (key) {
+    case VK_HOME:
+        if (ctrl)
+            top = 1;
+        else
+            g_file.hColumn = 0;
+        break;
+    case VK_END:
+        if (ctrl) top = kEndLine;
+        break;
+    case VK_NEXT:
+        top += (LONG)repeat * (g_fb.pageLines - 1);
+        break;
+    case VK_PRIOR:
+        top -= (LONG)repeat * (g_fb.pageLines - 1);
+        break;
+    case VK_DOWN:
+        top += repeat;
+        break;
+    case VK_UP:
+        top -= repeat;
+        break;
+    default:
+        return;
+    }
+    if (top < 1) top = 1;
+    if (g_fb.eofReached && top != kEndLine && top > g_fb.lastLine) top = g_fb.lastLine;
+    g_file.topLine = top;
+    SyncPage(FALSE);
+    InvalidateRect(view, nullptr, TRUE);
+}
+
+void ShowInfo(HWND view, LPARAM lParam) {
+    if (!g_view.infoWindow) return;
+    POINT p = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+    char text[96];
+    InfoText(p, text, sizeof text);
+    SetWindowText(g_view.infoWindow, text);
+}
+
+void StartInfo(HWND view, LPARAM lParam) {
+    const RECT &s = g_view.layout.status;
+    g_view.infoWindow =
+        CreateWindow("Static", "", WS_CHILD | WS_VISIBLE | SS_LEFT, s.left, s.top,
+                     s.right - s.left, s.bottom - s.top, view, (HMENU)VIEW_INFO_ID,
+                     g_app.instance, nullptr);
+    if (!g_view.infoWindow) return;
+    SetCapture(view);
+    ShowInfo(view, lParam);
+}
+
+void EndInfo() {
+    if (!g_view.infoWindow) return;
+    DestroyWindow(g_view.infoWindow);
+    g_view.infoWindow = 0;
+    ReleaseCapture();
+}
+
+void StatusClick(HWND view, LPARAM lParam) {
+    POINT p = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+    const ViewLayout &l = g_view.layout;
+    if (PtInRect(&l.stripBitmap, p)) {
+        PostMessage(g_app.frame, WM_COMMAND, IDM_STRIP, 0);
+    } else if (PtInRect(&l.lineNumber, p)) {
+        PostMessage(g_app.frame, WM_COMMAND, IDM_GOTOLINE, 0);
+    } else if (PtInRect(&l.positionBitmap, p)) {
+        int middle = (l.positionBitmap.left + l.positionBitmap.right) / 2;
+        SendMessage(view, WM_KEYDOWN, p.x > middle ? VK_NEXT : VK_PRIOR, 1);
+    }
+}
+
+int OnCreate(HWND hwnd) {
+    HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(WinData));
+    WinData *wd = handle ? (WinData *)GlobalLock(handle) : nullptr;
+    if (!wd) {
+        if (handle) GlobalFree(handle);
+        ReportFatal("Critical memory shortage. Cannot continue.");
+        return -1;
+    }
+    SetWindowLong(hwnd, VIEW_EXTRA_WINDATA, (LONG_PTR)wd);
+    SetWindowLong(hwnd, VIEW_EXTRA_HANDLE, (LONG_PTR)handle);
+    wd->window = hwnd;
+    AddDocWindow(hwnd);
+    g_view.current = hwnd;
+    g_view.winData = wd;
+    g_view.fileLoaded = TRUE;
+    g_view.vBarShown = g_view.vBarOption;
+    g_view.titlePane = 0;
+    g_view.titleText = 0;
+    g_view.titleLines = 0;
+    g_view.titleHeight = 0;
+    g_view.lastTopPercent = g_view.lastBottomPercent = -1;
+    ViewLayout &l = g_view.layout;
+    l = ViewLayout{};
+    ComputeLayout(hwnd, g_view.vBarShown, 0, l);
+    g_view.vScroll = CreateWindow("scrollbar", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT,
+                                  l.vScroll.left, l.vScroll.top,
+                                  l.vScroll.right - l.vScroll.left,
+                                  l.vScroll.bottom - l.vScroll.top, hwnd,
+                                  (HMENU)VIEW_VSCROLL_ID, g_app.instance, nullptr);
+    if (g_view.vScroll) SetScrollRange(g_view.vScroll, SB_CTL, 0, 100, FALSE);
+    g_view.hScroll = CreateWindow("scrollbar", nullptr, WS_CHILD | WS_VISIBLE | SBS_HORZ,
+                                  l.hScroll.left, l.hScroll.top,
+                                  l.hScroll.right - l.hScroll.left,
+                                  l.hScroll.bottom - l.hScroll.top, hwnd,
+                                  (HMENU)VIEW_HSCROLL_ID, g_app.instance, nullptr);
+    if (g_view.hScroll) SetScrollRange(g_view.hScroll, SB_CTL, 0, 256, FALSE);
+    MeasureFor(hwnd);
+    SaveViewState(hwnd);
+    HFILE f = _lopen(wd->file.path, OF_READ | OF_SHARE_DENY_WRITE);
+    if (f != HFILE_ERROR) {
+        wd->fileTime = _lfiletime(f);
+        _lclose(f);
+    }
+    if (g_app.splash && IsWindow(g_app.splash)) StartSplashTimer();
+    AddWindowKind(hwnd, g_app.bitmaps[BMP_MENUVIEW]);
+    return 0;
+}
+
+void OnDestroy(HWND hwnd) {
+    if (g_view.infoWindow && GetParent(g_view.infoWindow) == hwnd) g_view.infoWindow = 0;
+    if (g_app.shuttingDown) return;
+    BOOL listed = RemoveDocWindow(hwnd);
+    RemoveWindowKind(hwnd);
+    if (listed && g_view.closingWindow != hwnd) {
+        // Destroyed other than by CloseView (the frame's Close All, the MDI client).
+        HGLOBAL handle = (HGLOBAL)GetWindowLong(hwnd, VIEW_EXTRA_HANDLE);
+        SetWindowLong(hwnd, VIEW_EXTRA_WINDATA, 0);
+        SetWindowLong(hwnd, VIEW_EXTRA_HANDLE, 0);
+        FinishClose(hwnd, handle);
+    }
+}
+
+void OnSize(HWND hwnd, WPARAM type) {
+    if (type == SIZE_MINIMIZED) {
+        WinData *wd = ViewWinData(hwnd);
+        if (wd) SetWindowText(hwnd, BaseName(wd->file.path));
+        if (g_settings.NextFile.tile && g_app.mdiClient)
+            PostMessage(g_app.mdiClient, WM_MDITILE, 0, 0);
+        return;
+    }
+    if (type == SIZE_MAXHIDE) return;
+    if (hwnd == g_view.current) {
+        InvalidateRect(hwnd, &g_view.layout.status, TRUE);
+        InvalidateRect(hwnd, &g_view.layout.hScroll, TRUE);
+        InvalidateRect(hwnd, &g_view.layout.vScroll, TRUE);
+        LayoutView(hwnd);
+        MoveOwnBars(g_view.layout, g_view.vScroll, g_view.hScroll);
+        InvalidateRect(hwnd, &g_view.layout.status, TRUE);
+    } else if (WinData *wd = ViewWinData(hwnd)) {
+        ViewLayout l{};
+        ComputeLayout(hwnd, wd->vBarShown, wd->titleHeight, l);
+        MoveOwnBars(l, wd->vScroll, wd->hScroll);
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
+}
+
+void OnPaint(HWND hwnd) {
+    g_view.openingFile = FALSE;
+    if (g_view.infoWindow && GetParent(g_view.infoWindow) == hwnd) {
+        ValidateRect(hwnd, nullptr);
+        return;
+    }
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (!dc) return;
+    if (IsRectEmpty(&ps.rcPaint) || g_app.fatalInProgress) {
+        EndPaint(hwnd, &ps);
+        return;
+    }
+    if (g_view.printing) {
+        g_view.repaintDue = TRUE;
+        EndPaint(hwnd, &ps);
+        return;
+    }
+    HWND other = 0;
+    LONG asideLine = 0;
+    WORD asideColumn = 0, asideLength = 0;
+    if (hwnd == g_view.current) {
+        if (g_view.backBrush) SetClassWord(hwnd, GCW_HBRBACKGROUND, g_view.backBrush);
+        LayoutView(hwnd);
+    } else {
+        other = g_view.current;
+        BOOL otherBar = g_view.vBarShown;
+        if (other) {
+            SaveViewState(other);
+            asideLine = g_fb.foundLine;
+            asideColumn = g_fb.foundColumn;
+            asideLength = g_fb.foundLength;
+        }
+        if (!RestoreViewStateEx(hwnd, TRUE, TRUE)) {
+            EndPaint(hwnd, &ps);
+            if (other && IsWindow(other)) RestoreViewState(other, TRUE);
+            CloseView(hwnd);
+            return;
+        }
+        if (other && otherBar != g_view.vBarShown)
+            MoveOwnBars(g_view.layout, g_view.vScroll, 0);
+    }
+    MeasureViewFont(dc);
+    HGDIOBJ oldFont = SelectObject(dc, g_view.font);
+    MeasureViewFont(dc);
+    SelectObject(dc, oldFont);
+    if (g_view.fileLoaded) PaintView(dc);
+    EndPaint(hwnd, &ps);
+    if (g_app.splash && IsWindow(g_app.splash)) RemoveSplash();
+    if (other && IsWindow(other)) {
+        RestoreViewState(other, TRUE);
+        g_fb.foundLine = asideLine;
+        g_fb.foundColumn = asideColumn;
+        g_fb.foundLength = asideLength;
+        FormatPage();
+    }
+}
+
+void OnSetFocus(HWND hwnd) {
+    if (g_viewHooks.enableBarCombo)
+        g_viewHooks.enableBarCombo();
+    else if (g_app.barCombo)
+        EnableWindow(g_app.barCombo, TRUE);
+    if (!g_view.openingFile && !g_modeQuestion.questionUp && !g_view.messageBoxUp) {
+        BOOL force = g_view.recheckFile;
+        g_view.recheckFile = FALSE;
+        if (!RestoreViewState(hwnd, force)) return;
+    }
+    if (g_viewHooks.menuStateForView) g_viewHooks.menuStateForView();
+}
+
+void OnKillFocus(HWND hwnd) {
+    if (g_view.openingFile || g_modeQuestion.questionUp || g_view.messageBoxUp) return;
+    if (hwnd != g_view.current) return;
+    if (g_fb.foundLine) {
+        // The found match is not kept when the view loses the focus.
+        g_fb.foundLine = 0;
+        g_fb.foundColumn = 0;
+        g_fb.foundLength = 0;
+        FormatPage();
+        InvalidateRect(hwnd, &g_view.layout.text, TRUE);
+    }
+    SaveViewState(hwnd);
+}
+
+}  // namespace
+
+WinData *ViewWinData(HWND window) {
+    if (!window || !IsWindow(window)) return nullptr;
+    char name[32];
+    if (!GetClassName(window, name, sizeof name) || lstrcmpi(name, VIEW_CLASS) != 0)
+        return nullptr;
+    return (WinData *)GetWindowLong(window, VIEW_EXTRA_WINDATA);
+}
+
+HWND AnyViewWindow() {
+    int index = 0;
+    return NextDocWindow(&index, VIEW_CLASS);
+}
+
+int HexColumnToByte(int c) {
+    int b;
+    if (c < 10)
+        b = 0;
+    else if (c <= 32)
+        b = (c - 10) / 3;
+    else if (c <= 35)
+        b = 7;
+    else if (c <= 59)
+        b = (c - 36) / 3 + 8;
+    else if (c == 60)
+        b = 15;
+    else
+        b = c - 61;
+    return b > 15 ? 15 : b;
+}
+
+void InfoText(POINT p, LPSTR out, int size) {
+    const RECT &t = g_view.layout.text;
+    if (p.x < t.left) p.x = t.left;
+    if (p.x >= t.right) p.x = t.right - 1;
+    if (p.y < t.top) p.y = t.top;
+    if (p.y >= t.bottom) p.y = t.bottom - 1;
+    int lh = g_view.lineHeight > 0 ? g_view.lineHeight : 1;
+    int cw = g_view.charWidth > 0 ? g_view.charWidth : 1;
+    int row = (p.y - t.top) / lh;
+    LONG line = g_file.topLine + row;
+    if (g_fb.eofReached && line > g_fb.lastLine) line = g_fb.lastLine;
+    int column = g_file.hColumn + (p.x - t.left) / cw;  // 0-based display column
+    int64_t offset = LineOffset(line);
+    if (g_viewModes.hex) {
+        offset += HexColumnToByte(column);
+    } else if (g_viewModes.binary) {
+        offset += column;
+    } else {
+        // Display columns back to bytes of the line: tabs cover several columns.
+        WORD start = LineStart(line);
+        if (start != kLineTableEnd) {
+            const char *s = (const char *)g_viewer.blockBuffer + start;
+            int tab = g_viewModes.tabSize < 1 ? 1 : g_viewModes.tabSize;
+            int col = 0, i = 0;
+            while (s[i]) {
+                int w = (s[i] == '\t' && col < 256) ? tab - col % tab : 1;
+                if (col + w > column) break;
+                col += w;
+                ++i;
+            }
+            offset += i;
+        }
+    }
+    if (g_file.fileSize > 0 && offset > g_file.fileSize - 1) offset = g_file.fileSize - 1;
+    if (offset < 0) offset = 0;
+    snprintf(out, size, "Line:%ld  Char:%d  FileOffset: %llXh      ", (long)line, column + 1,
+             (unsigned long long)offset);
+}
+
+void LayoutView(HWND window) {
+    if (!window) return;
+    ComputeLayout(window, g_view.vBarShown, g_view.titleHeight, g_view.layout);
+    MeasureFor(window);
+}
+
+void RefreshView(HWND window) {
+    if (!window || !IsWindow(window)) return;
+    ResetPage();
+    FormatPage();
+    InvalidateRect(window, nullptr, TRUE);
+}
+
+void SaveViewState(HWND window) {
+    if (!g_view.fileLoaded || !window || !IsWindow(window)) return;
+    WinData *wd = g_view.winData;
+    if (!wd || wd->window != window) {
+        wd = ViewWinData(window);
+        if (!wd) return;
+        if (wd->window != window) {
+            ReportFatal("Error saving WinData");
+            return;
+        }
+    }
+    wd->file = g_file;
+    wd->hex = (INT16)g_viewModes.hex;
+    wd->binary = (INT16)g_viewModes.binary;
+    wd->strip = (INT16)g_viewModes.stripBit7;
+    wd->crNewLine = (INT16)g_viewModes.crNewLine;
+    wd->showAll = (INT16)g_viewModes.showAll;
+    wd->showCrLf = (INT16)g_view.showCrLf;
+    wd->topOffset = g_file.fileSize == 0 ? 0 : LineOffset(g_file.topLine);
+    wd->vScroll = g_view.vScroll;
+    wd->vBarShown = (INT16)g_view.vBarShown;
+    wd->hScroll = g_view.hScroll;
+    wd->titlePane = g_view.titlePane;
+    wd->titleText = g_view.titleText;
+    wd->titleFirstLine = g_view.titleFirstLine;
+    wd->titleLines = g_view.titleLines;
+    wd->titleHeight = g_view.titleHeight;
+    wd->font = g_view.font;
+    wd->tab = g_viewModes.tabSize;
+    wd->textColor = g_view.textColor;
+    wd->backBrush = g_view.backBrush;
+    wd->backColor = g_view.backColor;
+    wd->atEnd = (INT16)g_view.atEnd;
+    wd->selection = g_selection;
+}
+
+BOOL RestoreViewState(HWND window, BOOL force) { return RestoreViewStateEx(window, force, FALSE); }
+
+BOOL RestoreViewStateEx(HWND window, BOOL force, BOOL painting) {
+    if (!g_view.winData) {
+        if (!AnyViewWindow()) return FALSE;
+        force = TRUE;
+    }
+    WinData *wd = ViewWinData(window);
+    if (!wd) return FALSE;
+    if (wd == g_view.winData && !force) {
+        LayoutView(window);
+        return TRUE;
+    }
+    if (wd->window != window) {
+        ReportFatal("I'm confused and I can't take it anymore.");
+        return FALSE;
+    }
+    HFILE f = _lopen(wd->file.path, OF_READ | OF_SHARE_DENY_WRITE);
+    if (f == HFILE_ERROR) {
+        // The file vanished or can no longer be read: the view goes (a paint closes it once
+        // its painting has ended).
+        if (!painting) CloseView(window);
+        return FALSE;
+    }
+    int64_t length = _lfilelength(f);
+    int64_t mtime = _lfiletime(f);
+    _lclose(f);
+    char date[16];
+    FormatDateText(mtime, date, sizeof date);
+    BOOL changed = lstrcmp(date, wd->file.dateText) != 0 || length != wd->file.fileSize ||
+                   (wd->fileTime && mtime != wd->fileTime);
+    if (changed) {
+        lstrcpyn(wd->file.dateText, date, sizeof wd->file.dateText);
+        wd->file.fileSize = length < 0 ? 0 : length;
+        wd->file.topLine = 1;
+        wd->file.blockOffset = 0;
+        wd->topOffset = 0;
+        wd->selection = ViewSelection{};
+        if (wd->vScroll) SetScrollPos(wd->vScroll, SB_CTL, 0, TRUE);
+    }
+    wd->fileTime = mtime;
+    g_file = wd->file;
+    g_viewModes.hex = wd->hex;
+    g_viewModes.binary = wd->binary;
+    g_viewModes.stripBit7 = wd->strip;
+    g_viewModes.crNewLine = wd->crNewLine;
+    g_viewModes.showAll = wd->showAll;
+    g_viewModes.tabSize = wd->tab;
+    g_view.showCrLf = wd->showCrLf;
+    g_view.vScroll = wd->vScroll;
+    g_view.vBarShown = wd->vBarShown;
+    g_view.hScroll = wd->hScroll;
+    g_view.titlePane = wd->titlePane;
+    g_view.titleText = wd->titleText;
+    g_view.titleFirstLine = wd->titleFirstLine;
+    g_view.titleLines = wd->titleLines;
+    g_view.titleHeight = wd->titleHeight;
+    g_view.font = wd->font;
+    g_view.textColor = wd->textColor;
+    g_view.backColor = wd->backColor;
+    g_view.backBrush = wd->backBrush;
+    if (wd->backBrush) SetClassWord(window, GCW_HBRBACKGROUND, wd->backBrush);
+    g_view.atEnd = wd->atEnd;
+    g_selection = wd->selection;
+    g_view.current = window;
+    g_view.winData = wd;
+    g_view.fileLoaded = TRUE;
+    g_view.lastTopPercent = g_view.lastBottomPercent = -1;
+    LayoutView(window);
+    int64_t top = wd->topOffset;
+    if (ResetBuffer(FALSE) < 0) return FALSE;
+    if (top > 0 && GotoOffset(top) < 0) return FALSE;
+    FormatPage();
+    g_view.paintedTop = g_file.topLine;
+    g_view.paintedBottom = g_file.topLine + g_fb.pageLines;
+    return TRUE;
+}
+
+void CloseView(HWND window) {
+    if (!window || !IsWindow(window) || GetParent(window) != g_app.mdiClient) return;
+    if (!IsDocWindowOfClass(window, VIEW_CLASS)) return;
+    HGLOBAL handle = (HGLOBAL)GetWindowLong(window, VIEW_EXTRA_HANDLE);
+    g_view.closingWindow = window;
+    if (g_view.infoWindow && GetParent(g_view.infoWindow) == window) EndInfo();
+    ShowWindow(window, SW_HIDE);
+    SendMessage(window, WM_SETREDRAW, FALSE, 0);
+    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+    SendMessage(g_app.mdiClient, WM_MDIDESTROY, window, 0);
+    RemoveWindowKind(window);
+    RemoveDocWindow(window);
+    FinishClose(window, handle);
+}
+
+int OpenViewWindow(LPCSTR path, HWND fromDialog, BOOL fromSearch) {
+    if (!path || !path[0]) return -1;
+    HWND previous = g_view.current && IsWindow(g_view.current) ? g_view.current : 0;
+    if (previous) SaveViewState(previous);
+
+    // 1. A directory or a drive only: it becomes the current directory; nothing is opened.
+    dos_stat_t st;
+    char work[PATH_SIZE];
+    lstrcpyn(work, path, sizeof work);
+    if ((work[1] == ':' && work[2] == 0) ||
+        (dos_stat(work, &st) == 0 && (st.attrib & _A_SUBDIR))) {
+        if (work[1] == ':') _chdrive((work[0] | 0x20) - 'a' + 1);
+        _chdir(work);
+        return -1;
+    }
+    FileBlock saved = g_file;
+    ViewModes savedModes = g_viewModes;
+    int located = FindNextFile(fromDialog ? fromDialog : g_app.frame, work, FALSE);
+    BOOL searching = g_fileSearchHooks.searchRunning && g_fileSearchHooks.searchRunning();
+    if (located < 0) {
+        if (located == -1 && !searching)
+            ViewMessage(GetFocus() ? GetFocus() : g_app.frame, "Could not open that file.",
+                        nullptr, MB_OK | MB_ICONEXCLAMATION);
+        g_file = saved;
+        g_viewModes = savedModes;
+        return located;
+    }
+
+    // 2. The modes: from the file type of the extension, or reset.
+    LPCSTR name = BaseName(g_file.path);
+    LPCSTR dot = strrchr(name, '.');
+    ViewFileType type{};
+    BOOL typed = dot && dot[1] && g_viewHooks.fileType && g_viewHooks.fileType(dot + 1, &type);
+    if (typed) {
+        g_viewModes.hex = type.hex;
+        g_viewModes.binary = type.binary && !type.hex;
+        g_viewModes.stripBit7 = type.strip;
+        g_viewModes.showAll = type.hex;
+        if (type.binary && !type.hex) {
+            g_viewModes.crNewLine = TRUE;
+            g_view.showCrLf = TRUE;
+        }
+        g_viewModes.tabSize = type.tabSize > 0 ? type.tabSize : g_viewModes.tabSize;
+    } else {
+        g_viewModes.hex = FALSE;
+        g_viewModes.binary = FALSE;
+        g_viewModes.showAll = FALSE;
+        if (!dot) g_viewModes.tabSize = (INT16)(g_settings.Tabs > 0 ? g_settings.Tabs : 8);
+    }
+    g_selection = ViewSelection{};
+    if (g_viewModes.tabSize < 1) g_viewModes.tabSize = 1;
+
+    // 3. Load the first page (the mode question may offer Cancel).
+    if (!g_view.current) DefaultLook();
+    g_modeQuestion.openingNewView = TRUE;
+    int loaded = ResetBuffer(FALSE);
+    g_modeQuestion.openingNewView = FALSE;
+    if (loaded < 0) {
+        g_file = saved;
+        g_viewModes = savedModes;
+        if (previous && IsWindow(previous)) RestoreViewState(previous, TRUE);
+        return -1;
+    }
+    // A new view starts with the settings' look when the previous one had its own.
+    if (!previous) DefaultLook();
+
+    // 4. Create the window.
+    g_view.openingFile = TRUE;
+    if (fromDialog) EndDialog(fromDialog, IDOK);
+    ApplyCurrentFileRule(0);
+    MDICREATESTRUCT mcs{};
+    mcs.szClass = VIEW_CLASS;
+    mcs.szTitle = g_file.path;
+    mcs.hOwner = g_app.instance;
+    if (g_settings.NextFile.tile) {
+        mcs.x = mcs.y = 0;
+        mcs.cx = mcs.cy = 1;
+    } else {
+        mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
+    }
+    mcs.style = 0;
+    if (g_settings.NextFile.maximise) mcs.style |= WS_MAXIMIZE;
+    HWND view = (HWND)SendMessage(g_app.mdiClient, WM_MDICREATE, 0, (LPARAM)&mcs);
+    if (!view) {
+        g_view.openingFile = FALSE;
+        g_file = saved;
+        g_viewModes = savedModes;
+        if (previous && IsWindow(previous)) RestoreViewState(previous, TRUE);
+        return -1;
+    }
+    if (g_settings.NextFile.tile) SendMessage(g_app.mdiClient, WM_MDITILE, 0, 0);
+
+    // 5. Focus, and the file type's auto lock.
+    SetFocus(view);
+    if (typed && type.autoLock && g_viewHooks.autoLock)
+        g_viewHooks.autoLock(view, type.lockStart, type.lockEnd);
+
+    // 6. A file search with a find request goes on to the first match.
+    if (fromSearch && (g_findPattern.findString1[0] || g_findPattern.hexLen1 > 0))
+        PostMessage(g_app.frame, WM_COMMAND, IDM_FINDNEXT, 0);
+    return 1;
+}
+
+// ---- The shell's entry points --------------------------------------------------------------
+
+void InitViewerState() {
+    InstallPageHooks();
+    g_fbHooks.clearSelection = ClearSelectionHook;
+    g_fbHooks.markViewClosing = MarkViewClosingHook;
+    g_view.vBarOption = TRUE;
+    g_view.lastTopPercent = g_view.lastBottomPercent = -1;
+    if (g_viewModes.tabSize < 1) g_viewModes.tabSize = (INT16)(g_settings.Tabs > 0 ? g_settings.Tabs : 8);
+    g_viewModes.stripBit7 = g_settings.BitStrip != 0;
+    DefaultLook();
+}
+
+BOOL OpenFileInView(LPCSTR path) { return OpenViewWindow(path, 0, FALSE) == 1; }
+
+void SaveCurrentViewState() {
+    if (g_view.current) SaveViewState(g_view.current);
+}
+
+void MarkCurrentViewClosing() { g_view.closingWindow = g_view.current; }
+
+void NoteAppReactivated(HWND frame) {
+    g_view.recheckFile = TRUE;
+    g_view.ignoreClick = TRUE;
+    if (!g_view.current || !g_view.fileLoaded) return;
+    HFILE f = _lopen(g_file.path, OF_READ | OF_SHARE_DENY_WRITE);
+    if (f == HFILE_ERROR)
+        PostMessage(frame, WM_COMMAND, IDM_CLOSE, 0);
+    else
+        _lclose(f);
+}
+
+LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (g_view.closingWindow == hwnd && msg != WM_DESTROY)
+        return DefMDIChildProc(hwnd, msg, wParam, lParam);
+    switch (msg) {
+    case WM_CREATE:
+        return OnCreate(hwnd);
+    case WM_DESTROY:
+        OnDestroy(hwnd);
+        return 0;
+    case WM_SIZE:
+        OnSize(hwnd, wParam);
+        break;
+    case WM_QUERYOPEN: {
+        WinData *wd = ViewWinData(hwnd);
+        if (wd && wd->window != hwnd) {
+            ReportFatal("I'm confused and I can't take it anymore.");
+            return 0;
+        }
+        if (wd) SetWindowText(hwnd, wd->file.path);
+        if (g_settings.NextFile.tile && g_app.mdiClient)
+            PostMessage(g_app.mdiClient, WM_MDITILE, 0, 0);
+        return TRUE;
+    }
+    case WM_SETFOCUS:
+        OnSetFocus(hwnd);
+        return 0;
+    case WM_KILLFOCUS:
+        OnKillFocus(hwnd);
+        return 0;
+    case WM_PAINT:
+        OnPaint(hwnd);
+        return 0;
+    case WM_ERASEBKGND: {
+        WinData *wd = ViewWinData(hwnd);
+        HBRUSH mine = wd && wd->backBrush ? wd->backBrush : 0;
+        if (hwnd == g_view.current) mine = g_view.backBrush;
+        HBRUSH live = ClassBrush(hwnd);
+        if (mine && mine != live) {
+            SetClassWord(hwnd, GCW_HBRBACKGROUND, mine);
+            LRESULT r = DefMDIChildProc(hwnd, msg, wParam, lParam);
+            SetClassWord(hwnd, GCW_HBRBACKGROUND, live);
+            return r;
+        }
+        break;
+    }
+    case WM_KEYDOWN:
+        if (hwnd != g_view.current && !RestoreViewState(hwnd, FALSE)) return 0;
+        if (g_viewHooks.keyDown)
+            g_viewHooks.keyDown(hwnd, wParam, LOWORD(lParam));
+        else
+            BasicKeys(hwnd, wParam, LOWORD(lParam));
+        return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        if (g_viewHooks.scroll) g_viewHooks.scroll(hwnd, msg, wParam, lParam);
+        return 0;
+    case WM_RBUTTONDOWN: {
+        POINT p = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+        if (hwnd == g_view.current && PtInRect(&g_view.layout.text, p) && !g_view.infoWindow) {
+            StartInfo(hwnd, lParam);
+            return 0;
+        }
+        break;
+    }
+    case WM_RBUTTONUP:
+        if (g_view.infoWindow) {
+            EndInfo();
+            InvalidateRect(hwnd, &g_view.layout.status, TRUE);
+            return 0;
+        }
+        break;
+    case WM_MOUSEMOVE:
+        if (g_view.infoWindow) {
+            ShowInfo(hwnd, lParam);
+            return 0;
+        }
+        if (g_viewHooks.mouse && g_viewHooks.mouse(hwnd, msg, wParam, lParam)) return 0;
+        break;
+    case WM_LBUTTONDOWN: {
+        POINT p = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+        if (hwnd == g_view.current && !PtInRect(&g_view.layout.text, p) &&
+            p.y >= g_view.layout.status.top) {
+            StatusClick(hwnd, lParam);
+            return 0;
+        }
+        if (g_viewHooks.mouse && g_viewHooks.mouse(hwnd, msg, wParam, lParam)) return 0;
+        break;
+    }
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_TIMER:
+        if (g_viewHooks.mouse && g_viewHooks.mouse(hwnd, msg, wParam, lParam)) return 0;
+        break;
+    case WM_MDIACTIVATE:
+        if (wParam) g_view.ignoreClick = TRUE;
+        break;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == 32) {
+            ShowWindow(hwnd, SW_MINIMIZE);
+            return 0;
+        }
+        break;
+    }
+    return DefMDIChildProc(hwnd, msg, wParam, lParam);
+}
