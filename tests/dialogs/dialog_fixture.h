@@ -55,6 +55,22 @@ BEGIN
 END
 )";
 
+// What the frame saw each time a modal dialog it owns went idle (WM_ENTERIDLE): the id of the
+// control with the focus, and the check marks of the NavBox radio buttons and check box.
+inline std::vector<std::string> g_trail;
+
+inline LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_ENTERIDLE && wParam == MSGF_DIALOGBOX) {
+        HWND dlg = (HWND)lParam;
+        HWND f = GetFocus();
+        std::string s = std::to_string(f ? GetDlgCtrlID(f) : 0);
+        s += " ";
+        for (int id : {201, 202, 203, 301}) s += IsDlgButtonChecked(dlg, id) ? '1' : '0';
+        g_trail.push_back(s);
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
 class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -63,7 +79,7 @@ protected:
         ASSERT_TRUE(module) << error;
         rc::RegisterModule(std::move(module));
         WNDCLASS wc{};
-        wc.lpfnWndProc = DefWindowProc;
+        wc.lpfnWndProc = FrameProc;
         wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
         wc.lpszClassName = "DlgTestFrame";
         RegisterClass(&wc);
@@ -92,8 +108,10 @@ struct Recorder {
     }
     static BOOL Proc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
         if (msg == WM_INITDIALOG) {
+            // FALSE when the hook chose the focus itself.
+            HWND before = GetFocus();
             if (onInit) onInit(dlg);
-            return TRUE;
+            return GetFocus() == before;
         }
         if (msg == WM_COMMAND) {
             int id = (int)LOWORD(wParam);

@@ -3,6 +3,7 @@
 // mnemonics, modal ownership, WM_CTLCOLOR brushes and the item functions.
 #include "dialog_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace dlgtest;
@@ -80,78 +81,79 @@ TEST_F(DialogTest, DialogUnitsComeFromTheDialogFont) {
     DestroyWindow(helv);
 }
 
-HWND Focus() { return GetFocus(); }
+// Runs NavBox modally, presses the keys and then Esc; returns what the owner saw when the
+// dialog went idle after each key (see FrameProc): "focus-id checks".
+std::vector<std::string> Drive(plat::test::Harness &h, HWND frame, std::vector<std::string> keys,
+                               std::function<void(HWND)> init) {
+    Recorder::reset();
+    Recorder::onInit = std::move(init);
+    g_trail.clear();
+    for (auto &k : keys) k = "key " + k;
+    keys.push_back("key Esc");
+    int r = h.modal([&] { return DialogBox(0, "NavBox", frame, Recorder::Proc); }, keys);
+    EXPECT_EQ(r, IDCANCEL);
+    std::vector<std::string> after;
+    for (size_t i = 1; i < g_trail.size(); ++i) after.push_back(g_trail[i]);
+    return after;
+}
 
 TEST_F(DialogTest, TabOrderTreatsARadioGroupAsOneStop) {
+    // From the edit: the checked radio, the check box, OK, Cancel, Skip, back to the edit.
+    auto trail = Drive(h, frame,
+                       {"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Shift+Tab", "Shift+Tab", "Shift+Tab",
+                        "Shift+Tab", "Shift+Tab", "Shift+Tab"},
+                       [](HWND dlg) { CheckRadioButton(dlg, 201, 203, 202); });
+    const int want[] = {202, 301, IDOK, IDCANCEL, 881, 101, 881, IDCANCEL, IDOK, 301, 202, 101};
+    ASSERT_EQ(trail.size(), std::size(want));
+    for (size_t i = 0; i < trail.size(); ++i)
+        EXPECT_EQ(std::stoi(trail[i]), want[i]) << "after key " << i << ": " << trail[i];
+    // A group with nothing checked is entered at its first button; disabled controls are skipped.
+    trail = Drive(h, frame, {"Tab", "Tab"}, [](HWND dlg) { EnableWindow(GetDlgItem(dlg, 301), FALSE); });
+    ASSERT_EQ(trail.size(), 2u);
+    EXPECT_EQ(std::stoi(trail[0]), 201);
+    EXPECT_EQ(std::stoi(trail[1]), IDOK);
+}
+
+TEST_F(DialogTest, TabItemFunctions) {
     HWND dlg = CreateDialog(0, "NavBox", frame, PlainProc);
     ASSERT_TRUE(dlg);
     ShowWindow(dlg, SW_SHOW);
-    CheckRadioButton(dlg, 201, 203, 202);
-    SetFocus(GetDlgItem(dlg, 101));
-    h.pump();
-    // Edit -> the checked radio -> check box -> OK -> Cancel -> Skip -> edit.
-    const int forward[] = {202, 301, IDOK, IDCANCEL, 881, 101};
-    for (int id : forward) {
-        h.key("Tab");
-        EXPECT_EQ(Focus(), GetDlgItem(dlg, id)) << "forward to " << id;
-    }
-    const int backward[] = {881, IDCANCEL, IDOK, 301, 202, 101};
-    for (int id : backward) {
-        h.key("Shift+Tab");
-        EXPECT_EQ(Focus(), GetDlgItem(dlg, id)) << "back to " << id;
-    }
-    // GetNextDlgTabItem itself visits every tab stop.
+    // GetNextDlgTabItem itself visits every tab stop, wrapping both ways.
     EXPECT_EQ(GetNextDlgTabItem(dlg, GetDlgItem(dlg, 201), FALSE), GetDlgItem(dlg, 202));
     EXPECT_EQ(GetNextDlgTabItem(dlg, GetDlgItem(dlg, 101), TRUE), GetDlgItem(dlg, 881));
-    // A disabled control is skipped.
-    EnableWindow(GetDlgItem(dlg, 301), FALSE);
-    SetFocus(GetDlgItem(dlg, 202));
-    h.key("Tab");
-    EXPECT_EQ(Focus(), GetDlgItem(dlg, IDOK));
+    EXPECT_EQ(GetNextDlgTabItem(dlg, GetDlgItem(dlg, 881), FALSE), GetDlgItem(dlg, 101));
+    // Groups run from a WS_GROUP control to the next one.
+    EXPECT_EQ(GetNextDlgGroupItem(dlg, GetDlgItem(dlg, 203), FALSE), GetDlgItem(dlg, 201));
+    EXPECT_EQ(GetNextDlgGroupItem(dlg, GetDlgItem(dlg, 201), TRUE), GetDlgItem(dlg, 203));
+    EXPECT_EQ(GetNextDlgGroupItem(dlg, GetDlgItem(dlg, 301), FALSE), GetDlgItem(dlg, 301));
     DestroyWindow(dlg);
 }
 
 TEST_F(DialogTest, ArrowKeysMoveAndCheckWithinTheGroup) {
-    HWND dlg = CreateDialog(0, "NavBox", frame, PlainProc);
-    ASSERT_TRUE(dlg);
-    ShowWindow(dlg, SW_SHOW);
-    CheckRadioButton(dlg, 201, 203, 201);
-    SetFocus(GetDlgItem(dlg, 201));
-    h.pump();
-    struct Step {
-        const char *key;
-        int focus;
-    } steps[] = {{"Down", 202}, {"Down", 203}, {"Down", 201}, {"Up", 203}, {"Left", 202}};
-    for (const auto &s : steps) {
-        h.key(s.key);
-        EXPECT_EQ(Focus(), GetDlgItem(dlg, s.focus)) << s.key;
-        for (int id = 201; id <= 203; ++id)
-            EXPECT_EQ(IsDlgButtonChecked(dlg, id), id == s.focus ? 1u : 0u) << s.key << " " << id;
-    }
-    // Arrows do not leave the group.
-    SetFocus(GetDlgItem(dlg, IDOK));
-    h.key("Right");
-    EXPECT_EQ(Focus(), GetDlgItem(dlg, IDCANCEL));
-    DestroyWindow(dlg);
+    auto trail = Drive(h, frame, {"Down", "Down", "Down", "Up", "Left"}, [](HWND dlg) {
+        CheckRadioButton(dlg, 201, 203, 201);
+        SetFocus(GetDlgItem(dlg, 201));
+    });
+    const char *want[] = {"202 0100", "203 0010", "201 1000", "203 0010", "202 0100"};
+    ASSERT_EQ(trail.size(), std::size(want));
+    for (size_t i = 0; i < trail.size(); ++i) EXPECT_EQ(trail[i], want[i]) << "after key " << i;
+    // Arrows do not leave a group: from OK (a group with Cancel and Skip) Right goes to Cancel.
+    trail = Drive(h, frame, {"Right", "Right", "Right"}, [](HWND dlg) { SetFocus(GetDlgItem(dlg, IDOK)); });
+    ASSERT_EQ(trail.size(), 3u);
+    EXPECT_EQ(std::stoi(trail[0]), IDCANCEL);
+    EXPECT_EQ(std::stoi(trail[1]), 881);
+    EXPECT_EQ(std::stoi(trail[2]), IDOK);
 }
 
 TEST_F(DialogTest, MnemonicsSelectControlsAndLabelsSelectTheNext) {
-    HWND dlg = CreateDialog(0, "NavBox", frame, Recorder::Proc);
-    Recorder::reset();
-    ASSERT_TRUE(dlg);
-    ShowWindow(dlg, SW_SHOW);
-    SetFocus(GetDlgItem(dlg, IDOK));
-    h.pump();
-    h.key("Alt+N");  // the label "&Name:" gives the focus to the edit after it
-    EXPECT_EQ(Focus(), GetDlgItem(dlg, 101));
-    h.key("Alt+C");  // a check box is clicked
-    EXPECT_EQ(IsDlgButtonChecked(dlg, 301), 1u);
-    EXPECT_EQ(Focus(), GetDlgItem(dlg, 301));
-    h.key("3");  // plain letters work where the focus takes no characters
-    EXPECT_EQ(IsDlgButtonChecked(dlg, 203), 1u);
-    ASSERT_FALSE(Recorder::commands.empty());
-    EXPECT_EQ(Recorder::commands.back(), 203);
-    DestroyWindow(dlg);
+    // Alt+N: the label "&Name:" gives the focus to the edit after it; Alt+C clicks the check
+    // box; a plain "3" works where the focus takes no characters; in the edit "2" is typed.
+    auto trail = Drive(h, frame, {"Alt+N", "Alt+C", "3", "Alt+N", "2"},
+                       [](HWND dlg) { SetFocus(GetDlgItem(dlg, IDOK)); });
+    const char *want[] = {"101 0000", "301 0001", "203 0011", "101 0011", "101 0011"};
+    ASSERT_EQ(trail.size(), std::size(want));
+    for (size_t i = 0; i < trail.size(); ++i) EXPECT_EQ(trail[i], want[i]) << "after key " << i;
+    EXPECT_NE(std::find(Recorder::commands.begin(), Recorder::commands.end(), 203), Recorder::commands.end());
 }
 
 TEST_F(DialogTest, EnterPressesTheDefaultAndEscCancels) {
@@ -203,14 +205,14 @@ TEST_F(DialogTest, InitDialogFocusRule) {
     EXPECT_EQ(GetFocus(), GetDlgItem(dlg, 101));
     DestroyWindow(dlg);
     // FALSE after setting the focus: the procedure's choice stays.
-    static HWND chosen;
+    static int chosen;
     DLGPROC keepFocus = [](HWND d, UINT msg, WPARAM, LPARAM) -> BOOL {
         if (msg == WM_INITDIALOG) {
             SetFocus(GetDlgItem(d, 881));
             return FALSE;
         }
         if (msg == WM_COMMAND) {
-            chosen = GetFocus();
+            chosen = GetDlgCtrlID(GetFocus());
             EndDialog(d, 0);
             return TRUE;
         }
@@ -218,7 +220,7 @@ TEST_F(DialogTest, InitDialogFocusRule) {
     };
     int r = h.modal([&] { return DialogBox(0, "NavBox", frame, keepFocus); }, {"key Space"});
     EXPECT_EQ(r, 0);
-    EXPECT_EQ(GetDlgCtrlID(chosen), 881);
+    EXPECT_EQ(chosen, 881);  // Space pressed the button the procedure focused
 }
 
 TEST_F(DialogTest, ModalDialogDisablesTheTopLevelOwner) {
@@ -261,10 +263,14 @@ TEST_F(DialogTest, CtlColorBrushesPaintTheDialogAndItsStatics) {
     ShowWindow(dlg, SW_SHOW);
     h.pump();
     HDC dc = GetDC(dlg);
-    RECT st = ChildRect(dlg, 20);
     EXPECT_EQ(GetPixel(dc, 2, 2), RGB(0, 255, 0));
-    EXPECT_EQ(GetPixel(dc, (st.left + st.right) / 2, (st.top + st.bottom) / 2), RGB(0, 0, 255));
     ReleaseDC(dlg, dc);
+    HWND st = GetDlgItem(dlg, 20);
+    RECT sr;
+    GetClientRect(st, &sr);
+    dc = GetDC(st);
+    EXPECT_EQ(GetPixel(dc, sr.right / 2, sr.bottom / 2), RGB(0, 0, 255));
+    ReleaseDC(st, dc);
     DestroyWindow(dlg);
     // Without an answer the background is the window colour.
     dlg = CreateDialog(0, "ColorBox", frame, PlainProc);
