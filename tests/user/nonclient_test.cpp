@@ -1,0 +1,133 @@
+// The non-client area: the client rectangle the frame leaves, hit testing, window scroll bars
+// reporting clicks and thumb drags, moving by the caption, minimising to an icon, closing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/test_harness.h"
+#include "windows.h"
+
+namespace {
+
+std::vector<std::pair<int, int>> gScroll;  // code, position
+std::vector<std::string> gEvents;
+
+LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+    switch (m) {
+    case WM_VSCROLL: gScroll.emplace_back((int)wp, (INT16)LOWORD(lp)); return 0;
+    case WM_SIZE: gEvents.push_back("size " + std::to_string(wp)); break;
+    case WM_CLOSE: gEvents.push_back("close"); break;
+    case WM_QUERYOPEN: gEvents.push_back("queryopen"); break;
+    }
+    return DefWindowProc(h, m, wp, lp);
+}
+
+class NonClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gScroll.clear();
+        gEvents.clear();
+        WNDCLASS wc{};
+        wc.lpfnWndProc = Proc;
+        wc.lpszClassName = "NcTest";
+        wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+        ASSERT_TRUE(RegisterClass(&wc));
+        w_ = CreateWindow("NcTest", "Title", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 100, 100, 400, 300, 0, 0, 0, nullptr);
+        ASSERT_TRUE(w_);
+        h.pump();
+    }
+    plat::test::Harness h;
+    HWND w_ = 0;
+};
+
+TEST_F(NonClientTest, FrameCaptionAndScrollBarLeaveTheClientArea) {
+    RECT c;
+    GetClientRect(w_, &c);
+    int frame = GetSystemMetrics(SM_CXFRAME), cap = GetSystemMetrics(SM_CYCAPTION);
+    EXPECT_EQ(c.bottom, 300 - 2 * frame - (cap - 1));
+    EXPECT_EQ(c.right, 400 - 2 * frame - (GetSystemMetrics(SM_CXVSCROLL) - 1));
+    RECT adj{0, 0, 200, 100};
+    AdjustWindowRect(&adj, WS_OVERLAPPEDWINDOW, FALSE);
+    EXPECT_EQ(adj.right - adj.left, 200 + 2 * frame);
+    EXPECT_EQ(adj.bottom - adj.top, 100 + 2 * frame + cap - 1);
+    struct Hit {
+        int x, y;
+        LRESULT want;
+    } hits[] = {
+        {300, 250, HTCLIENT}, {300, 110, HTCAPTION}, {110, 110, HTSYSMENU}, {490, 110, HTMAXBUTTON},
+        {472, 110, HTMINBUTTON}, {101, 250, HTLEFT}, {300, 398, HTBOTTOM}, {101, 101, HTTOPLEFT},
+        {495, 250, HTVSCROLL}, {50, 50, HTNOWHERE},
+    };
+    for (const Hit &t : hits)
+        EXPECT_EQ(SendMessage(w_, WM_NCHITTEST, 0, MAKELPARAM(t.x, t.y)), t.want) << t.x << "," << t.y;
+}
+
+TEST_F(NonClientTest, ScrollBarClicksAndThumbDrag) {
+    SetScrollRange(w_, SB_VERT, 0, 100, TRUE);
+    SetScrollPos(w_, SB_VERT, 50, TRUE);
+    EXPECT_EQ(GetScrollPos(w_, SB_VERT), 50);
+    RECT wr;
+    GetWindowRect(w_, &wr);
+    int x = wr.right - 10;
+    int top = wr.top + GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CYCAPTION) - 1;
+    h.click(x, top + 5);  // the up arrow
+    ASSERT_GE(gScroll.size(), 2u);
+    EXPECT_EQ(gScroll.front().first, SB_LINEUP);
+    EXPECT_EQ(gScroll.back().first, SB_ENDSCROLL);
+    gScroll.clear();
+    h.click(x, wr.bottom - 30);  // the trough below the thumb
+    ASSERT_FALSE(gScroll.empty());
+    EXPECT_EQ(gScroll.front().first, SB_PAGEDOWN);
+    // Dragging the thumb to the bottom tracks and ends at the range's end.
+    gScroll.clear();
+    int thumbY = (top + wr.bottom) / 2;
+    h.drag(x, thumbY, x, wr.bottom + 50);
+    bool tracked = false;
+    for (auto &s : gScroll) tracked |= s.first == SB_THUMBTRACK;
+    EXPECT_TRUE(tracked);
+    ASSERT_GE(gScroll.size(), 2u);
+    EXPECT_EQ(gScroll[gScroll.size() - 2], std::make_pair((int)SB_THUMBPOSITION, 100));
+    // The thumb moves only when the program sets it.
+    EXPECT_EQ(GetScrollPos(w_, SB_VERT), 50);
+    // An empty range takes the bar away.
+    SetScrollRange(w_, SB_VERT, 0, 0, TRUE);
+    EXPECT_FALSE(GetWindowLong(w_, GWL_STYLE) & WS_VSCROLL);
+}
+
+TEST_F(NonClientTest, CaptionDragMovesTheWindow) {
+    h.drag(300, 110, 350, 160);
+    RECT wr;
+    GetWindowRect(w_, &wr);
+    EXPECT_EQ(wr.left, 150);
+    EXPECT_EQ(wr.top, 150);
+    EXPECT_EQ(wr.right - wr.left, 400);
+}
+
+TEST_F(NonClientTest, MinimiseRestoreAndClose) {
+    SendMessage(w_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(IsIconic(w_));
+    ASSERT_FALSE(gEvents.empty());
+    EXPECT_EQ(gEvents.back(), "size " + std::to_string(SIZE_MINIMIZED));
+    RECT ir;
+    GetWindowRect(w_, &ir);
+    EXPECT_GT(ir.top, GetSystemMetrics(SM_CYSCREEN) - 80);  // an icon at the bottom
+    h.dblclick(ir.left + 5, ir.top + 5);
+    EXPECT_FALSE(IsIconic(w_));
+    EXPECT_NE(std::find(gEvents.begin(), gEvents.end(), "queryopen"), gEvents.end());
+    RECT wr;
+    GetWindowRect(w_, &wr);
+    EXPECT_EQ(wr.left, 100);
+    EXPECT_EQ(wr.right - wr.left, 400);
+    ShowWindow(w_, SW_SHOWMAXIMIZED);
+    EXPECT_EQ(gEvents.back(), "size " + std::to_string(SIZE_MAXIMIZED));
+    RECT c;
+    GetClientRect(w_, &c);
+    EXPECT_GE(c.right, GetSystemMetrics(SM_CXSCREEN) - GetSystemMetrics(SM_CXVSCROLL));
+    SetActiveWindow(w_);
+    h.key("Alt+F4");
+    EXPECT_NE(std::find(gEvents.begin(), gEvents.end(), "close"), gEvents.end());
+    EXPECT_FALSE(IsWindow(w_));
+}
+
+}  // namespace
