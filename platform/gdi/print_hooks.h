@@ -12,4 +12,15 @@ using PrintJobFinisher = std::function<bool(const std::string &pdfHostPath, cons
                                             const std::string &device, const std::string &port)>;
 void SetPrintJobFinisher(PrintJobFinisher finisher);
 
+// The driver's stored settings for a device, asked when a printer DC is created without a
+// DEVMODE: paper (DMPAPER_*) and orientation (DMORIENT_*). Returning false keeps the defaults.
+using PrinterDefaults = std::function<bool(const std::string &driver, const std::string &device,
+                                           int &paper, int &orientation)>;
+void SetPrinterDefaults(PrinterDefaults defaults);
+
+// The host folder a job's PDF is written to instead of the port's folder (a driver that passes
+// the file on, such as a CUPS queue, spools privately). Empty: the port's folder.
+using PrintSpoolFolder = std::function<std::string(const std::string &driver, const std::string &port)>;
+void SetPrintSpoolFolder(PrintSpoolFolder folder);
+
 }  // namespace plat

@@ -25,6 +25,18 @@ PrintJobFinisher &Finisher() {
 }
 }  // namespace
 void SetPrintJobFinisher(PrintJobFinisher finisher) { Finisher() = std::move(finisher); }
+namespace {
+PrinterDefaults &Defaults() {
+    static PrinterDefaults d;
+    return d;
+}
+PrintSpoolFolder &Spool() {
+    static PrintSpoolFolder f;
+    return f;
+}
+}  // namespace
+void SetPrinterDefaults(PrinterDefaults defaults) { Defaults() = std::move(defaults); }
+void SetPrintSpoolFolder(PrintSpoolFolder folder) { Spool() = std::move(folder); }
 }  // namespace plat
 
 namespace plat::gdi {
@@ -131,7 +143,8 @@ void SetupPage(DC *dc) {
 int StartDoc(DC *dc, const std::string &name) {
     PrintJob &j = *dc->job;
     if (j.started) return SP_ERROR;
-    std::string folder = PortFolder(j.port);
+    std::string folder = plat::Spool() ? plat::Spool()(j.driver, j.port) : std::string();
+    if (folder.empty()) folder = PortFolder(j.port);
     if (!MakeDirs(folder)) return SP_ERROR;
     std::string base = SafeFileName(name);
     int fd = -1;
@@ -202,6 +215,11 @@ HDC CreatePrinterDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void *devMo
     j.driver = drv;
     j.device = device ? device : "";
     j.port = port ? port : "";
+    int paper = 0, orient = 0;
+    if (!devMode && plat::Defaults() && plat::Defaults()(j.driver, j.device, paper, orient)) {
+        if (orient == DMORIENT_LANDSCAPE) j.orientation = DMORIENT_LANDSCAPE;
+        if (paper == DMPAPER_A4) j.paper = DMPAPER_A4;
+    }
     if (devMode) {
         const DEVMODE *dm = static_cast<const DEVMODE *>(devMode);
         if (dm->dmOrientation == DMORIENT_LANDSCAPE) j.orientation = DMORIENT_LANDSCAPE;

@@ -35,6 +35,8 @@ public:
     // Cursor image: ARGB32 pixels w x h with its hot spot; nullptr for the default arrow.
     virtual void setCursorImage(const uint32_t *argb, int w, int h, int hotX, int hotY) = 0;
     virtual bool isHeadless() const = 0;
+    // Brings the host window in front of the desktop's other windows (a second start asked).
+    virtual void raiseWindow() {}
 };
 
 // Host file descriptors read while waiting (e.g. a socket for a second instance's requests).

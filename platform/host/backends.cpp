@@ -10,6 +10,7 @@
 #include "platform/host/backend.h"
 #include "platform/kernel/platform_config.h"
 #include "platform/services/clipboard.h"
+#include "platform/services/services.h"
 #include "platform/user/screen.h"
 #include "platform/user/system_classes.h"
 
@@ -64,6 +65,7 @@ bool StartPlatform(const StartOptions &opts) {
     RegisterControlClasses();
     RegisterDialogClasses();
     RegisterMdiClasses();
+    RegisterServiceModules();
     return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/host/backend.h"
 #include "platform/services/clipboard.h"
+#include "platform/services/single_instance.h"
 #include "platform/user/input.h"
 #include "platform/user/screen.h"
 #include "platform/user/wm.h"
@@ -183,6 +184,7 @@ std::chrono::steady_clock::time_point gSleepUntil;
 bool gSleeping = false;
 
 [[noreturn]] void Finish(int status) {
+    StopInstanceService();  // removes the single-instance socket's file
     fflush(stdout);
     fflush(stderr);
     _exit(status);

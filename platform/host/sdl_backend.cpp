@@ -136,6 +136,10 @@ public:
         cursor_ = c;
     }
     bool isHeadless() const override { return false; }
+    void raiseWindow() override {
+        if (SDL_GetWindowFlags(win_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(win_);
+        SDL_RaiseWindow(win_);
+    }
 
 private:
     bool handle(const SDL_Event &e) {

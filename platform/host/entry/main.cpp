@@ -12,6 +12,7 @@
 #include "platform/host/backend.h"
 #include "platform/host/driver.h"
 #include "platform/kernel/platform_config.h"
+#include "platform/services/single_instance.h"
 #include "windows.h"
 
 namespace {
@@ -100,6 +101,8 @@ int main(int argc, char **argv) {
         cmdLine += ProgramArgument(argv[i]);
     }
 
+    // A second start only hands its command line to the running copy: it shows no window.
+    if (plat::ConnectRunningInstance()) start.headless = true;
     if (!plat::StartPlatform(start)) {
         fprintf(stderr, "quen: no display; run with --headless to work without one\n");
         return 1;
@@ -118,8 +121,9 @@ int main(int argc, char **argv) {
         }
     }
     std::string buf = cmdLine;
-    int rc = WinMain(GetCurrentInstance(), 0, buf.data(), SW_SHOWNORMAL);
+    int rc = WinMain(GetCurrentInstance(), plat::AttachRunningInstance(), buf.data(), SW_SHOWNORMAL);
     fflush(stdout);
+    plat::StopInstanceService();
     plat::StopPlatform();
     return rc;
 }

@@ -1,0 +1,10 @@
+// Sets up the built-in service modules when the platform starts.
+#include "platform/services/services.h"
+
+namespace plat {
+
+void RegisterPrinterDrivers();  // printer_drivers.cpp
+
+void RegisterServiceModules() { RegisterPrinterDrivers(); }
+
+}  // namespace plat
