@@ -1,0 +1,252 @@
+// The range search: one string over a byte range with a first-byte scan, the Not search over
+// line segments, and the boolean layer that combines two strings.
+#include "search/search_engine.h"
+
+#include <cstring>
+
+#include "search/matcher.h"
+
+SearchState g_search;
+int (*g_searchMessageBox)(HWND owner, LPCSTR text, LPCSTR caption, UINT type) = nullptr;
+
+int SearchMessage(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    if (g_searchMessageBox) return g_searchMessageBox(owner, text, caption, type);
+    return MessageBox(owner, text, caption, type);
+}
+
+namespace {
+
+// A-Z to a-z; every other byte, 0x80-0xFF included, stays as it is.
+struct FoldTable {
+    unsigned char map[256];
+    FoldTable() {
+        for (int i = 0; i < 256; ++i) map[i] = (unsigned char)i;
+        for (int c = 'A'; c <= 'Z'; ++c) map[c] = (unsigned char)(c - 'A' + 'a');
+    }
+};
+const FoldTable kFold;
+
+inline bool IsAsciiLetter(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool EqualFolded(const char *a, const char *b, int n) {
+    const unsigned char *x = (const unsigned char *)a, *y = (const unsigned char *)b;
+    for (int i = 0; i < n; ++i)
+        if (kFold.map[x[i]] != kFold.map[y[i]]) return false;
+    return true;
+}
+
+inline const char *Scan(const char *from, const char *to, unsigned char c) {
+    if (from >= to) return nullptr;
+    return (const char *)memchr(from, c, (size_t)(to - from));
+}
+
+// Candidate positions in [from, to) that hold the first byte c (both cases of a letter when
+// folding), in order. test(p) decides each; the first p it accepts is returned.
+template <class Test>
+const char *ScanCandidates(const char *from, const char *to, unsigned char c, bool fold,
+                           Test test) {
+    if (!fold || !IsAsciiLetter(c)) {
+        for (const char *p = Scan(from, to, c); p; p = Scan(p + 1, to, c))
+            if (test(p)) return p;
+        return nullptr;
+    }
+    const unsigned char lower = c | 0x20, upper = c & ~0x20;
+    const char *pl = Scan(from, to, lower);
+    const char *pu = Scan(from, to, upper);
+    // Once one case is no longer found, only the other is scanned for.
+    while (pl || pu) {
+        const char *p;
+        if (pl && (!pu || pl < pu)) {
+            p = pl;
+            pl = Scan(p + 1, to, lower);
+        } else {
+            p = pu;
+            pu = Scan(p + 1, to, upper);
+        }
+        if (test(p)) return p;
+    }
+    return nullptr;
+}
+
+const char *FindPlain(const char *start, int length, const char *string, int n) {
+    if (n <= 0 || length < n) return nullptr;
+    const char *stop = start + (length - n) + 1;  // one past the last possible start
+    const bool fold = g_findPattern.ignoreCase;
+    const unsigned char c = (unsigned char)string[0];
+    const char *rest = string + 1;
+    const int restLen = n - 1;
+    if (fold)
+        return ScanCandidates(start, stop, c, true,
+                              [&](const char *p) { return EqualFolded(p + 1, rest, restLen); });
+    return ScanCandidates(start, stop, c, false, [&](const char *p) {
+        return memcmp(p + 1, rest, (size_t)restLen) == 0;
+    });
+}
+
+// Pattern characters that can match more than themselves (or nothing) at the first place.
+bool StartsWithWildcard(const char *pattern) {
+    return pattern[0] == 0 || strchr("!*+-?[]\\", pattern[0]) != nullptr;
+}
+
+const char *FindPatternIn(const char *start, int length, const char *pattern, int *matchLength) {
+    if (length <= 0) return nullptr;
+    const char *end = start + length;
+    auto test = [&](const char *cur) {
+        const char *matchEnd = cur;
+        int r = MatchHere(pattern, cur, &matchEnd, (int)(end - cur) + 1);
+        if (r != MatchAtEnd && r != MatchMore) return false;
+        int len = (int)(matchEnd - cur);
+        // A match that runs to the end of a text line leaves out the line's carriage return.
+        if (g_search.textKind != SearchRawRows && *matchEnd == 0 && len > 0 &&
+            matchEnd[-1] == '\r')
+            --len;
+        *matchLength = len;
+        return true;
+    };
+    if (StartsWithWildcard(pattern)) {
+        for (const char *cur = start; cur < end; ++cur)
+            if (test(cur)) return cur;
+        return nullptr;
+    }
+    return ScanCandidates(start, end, (unsigned char)pattern[0], g_findPattern.ignoreCase != 0,
+                          test);
+}
+
+bool HasSpecial(const char *bytes, int n) {
+    for (int i = 0; i < n; ++i) {
+        unsigned char b = (unsigned char)bytes[i];
+        if (b == 0 || b == '\r' || b == '\n') return true;
+    }
+    return false;
+}
+
+// The length variable a string starts with: its byte count in hex mode, else its text length.
+int BaseLength(int which) {
+    const FindPattern &fp = g_findPattern;
+    if (fp.isHex) return which == 0 ? fp.hexLen1 : fp.hexLen2;
+    const char *s = which == 0 ? fp.findString1 : fp.findString2;
+    return (int)strnlen(s, kFindStringSize - 1);
+}
+
+// Whether b, found after a, lies in a's line.
+bool SameLine(const char *a, const char *b, const char *rangeEnd) {
+    if (g_search.textKind == SearchHexRows || g_search.textKind == SearchRawRows)
+        return b - a <= kSearchSpan;
+    // A line end within the span from a, at or beyond b. The range end itself may be read:
+    // both the view's block and the editor's text carry a zero byte there.
+    int span = (int)(rangeEnd - a) + 1;
+    if (span > kSearchSpan) span = kSearchSpan;
+    const char *z = nullptr;
+    if (g_search.textKind == SearchEditorText) {
+        for (int i = 0; i < span; ++i)
+            if (a[i] == 0 || a[i] == '\n') {
+                z = a + i;
+                break;
+            }
+    } else {
+        z = (const char *)memchr(a, 0, (size_t)span);
+    }
+    return z && z >= b;
+}
+
+}  // namespace
+
+int HasSpecialBytes() {
+    const FindPattern &fp = g_findPattern;
+    if (HasSpecial(fp.findString1, fp.hexLen1 < kFindStringSize ? fp.hexLen1 : kFindStringSize))
+        return 1;
+    if (fp.useBoolean &&
+        HasSpecial(fp.findString2, fp.hexLen2 < kFindStringSize ? fp.hexLen2 : kFindStringSize))
+        return 1;
+    return 0;
+}
+
+const char *FindString(const char *start, const char *string, int length, int *matchLength) {
+    if (!start || length <= 0) return nullptr;
+    if (g_findPattern.isRegExp) return FindPatternIn(start, length, string, matchLength);
+    return FindPlain(start, length, string, *matchLength);
+}
+
+const char *FindSegmentWithout(const char *start, const char *string, int length,
+                               int *matchLength, int which) {
+    const char *end = start + (length > 0 ? length : 0);
+    const int base = *matchLength;
+    for (const char *seg = start; seg < end;) {
+        int room = (int)(end - seg);
+        if (room > kSearchSpan + 1) room = kSearchSpan + 1;
+        const char *z = (const char *)memchr(seg, 0, (size_t)room);
+        int segLen = z ? (int)(z - seg) + 1 : room;
+        int ml = base;
+        if (!FindString(seg, string, segLen, &ml)) {
+            g_search.notLineLength[which] = (WORD)segLen;
+            return seg;
+        }
+        seg += segLen;
+    }
+    g_search.notLineLength[which] = (WORD)(length + 1);
+    return nullptr;
+}
+
+const char *FindInRange(const char *start, int length, int *matchLength, int *wholeLine) {
+    FindPattern &fp = g_findPattern;
+    *wholeLine = 0;
+    if (!fp.useBoolean) return FindString(start, fp.findString1, length, matchLength);
+
+    const char *end = start + length;
+    const char *strings[2] = {fp.findString1, fp.findString2};
+    const BOOL nots[2] = {fp.not1, fp.not2};
+    const int base[2] = {BaseLength(0), BaseLength(1)};
+    int lens[2] = {base[0], base[1]};
+    auto search = [&](int k, const char *from) -> const char * {
+        lens[k] = base[k];  // a pattern's search overwrote it with its last match's length
+        if (from >= end) return nullptr;
+        int n = (int)(end - from);
+        if (nots[k]) return FindSegmentWithout(from, strings[k], n, &lens[k], k);
+        return FindString(from, strings[k], n, &lens[k]);
+    };
+
+    const char *r1 = search(0, start);
+    if (base[1] == 0) {
+        *wholeLine = fp.not1 ? 1 : 0;
+        *matchLength = lens[0];
+        return r1;
+    }
+    const char *r2 = search(1, start);
+
+    if (fp.opOr) {
+        if (!r1 && !r2) return nullptr;
+        int k = (r1 && (!r2 || r1 <= r2)) ? 0 : 1;
+        // The taken string alone decides whether the match is a whole line.
+        *wholeLine = nots[k] ? 1 : 0;
+        *matchLength = lens[k];
+        return k == 0 ? r1 : r2;
+    }
+    if (!fp.opAnd) {
+        *wholeLine = fp.not1 ? 1 : 0;
+        *matchLength = lens[0];
+        return r1;
+    }
+    for (;;) {
+        if (!r1 || !r2) return nullptr;
+        const int f = r2 < r1 ? 1 : 0;  // the earlier one; string 1 on a tie
+        const int o = 1 - f;
+        const char *first = f == 0 ? r1 : r2;
+        const char *other = o == 0 ? r1 : r2;
+        const char *restart = nots[f] ? first + g_search.notLineLength[f] : first + 1;
+        if (SameLine(first, other, end)) {
+            if (nots[f] && !nots[o]) {
+                *wholeLine = 0;
+                *matchLength = lens[o];
+                return other;
+            }
+            *wholeLine = (nots[0] || nots[1]) ? 1 : 0;
+            *matchLength = lens[f];
+            return first;
+        }
+        if (other - first > kSearchSpan) restart = other - kSearchSpan;
+        r1 = search(0, restart);
+        r2 = search(1, restart);
+    }
+}
