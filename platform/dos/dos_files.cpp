@@ -23,7 +23,7 @@ unsigned g_lastError = 0;
 constexpr size_t kMaxCwd = 160;
 
 bool UserMayWrite(const struct stat &st) {
-    uid_t uid = geteuid();
+    static const uid_t uid = geteuid();
     if (uid == 0) return true;
     if (st.st_uid == uid) return st.st_mode & S_IWUSR;
     static std::vector<gid_t> groups = [] {

@@ -2,6 +2,7 @@
 // the find buffer's reserved bytes hold a tag and the search's number, so searches nest and
 // interleave, and a buffer copied elsewhere still continues its own search.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -33,7 +34,37 @@ struct Search {
     bool lastWasLink = false;
     const find_t *buffer = nullptr;
     uint64_t lastUse = 0;
+    int dirfd = -1;  // the folder, open while the search runs (entries are looked up relative to it)
+    Search() = default;
+    Search(Search &&o) noexcept { *this = std::move(o); }
+    Search &operator=(Search &&o) noexcept {
+        table = std::move(o.table);
+        hostDir = std::move(o.hostDir);
+        overlays = std::move(o.overlays);
+        std::memcpy(fcb, o.fcb, sizeof fcb);
+        attrib = o.attrib;
+        dots = o.dots;
+        pos = o.pos;
+        size64 = o.size64;
+        lastWasLink = o.lastWasLink;
+        buffer = o.buffer;
+        lastUse = o.lastUse;
+        std::swap(dirfd, o.dirfd);
+        return *this;
+    }
+    ~Search() {
+        if (dirfd >= 0) {
+            close(dirfd);
+            --OpenDirFds();
+        }
+    }
+    static int &OpenDirFds() {
+        static int n = 0;
+        return n;
+    }
 };
+// At most this many searches keep their folder open; others look entries up by full path.
+constexpr int kMaxDirFds = 128;
 
 struct Finds {
     std::map<uint32_t, Search> live;
@@ -117,13 +148,15 @@ bool Emit(Search &s, const std::string &dosName, const std::string &host, unsign
     if (hidden && !(s.attrib & _A_HIDDEN)) return false;
     if (dtype == DT_DIR && !(s.attrib & _A_SUBDIR)) return false;
     struct stat st;
-    std::string full = host.find('/') != std::string::npos ? host : s.hostDir + "/" + host;
-    if (host == ".") full = s.hostDir;
+    bool relative = s.dirfd >= 0 && host.find('/') == std::string::npos;
+    std::string full = relative ? host : host.find('/') != std::string::npos ? host : s.hostDir + "/" + host;
+    if (host == "." && !relative) full = s.hostDir;
+    int at = relative ? s.dirfd : AT_FDCWD;
     bool link = false;
-    if (lstat(full.c_str(), &st) != 0) return false;  // vanished since the folder was read
+    if (fstatat(at, full.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;  // vanished since read
     if (S_ISLNK(st.st_mode)) {
         link = true;
-        if (stat(full.c_str(), &st) != 0) return false;  // a dangling link names nothing
+        if (fstatat(at, full.c_str(), &st, 0) != 0) return false;  // a dangling link names nothing
     }
     unsigned a = AttributesOf(st, hidden);
     if ((a & _A_SUBDIR) && !(s.attrib & _A_SUBDIR)) return false;
@@ -221,6 +254,10 @@ unsigned _dos_findfirst(const char *path, unsigned attrib, find_t *buf) {
     s.dots = !comps.empty();
     s.buffer = buf;
     s.lastUse = ++f.clock;
+    if (Search::OpenDirFds() < kMaxDirFds) {
+        s.dirfd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (s.dirfd >= 0) ++Search::OpenDirFds();
+    }
     uint32_t id = f.next++;
     if (f.next == 0) f.next = 1;
     Search &live = f.live[id] = std::move(s);

@@ -207,17 +207,22 @@ std::shared_ptr<FolderTable> BuildFolder(const std::string &hostDir, const struc
             fresh.push_back(i);
         }
     }
+    // Per stem, the next number to try: many names sharing a stem stay linear.
+    std::unordered_map<std::string, int> nextNumber;
     for (size_t i : fresh) {
         FolderEntry &fe = t->entries[i];
         std::string ext;
         std::string stem = AliasStem(fe.host, ext);
-        for (int n = 1; n < 1000000; ++n) {
+        int &start = nextNumber[stem + "." + ext];
+        if (start == 0) start = 1;
+        for (int n = start; n < 10000000; ++n) {
             std::string num = "~" + std::to_string(n);
             std::string base = stem.substr(0, std::min(stem.size(), 8 - num.size())) + num;
             std::string cand = ext.empty() ? base : base + "." + ext;
             if (!t->byDos.count(cand)) {
                 fe.dos = cand;
                 t->byDos[cand] = i;
+                start = n + 1;
                 break;
             }
         }
@@ -433,7 +438,8 @@ unsigned ResolveComps(int drive, const std::vector<std::string> &comps, std::str
             }
         }
     }
-    if (start == 0 && access(host.c_str(), F_OK) != 0) return DOSERR_DRIVE_NOT_READY;
+    // A drive whose folder has gone (an unmounted medium) is not ready.
+    if (start == 0 && comps.empty() && access(host.c_str(), F_OK) != 0) return DOSERR_DRIVE_NOT_READY;
     for (size_t i = start; i < comps.size(); ++i) {
         bool last = i + 1 == comps.size();
         const std::string c = UpperAscii(comps[i]);
@@ -451,7 +457,10 @@ unsigned ResolveComps(int drive, const std::vector<std::string> &comps, std::str
         if (hit) {
             next += hit->host;
         } else {
-            if (!t) return errno == EACCES ? DOSERR_ACCESS_DENIED : DOSERR_PATH_NOT_FOUND;
+            if (!t) {
+                if (i == start && start == 0 && access(host.c_str(), F_OK) != 0) return DOSERR_DRIVE_NOT_READY;
+                return errno == EACCES ? DOSERR_ACCESS_DENIED : DOSERR_PATH_NOT_FOUND;
+            }
             if (!last) return DOSERR_PATH_NOT_FOUND;
             if (!lastMayBeMissing) return DOSERR_FILE_NOT_FOUND;
             // A new name: created as given, in the case the caller wrote it.

@@ -1,0 +1,100 @@
+// Directory listing and tree walks through the DOS layer. Run with "--list DIR" or
+// "--walk DIR" it does one pass and prints the entry count (for hyperfine beside ls and
+// find, see run.sh); without them it runs as a Google Benchmark over the same work.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/kernel/platform_config.h"
+#include "windows.h"
+
+namespace {
+
+std::string g_windir;
+
+// Maps DIR as drive Q: and returns its DOS root.
+void MapDrive(const std::string &dir) {
+    plat::ResetKernelForTests();
+    if (g_windir.empty()) {
+        char t[] = "/tmp/quen-bench-XXXXXX";
+        if (!mkdtemp(t)) std::exit(1);
+        g_windir = t;
+        // A WIN.INI of its own keeps first-start work (the printer query) out of the timings.
+        if (FILE *f = std::fopen((g_windir + "/WIN.INI").c_str(), "w")) std::fclose(f);
+        std::atexit([] {
+            std::string ini = g_windir + "/WIN.INI";
+            std::remove(ini.c_str());
+            rmdir(g_windir.c_str());
+        });
+    }
+    plat::PlatformConfig cfg;
+    cfg.windowsDir = g_windir;
+    cfg.defaultDrives = false;
+    cfg.drives = {{'Q', dir, plat::kDriveFixed}};
+    plat::ConfigureKernel(cfg);
+}
+
+long ListFolder(const char *dosDir) {
+    std::string mask = std::string(dosDir) + "\\*.*";
+    find_t f;
+    long n = 0;
+    for (unsigned e = _dos_findfirst(mask.c_str(), _A_HIDDEN | _A_SYSTEM | _A_SUBDIR, &f); e == 0;
+         e = _dos_findnext(&f))
+        ++n;
+    return n;
+}
+
+// Depth-first walk as a file search does it; directory links are not followed.
+long Walk(const std::string &dosDir) {
+    std::string mask = dosDir + "\\*.*";
+    find_t f;
+    long n = 0;
+    for (unsigned e = _dos_findfirst(mask.c_str(), _A_HIDDEN | _A_SYSTEM | _A_SUBDIR, &f); e == 0;
+         e = _dos_findnext(&f)) {
+        if (f.name[0] == '.') continue;
+        ++n;
+        if ((f.attrib & _A_SUBDIR) && !dos_find_is_link(&f)) n += Walk(dosDir + "\\" + f.name);
+    }
+    return n;
+}
+
+const char *g_listDir = nullptr;
+const char *g_walkDir = nullptr;
+
+void BM_ListFolder(benchmark::State &state) {
+    MapDrive(g_listDir);
+    long n = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(n = ListFolder("Q:"));
+    state.counters["entries"] = (double)n;
+}
+
+void BM_WalkTree(benchmark::State &state) {
+    MapDrive(g_walkDir);
+    long n = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(n = Walk("Q:"));
+    state.counters["entries"] = (double)n;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc == 3 && (!std::strcmp(argv[1], "--list") || !std::strcmp(argv[1], "--walk"))) {
+        MapDrive(argv[2]);
+        long n = argv[1][2] == 'l' ? ListFolder("Q:") : Walk("Q:");
+        std::printf("%ld\n", n);
+        return 0;
+    }
+    g_listDir = getenv("QUEN_BENCH_LIST_DIR");
+    g_walkDir = getenv("QUEN_BENCH_WALK_DIR");
+    if (g_listDir) benchmark::RegisterBenchmark("ListFolder", BM_ListFolder)->Unit(benchmark::kMillisecond);
+    if (g_walkDir) benchmark::RegisterBenchmark("WalkTree", BM_WalkTree)->Unit(benchmark::kMillisecond);
+    if (!g_listDir && !g_walkDir)
+        std::fprintf(stderr, "set QUEN_BENCH_LIST_DIR and/or QUEN_BENCH_WALK_DIR, or use --list/--walk DIR\n");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
