@@ -169,3 +169,11 @@ HBITMAP WindowKindPicture(HWND window) {
     GlobalUnlock(g_kindBlock);
     return b;
 }
+
+void ForgetDocWindowLists() {
+    g_docBlock = 0;
+    g_docRoom = 0;
+    g_kindBlock = 0;
+    g_kindRoom = 0;
+    g_kindCount = 0;
+}

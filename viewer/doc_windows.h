@@ -18,3 +18,6 @@ int DocWindowCount();
 void AddWindowKind(HWND window, HBITMAP picture);
 void RemoveWindowKind(HWND window);
 HBITMAP WindowKindPicture(HWND window);  // 0 when not listed
+
+// Forgets both lists without freeing them (their memory went with the kernel's state).
+void ForgetDocWindowLists();

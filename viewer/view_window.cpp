@@ -323,7 +323,8 @@ void OnSize(HWND hwnd, WPARAM type) {
         InvalidateRect(hwnd, &g_view.layout.vScroll, TRUE);
         LayoutView(hwnd);
         MoveOwnBars(g_view.layout, g_view.vScroll, g_view.hScroll);
-        InvalidateRect(hwnd, &g_view.layout.status, TRUE);
+        // The page's rows change with the text area's height: draw them again too.
+        InvalidateRect(hwnd, nullptr, TRUE);
     } else if (WinData *wd = ViewWinData(hwnd)) {
         ViewLayout l{};
         ComputeLayout(hwnd, wd->vBarShown, wd->titleHeight, l);

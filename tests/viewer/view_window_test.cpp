@@ -1,0 +1,225 @@
+// View windows on the headless platform: two tiled views each painting their own file while
+// only one is current, a background view whose file was deleted or touched, minimised titles,
+// and the open error. A small frame with an MDI client stands in for the shell's frame.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/host/test_harness.h"
+#include "shell/app_state.h"
+#include "shell/pending.h"
+#include "shell/settings.h"
+#include "viewer/doc_windows.h"
+#include "viewer/file_buffer.h"
+#include "viewer/format_page.h"
+#include "viewer/view_window.h"
+
+// FIXME: a weak stand-in while the services layer's module registration has not landed.
+namespace plat {
+__attribute__((weak)) void RegisterServiceModules() {}
+}  // namespace plat
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> g_boxes;
+int RecordBox(HWND, LPCSTR text, LPCSTR, UINT) {
+    g_boxes.push_back(text ? text : "");
+    return IDOK;
+}
+
+LRESULT TestFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    return DefFrameProc(w, g_app.mdiClient, m, wp, lp);
+}
+
+class ViewWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h_ = std::make_unique<plat::test::Harness>();
+        ForgetDocWindowLists();
+        g_app = AppState{};
+        g_settings = Settings{};
+        g_settings.Tabs = 8;
+        g_settings.BlockPointers = 64;
+        g_settings.TextColor = RGB(0, 0, 0);
+        g_settings.BackgndColor = RGB(255, 255, 255);
+        g_settings.NextFile.tile = 1;
+        AllocViewerBlocks(64);
+        ASSERT_TRUE(LockViewerBlocks());
+        InitFileBuffer();
+        g_view = ViewContext{};
+        g_selection = ViewSelection{};
+        g_viewHooks = ViewHooks{};
+        g_viewHooks.messageBox = RecordBox;
+        g_boxes.clear();
+        g_fbHooks = FileBufferHooks{};
+        g_fbHooks.messageBox = [](HWND, LPCSTR, LPCSTR, UINT) { return IDYES; };
+
+        WNDCLASS wc{};
+        wc.lpfnWndProc = TestFrameProc;
+        wc.lpszClassName = "TestFrame";
+        wc.hbrBackground = (HBRUSH)(COLOR_APPWORKSPACE + 1);
+        RegisterClass(&wc);
+        WNDCLASS vc{};
+        vc.lpfnWndProc = QUENMDICHILDWNDPROC;
+        vc.cbWndExtra = 8;
+        vc.lpszClassName = VIEW_CLASS;
+        vc.hCursor = LoadCursor(0, IDC_ARROW);
+        g_app.viewBackBrush = (HBRUSH)GetStockObject(WHITE_BRUSH);
+        g_app.viewBackColor = RGB(255, 255, 255);
+        vc.hbrBackground = g_app.viewBackBrush;
+        RegisterClass(&vc);
+        g_app.frame = CreateWindow("TestFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                   0, 1024, 768, 0, 0, 0, nullptr);
+        CLIENTCREATESTRUCT ccs{0, 4100};
+        RECT rc;
+        GetClientRect(g_app.frame, &rc);
+        g_app.mdiClient = CreateWindow("mdiclient", nullptr, WS_CHILD | WS_VISIBLE, 0, 0,
+                                       rc.right, rc.bottom, g_app.frame, (HMENU)10000, 0, &ccs);
+        ASSERT_TRUE(g_app.mdiClient);
+        InitViewerState();
+        h_->pump();
+    }
+    void TearDown() override {
+        g_app.shuttingDown = TRUE;
+        if (g_app.frame) DestroyWindow(g_app.frame);
+        UnlockViewerBlocks();
+        FreeViewerBlocks();
+        h_.reset();
+    }
+    std::string Write(const std::string &name, const std::string &text) {
+        std::ofstream(h_->driveDir('C') + "/" + name, std::ios::binary) << text;
+        return "C:\\" + name;
+    }
+    static std::string Lines(const char *stem, int n) {
+        std::string s;
+        for (int i = 1; i <= n; ++i) s += std::string(stem) + " " + std::to_string(i) + "\n";
+        return s;
+    }
+    // The `text` output's block for the window titled `title`.
+    std::string Block(const std::string &title) {
+        std::string all = h_->text();
+        std::string quoted;  // the driver escapes backslashes in titles
+        for (char c : title) quoted += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        size_t at = all.find("\"" + quoted + "\"");
+        if (at == std::string::npos) return "";
+        size_t start = all.rfind('\n', at);
+        start = start == std::string::npos ? 0 : start;
+        size_t end = all.find("\n" + std::string(VIEW_CLASS), at);
+        return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    }
+    std::unique_ptr<plat::test::Harness> h_;
+};
+
+TEST_F(ViewWindowTest, TwoTiledViewsPaintTheirOwnFiles) {
+    std::string a = Write("ALPHA.TXT", Lines("alpha", 300));
+    std::string b = Write("BETA.TXT", Lines("beta", 300));
+    ASSERT_EQ(OpenViewWindow(a.c_str(), 0, FALSE), 1);
+    h_->pump();
+    HWND first = g_view.current;
+    ASSERT_EQ(OpenViewWindow(b.c_str(), 0, FALSE), 1);
+    h_->pump();
+    HWND second = g_view.current;
+    ASSERT_NE(first, second);
+    SendMessage(g_app.mdiClient, WM_MDITILE, 0, 0);
+    InvalidateRect(first, nullptr, TRUE);
+    InvalidateRect(second, nullptr, TRUE);
+    h_->pump();
+    // The second view stays current, and each window shows its own lines.
+    EXPECT_EQ(g_view.current, second);
+    EXPECT_STREQ(g_file.path, "C:\\BETA.TXT");
+    std::string ta = Block("C:\\ALPHA.TXT"), tb = Block("C:\\BETA.TXT");
+    EXPECT_NE(ta.find("\"alpha 1\""), std::string::npos) << ta;
+    EXPECT_EQ(ta.find("beta"), std::string::npos) << ta;
+    EXPECT_NE(tb.find("\"beta 1\""), std::string::npos) << tb;
+    EXPECT_EQ(tb.find("alpha"), std::string::npos) << tb;
+    // The background view kept its own place.
+    g_file.topLine = 100;
+    SyncPage(FALSE);
+    InvalidateRect(second, nullptr, TRUE);
+    InvalidateRect(first, nullptr, TRUE);
+    h_->pump();
+    EXPECT_NE(Block("C:\\BETA.TXT").find("\"beta 100\""), std::string::npos);
+    EXPECT_NE(Block("C:\\ALPHA.TXT").find("\"alpha 1\""), std::string::npos);
+    EXPECT_EQ(g_file.topLine, 100);
+}
+
+TEST_F(ViewWindowTest, BackgroundFileDeletedOrTouched) {
+    std::string a = Write("KEEP.TXT", Lines("keep", 200));
+    std::string b = Write("GONE.TXT", Lines("gone", 10));
+    ASSERT_EQ(OpenViewWindow(a.c_str(), 0, FALSE), 1);
+    HWND keep = g_view.current;
+    g_file.topLine = 50;
+    SyncPage(FALSE);
+    ASSERT_EQ(OpenViewWindow(b.c_str(), 0, FALSE), 1);
+    HWND gone = g_view.current;
+    h_->pump();
+    // Touch the background file: activating it starts again at line 1.
+    std::string host = h_->driveDir('C') + "/KEEP.TXT";
+    struct utimbuf times = {1000000000, 1000000000};
+    ASSERT_EQ(utime(host.c_str(), &times), 0);
+    SetFocus(keep);
+    h_->pump();
+    EXPECT_EQ(g_view.current, keep);
+    EXPECT_EQ(g_file.topLine, 1);
+    // Delete the other (now background) file: activating its view closes it.
+    fs::remove(h_->driveDir('C') + "/GONE.TXT");
+    SetFocus(gone);
+    h_->pump();
+    EXPECT_FALSE(IsWindow(gone));
+    EXPECT_EQ(g_view.current, keep);
+    EXPECT_STREQ(g_file.path, "C:\\KEEP.TXT");
+    EXPECT_EQ(DocWindowCount(), 1);
+}
+
+TEST_F(ViewWindowTest, MinimisedTitleIsTheFileName) {
+    std::string a = Write("NOTES.TXT", "one\ntwo\n");
+    ASSERT_EQ(OpenViewWindow(a.c_str(), 0, FALSE), 1);
+    HWND v = g_view.current;
+    h_->pump();
+    char title[200];
+    GetWindowText(v, title, sizeof title);
+    EXPECT_STREQ(title, "C:\\NOTES.TXT");
+    ShowWindow(v, SW_MINIMIZE);
+    h_->pump();
+    GetWindowText(v, title, sizeof title);
+    EXPECT_STREQ(title, "NOTES.TXT");
+    SendMessage(v, WM_QUERYOPEN, 0, 0);
+    GetWindowText(v, title, sizeof title);
+    EXPECT_STREQ(title, "C:\\NOTES.TXT");
+}
+
+TEST_F(ViewWindowTest, MissingFileShowsTheOpenError) {
+    EXPECT_EQ(OpenViewWindow("C:\\NOPE.TXT", 0, FALSE), -1);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0], "Could not open that file.");
+    EXPECT_EQ(DocWindowCount(), 0);
+}
+
+TEST_F(ViewWindowTest, HexViewRowsAndTheStatusLine) {
+    std::string bytes;
+    for (int i = 0; i < 300; ++i) bytes += (char)(i % 256 == '\n' ? 0x0B : i % 256);
+    std::string a = Write("DATA.BIN", bytes);
+    ASSERT_EQ(OpenViewWindow(a.c_str(), 0, FALSE), 1);  // asks the mode question: Yes = hex
+    h_->pump();
+    EXPECT_TRUE(g_viewModes.hex);
+    std::string t = Block("C:\\DATA.BIN");
+    EXPECT_NE(t.find("\"00000000  00 01 02 03 04 05 06 07 - 08 09 0B 0B 0C 0D 0E 0F"),
+              std::string::npos)
+        << t;
+    EXPECT_NE(t.find("\"00000060  60 61 62 63 "), std::string::npos) << t;
+    EXPECT_NE(t.find("\"Line:\""), std::string::npos) << t;
+    EXPECT_NE(t.find("Size:300"), std::string::npos) << t;
+    // The last row: 12 bytes, and the page ends there.
+    EXPECT_NE(t.find("\"00000120  20 21 22 23 24 25 26 27 - 28 29 2A 2B   "), std::string::npos)
+        << t;
+    EXPECT_EQ(t.find("00000130"), std::string::npos);
+}
+
+}  // namespace
