@@ -46,7 +46,8 @@ void SetCurrentDriveIndex(int index);
 std::string WindowsHostDir();
 std::string ProgramHostDir();
 
-// A DOS path parsed into drive and absolute components (upper case). Returns 0 or a DOS error.
+// A DOS path parsed into drive and absolute components (case as written; "." and ".." applied).
+// Returns 0 or a DOS error.
 unsigned ParseDosPath(const char *path, int &drive, std::vector<std::string> &comps);
 std::string FormatDosPath(int drive, const std::vector<std::string> &comps);
 
