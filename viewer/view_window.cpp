@@ -169,8 +169,8 @@ void FinishClose(HWND window, HGLOBAL handle) {
     }
 }
 
-// The scrolling keys for as long as no key handler is installed: the page and line keys and
-// Ctrl+Home / Ctrl+End, through the buffer's calls.
+// The scrolling keys for as long as no key handler is installed: the page and line keys, Home
+// and End, through the buffer's calls.
 void BasicKeys(HWND view, WPARAM key, int repeat) {
     if (repeat < 1) repeat = 1;
     BOOL ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
@@ -183,7 +183,8 @@ void BasicKeys(HWND view, WPARAM key, int repeat) {
             g_file.hColumn = 0;
         break;
     case VK_END:
-        if (ctrl) top = kEndLine;
+        // Ctrl+End is the frame's End command; plain End stands in for it here.
+        top = kEndLine;
         break;
     case VK_NEXT:
         top += (LONG)repeat * (g_fb.pageLines - 1);
