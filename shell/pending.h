@@ -1,5 +1,7 @@
-// Entry points the shell calls that belong to subsystems built later. Each has a placeholder in
-// shell/pending_windows.cpp until its owner replaces it (delete the placeholder then).
+// Entry points the shell calls that belong to other subsystems. Those not yet built have a
+// placeholder in shell/pending_windows.cpp until their owner replaces it (delete it then); the
+// view window's (QUENMDICHILDWNDPROC, InitViewerState, OpenFileInView, SaveCurrentViewState,
+// MarkCurrentViewClosing, NoteAppReactivated) live in viewer/view_window.cpp.
 #pragma once
 
 #include "windows.h"
