@@ -1,0 +1,206 @@
+// The view search over real files on a temporary drive: matches across blocks in text and hex
+// modes, centring, Find Next after plain and whole-line matches, nothing found, and hex
+// strings with line-end bytes in a text view.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/platform_config.h"
+#include "search/search_engine.h"
+#include "shell/app_state.h"
+#include "shell/settings.h"
+#include "viewer/file_buffer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Box {
+    std::string text, caption;
+};
+std::vector<Box> g_boxes;
+
+int RecordBox(HWND, LPCSTR text, LPCSTR caption, UINT) {
+    g_boxes.push_back({text ? text : "", caption ? caption : ""});
+    return IDOK;
+}
+
+class ViewSearch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/quen-vs-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+        fs::create_directories(root_ / "d");
+        fs::create_directories(root_ / "win");
+        plat::PlatformConfig cfg;
+        cfg.windowsDir = (root_ / "win").string();
+        cfg.defaultDrives = false;
+        cfg.drives.push_back({'D', (root_ / "d").string(), 3});
+        plat::ConfigureKernel(cfg);
+        g_settings.BlockPointers = 512;
+        AllocViewerBlocks(512);
+        ASSERT_TRUE(LockViewerBlocks());
+        InitFileBuffer();
+        g_fbHooks = FileBufferHooks{};
+        g_modeQuestion.fileSearchRunning = TRUE;  // a binary file goes to hex without asking
+        ResetFindPattern();
+        g_findPattern.ignoreCase = FALSE;
+        g_search = SearchState{};
+        g_searchMessageBox = RecordBox;
+        g_boxes.clear();
+    }
+    void TearDown() override {
+        g_searchMessageBox = nullptr;
+        UnlockViewerBlocks();
+        FreeViewerBlocks();
+        plat::ResetKernelForTests();
+        fs::remove_all(root_);
+    }
+    void Open(const std::string &bytes, bool hex = false) {
+        std::ofstream(root_ / "d" / "F.TXT", std::ios::binary).write(bytes.data(), bytes.size());
+        ASSERT_TRUE(FillFileBlock("D:\\F.TXT"));
+        ASSERT_EQ(ResetBuffer(TRUE), 0);
+        if (hex) {
+            g_viewModes.hex = TRUE;
+            ASSERT_EQ(RestartAtTopOffset(), 0);
+        }
+    }
+    // The 1-based number of the line holding offset, counted like grep -n.
+    static LONG LineOfOffset(const std::string &text, size_t offset) {
+        LONG n = 1;
+        for (size_t i = 0; i < offset; ++i)
+            if (text[i] == '\n') ++n;
+        return n;
+    }
+    static std::string Filler(int lines, int width = 63) {
+        std::string s;
+        for (int i = 0; i < lines; ++i) s += std::string((size_t)width, 'a' + i % 26) + "\n";
+        return s;
+    }
+    int Find(const char *s, int findNext = 0) {
+        strcpy(g_findPattern.findString1, s);
+        return FindInView(0, findNext, (int)strlen(s), 1);
+    }
+    fs::path root_;
+};
+
+TEST_F(ViewSearch, TextMatchAcrossTheBlockEndIsFoundAndCentred) {
+    // The word starts 3 bytes before the first block ends.
+    std::string text = Filler(479) + std::string(60, 'q') + " zebracorn rest\n" + Filler(3000);
+    size_t at = text.find("zebracorn");
+    ASSERT_LT(at, 30720u);
+    ASSERT_GT(at + 9, 30720u);
+    Open(text);
+    g_fb.pageLines = 20;
+    ASSERT_EQ(Find("zebracorn"), 1);
+    const LONG line = LineOfOffset(text, at);
+    EXPECT_EQ(g_fb.foundLine, line);
+    EXPECT_EQ(g_fb.foundColumn, 61);
+    EXPECT_EQ(g_fb.foundLength, 9);
+    EXPECT_EQ(g_file.topLine, line - 10);
+    EXPECT_LE(g_fb.firstLineOfBlock, g_file.topLine);
+    EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(ViewSearch, HexMatchAcrossTheSearchedRangeEnd) {
+    std::string bytes(40000, '\x01');
+    memcpy(&bytes[30700], "QUENPAT", 7);  // runs into the block's last row
+    Open(bytes, true);
+    g_findPattern.isHex = TRUE;
+    memcpy(g_findPattern.findString1, "QUENPAT", 7);
+    g_findPattern.hexLen1 = 7;
+    ASSERT_EQ(FindInView(0, 0, 7, 1), 1);
+    EXPECT_EQ(g_fb.foundLine, 30700 / 16 + 1);
+    EXPECT_EQ(g_fb.foundColumn, 30700 % 16);
+    EXPECT_EQ(g_fb.foundLength, 7);
+}
+
+TEST_F(ViewSearch, FindNextStepsThroughMatchesInFileOrder) {
+    std::string text = "one cat cat\n" + Filler(2000) + "cat again\n" + Filler(10) + "cat\n";
+    Open(text);
+    std::vector<std::pair<LONG, int>> want;
+    for (size_t p = text.find("cat"); p != std::string::npos; p = text.find("cat", p + 1)) {
+        size_t lineStart = text.rfind('\n', p);
+        lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+        want.push_back({LineOfOffset(text, p), (int)(p - lineStart)});
+    }
+    ASSERT_EQ(want.size(), 4u);
+    for (size_t i = 0; i < want.size(); ++i) {
+        ASSERT_EQ(Find("cat", i ? 1 : 0), 1) << i;
+        EXPECT_EQ(g_fb.foundLine, want[i].first) << i;
+        EXPECT_EQ(g_fb.foundColumn, want[i].second) << i;
+    }
+    // Past the last one: not found, the view back where it was.
+    const LONG top = g_file.topLine;
+    EXPECT_EQ(Find("cat", 1), 0);
+    EXPECT_EQ(g_file.topLine, top);
+    EXPECT_EQ(g_fb.foundLine, 0);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].text, "Not Found.");
+    EXPECT_EQ(g_boxes[0].caption, "FIND");
+}
+
+TEST_F(ViewSearch, NothingFoundRestoresTheTopLineAndClearsTheMatch) {
+    Open(Filler(5000));
+    g_file.topLine = 2500;
+    ASSERT_EQ(SyncPage(FALSE), 0);
+    g_fb.foundLine = 2501;
+    EXPECT_EQ(Find("absent"), 0);
+    EXPECT_EQ(g_file.topLine, 2500);
+    EXPECT_EQ(g_fb.foundLine, 0);
+    EXPECT_LE(g_fb.firstLineOfBlock, 2500);
+    EXPECT_GE(g_fb.lastLineInBlock, 2500 + g_fb.pageLines);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].text, "Not Found.");
+    // Not interactive (the file search drives it): no message.
+    g_boxes.clear();
+    strcpy(g_findPattern.findString1, "absent");
+    EXPECT_EQ(FindInView(0, 0, 6, 0), 0);
+    EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(ViewSearch, FindNextAfterAWholeLineMatchStartsAtTheNextLine) {
+    Open("x1\nA\nB\nx2\n");
+    g_findPattern.useBoolean = TRUE;
+    g_findPattern.not1 = TRUE;
+    ASSERT_EQ(Find("x"), 1);
+    EXPECT_EQ(g_fb.foundLine, 2);
+    EXPECT_EQ(g_fb.foundColumn, 0xFFFF);
+    EXPECT_EQ(g_fb.foundLength, 0xFFFF);
+    ASSERT_EQ(Find("x", 1), 1);
+    EXPECT_EQ(g_fb.foundLine, 3);
+}
+
+TEST_F(ViewSearch, PatternMatchToLineEndInAView) {
+    Open("xx\r\nabcdef\r\nzz\r\n");
+    g_findPattern.isRegExp = TRUE;
+    ASSERT_EQ(Find("abc*"), 1);
+    EXPECT_EQ(g_fb.foundLine, 2);
+    EXPECT_EQ(g_fb.foundColumn, 0);
+    EXPECT_EQ(g_fb.foundLength, 6);
+}
+
+TEST_F(ViewSearch, HexLineEndsInATextViewAreRefused) {
+    Open("ab\r\ncd\r\n");
+    g_findPattern.isHex = TRUE;
+    memcpy(g_findPattern.findString1, "\x0d\x0a", 2);
+    g_findPattern.hexLen1 = 2;
+    EXPECT_EQ(FindInView(0, 0, 2, 1), 0);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].text, "Must 'View Hex' to enable the\nsearch for binary zero, CR, or LF");
+    EXPECT_EQ(g_boxes[0].caption, "Special Search");
+    // In hex mode the same bytes are searched.
+    g_viewModes.hex = TRUE;
+    ASSERT_EQ(RestartAtTopOffset(), 0);
+    ASSERT_EQ(FindInView(0, 0, 2, 1), 1);
+    EXPECT_EQ(g_fb.foundLine, 1);
+    EXPECT_EQ(g_fb.foundColumn, 2);
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// The range search: plain strings with and without case folding, patterns to the line end,
+// the 256-byte bound, Not segments, and AND / OR over two strings.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "search/search_engine.h"
+
+namespace {
+
+class RangeSearch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetFindPattern();
+        g_search = SearchState{};
+        g_search.textKind = SearchTextLines;
+    }
+    // Text as a view block holds it: LF bytes become zero bytes.
+    static std::string Lines(std::string s) {
+        for (char &c : s)
+            if (c == '\n') c = 0;
+        return s;
+    }
+    void Plain(const char *s1) {
+        strcpy(g_findPattern.findString1, s1);
+        g_findPattern.isRegExp = FALSE;
+    }
+    void Pattern(const char *s1) {
+        strcpy(g_findPattern.findString1, s1);
+        g_findPattern.isRegExp = TRUE;
+    }
+    void Boolean(const char *s1, const char *s2, bool andOp, bool not1 = false,
+                 bool not2 = false) {
+        strcpy(g_findPattern.findString1, s1);
+        strcpy(g_findPattern.findString2, s2);
+        g_findPattern.useBoolean = TRUE;
+        g_findPattern.opAnd = andOp;
+        g_findPattern.opOr = !andOp;
+        g_findPattern.not1 = not1;
+        g_findPattern.not2 = not2;
+    }
+    // Offset of the match in text (-1 for none) with its length and whole-line flag.
+    int Run(const std::string &text, int *length = nullptr, int *whole = nullptr) {
+        buf_ = text;
+        int ml = (int)strlen(g_findPattern.findString1), wl = -1;
+        const char *hit = FindInRange(buf_.c_str(), (int)buf_.size(), &ml, &wl);
+        if (length) *length = ml;
+        if (whole) *whole = wl;
+        return hit ? (int)(hit - buf_.c_str()) : -1;
+    }
+    std::string buf_;
+};
+
+TEST_F(RangeSearch, PlainStringWithAndWithoutCaseFolding) {
+    Plain("ABC");
+    g_findPattern.ignoreCase = TRUE;
+    EXPECT_EQ(Run(Lines("xx abc\n")), 3);
+    EXPECT_EQ(Run(Lines("xx aBc\n")), 3);
+    EXPECT_EQ(Run(Lines("Zab aBx aBC\n")), 8);  // both cases of the first letter scanned
+    g_findPattern.ignoreCase = FALSE;
+    EXPECT_EQ(Run(Lines("xx abc aBc ABC\n")), 11);
+    EXPECT_EQ(Run(Lines("xx abc\n")), -1);
+    // A match must lie wholly inside the range.
+    EXPECT_EQ(Run("xxAB"), -1);
+}
+
+TEST_F(RangeSearch, CaseFoldLeavesHighBytesAlone) {
+    g_findPattern.ignoreCase = TRUE;
+    Plain("\xC0x");  // 0xC0 and 0xE0 differ by the bit that folds A and a
+    EXPECT_EQ(Run("\xE0x \xC0X"), 3);
+    Plain("a\xC9");
+    EXPECT_EQ(Run("A\xE9 A\xC9"), 3);
+    Pattern("\xC0*");
+    EXPECT_EQ(Run(Lines("\xE0\xE0 \xC0z\n")), 3);
+}
+
+TEST_F(RangeSearch, PatternToTheLineEndLeavesOutTheCarriageReturn) {
+    Pattern("abc*");
+    int len = 0;
+    EXPECT_EQ(Run(Lines("xy\r\nabcdef\r\nnext\r\n"), &len), 4);
+    EXPECT_EQ(len, 6);
+    // A line without a carriage return keeps its last character.
+    EXPECT_EQ(Run(Lines("abcdef\nnext\n"), &len), 0);
+    EXPECT_EQ(len, 6);
+    // A literal ending the line is measured as it is.
+    Pattern("de?");
+    EXPECT_EQ(Run(Lines("abcdef\n"), &len), 3);
+    EXPECT_EQ(len, 3);
+    // Raw rows keep every byte.
+    g_search.textKind = SearchRawRows;
+    Pattern("abc*");
+    EXPECT_EQ(Run(std::string("abcd\r\0", 6), &len), 0);
+    EXPECT_EQ(len, 5);
+}
+
+TEST_F(RangeSearch, PatternMatchIsBoundedBy256Bytes) {
+    g_search.textKind = SearchHexRows;
+    Pattern("a*b");
+    std::string near = "a" + std::string(200, 'x') + "b";
+    std::string far = "a" + std::string(300, 'x') + "b";
+    int len = 0;
+    EXPECT_EQ(Run(near, &len), 0);
+    EXPECT_EQ(len, 202);
+    EXPECT_EQ(Run(far), -1);
+    // A wildcard first character tries every position.
+    Pattern("?b");
+    EXPECT_EQ(Run("xxxb"), 2);
+}
+
+TEST_F(RangeSearch, AndNeedsBothInOneLineInEitherOrder) {
+    Boolean("foo", "bar", true);
+    int len = 0, whole = -1;
+    EXPECT_EQ(Run(Lines("xx foo\nbar yy\n")), -1);  // neighbouring lines
+    EXPECT_EQ(Run(Lines("xx foo\nbar foo\n"), &len, &whole), 7);
+    EXPECT_EQ(len, 3);  // the length of the string found first (bar)
+    EXPECT_EQ(whole, 0);
+    EXPECT_EQ(Run(Lines("a\nfoo and bar\n")), 2);
+    // A long line between: the pair restarts 256 bytes before the later match.
+    std::string filler(600, 'x');
+    EXPECT_EQ(Run(Lines("foo " + filler + "\n" + filler + " bar\nfoo bar\n")), 1210);
+}
+
+TEST_F(RangeSearch, NotWithAndHighlightsThePositiveMatch) {
+    Boolean("foo", "bar", true, /*not1=*/true);
+    int len = 0, whole = -1;
+    EXPECT_EQ(Run(Lines("foo bar\nzz bar\n"), &len, &whole), 11);
+    EXPECT_EQ(len, 3);
+    EXPECT_EQ(whole, 0);
+    // Not on both: the line lacking both is a whole-line match.
+    Boolean("foo", "bar", true, true, true);
+    EXPECT_EQ(Run(Lines("foo\nbar\nnone\n"), &len, &whole), 8);
+    EXPECT_EQ(whole, 1);
+}
+
+TEST_F(RangeSearch, OrTakesTheEarlierMatch) {
+    Boolean("foo", "bar", false);
+    int len = 0, whole = -1;
+    EXPECT_EQ(Run(Lines("xx bar foo\n"), &len, &whole), 3);
+    EXPECT_EQ(len, 3);
+    EXPECT_EQ(Run(Lines("xx fooo\n")), 3);
+    EXPECT_EQ(Run(Lines("nothing\n")), -1);
+    // Not on string 1 only: a positive string-2 match taken first is not a whole line.
+    Boolean("ab", "ba", false, true);
+    EXPECT_EQ(Run(Lines("ab\nba\n"), &len, &whole), 3);
+    EXPECT_EQ(whole, 1);  // the Not segment "ba" starts there first (tie goes to string 1)
+    EXPECT_EQ(Run(Lines("ab ba\nab\n"), &len, &whole), 3);
+    EXPECT_EQ(whole, 0);
+    EXPECT_EQ(len, 2);
+}
+
+TEST_F(RangeSearch, NotSegmentsAreLinesOfAtMost257Bytes) {
+    strcpy(g_findPattern.findString1, "x");
+    int ml = 1;
+    std::string text = Lines("axb\nxx\nbbb\nx\n");
+    const char *hit = FindSegmentWithout(text.c_str(), "x", (int)text.size(), &ml, 0);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit - text.c_str(), 7);
+    EXPECT_EQ(g_search.notLineLength[0], 4);  // "bbb" and its zero byte
+    EXPECT_EQ(FindSegmentWithout(text.c_str(), "x", 7, &ml, 1), nullptr);
+    EXPECT_EQ(g_search.notLineLength[1], 8);
+    // A run without line ends is cut into 257-byte segments.
+    std::string run = std::string(257, 'x') + std::string(10, 'y');
+    hit = FindSegmentWithout(run.c_str(), "x", (int)run.size(), &ml, 0);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit - run.c_str(), 257);
+}
+
+TEST_F(RangeSearch, SpecialBytesInHexStrings) {
+    g_findPattern.isHex = TRUE;
+    memcpy(g_findPattern.findString1, "\x41\x0d", 2);
+    g_findPattern.hexLen1 = 2;
+    EXPECT_EQ(HasSpecialBytes(), 1);
+    g_findPattern.hexLen1 = 1;
+    EXPECT_EQ(HasSpecialBytes(), 0);
+    memcpy(g_findPattern.findString2, "\x00", 1);
+    g_findPattern.hexLen2 = 1;
+    EXPECT_EQ(HasSpecialBytes(), 0);  // string 2 counts only with boolean options
+    g_findPattern.useBoolean = TRUE;
+    EXPECT_EQ(HasSpecialBytes(), 1);
+}
+
+TEST_F(RangeSearch, HexStringsAreComparedAsBytes) {
+    g_findPattern.isHex = TRUE;
+    g_findPattern.ignoreCase = FALSE;
+    g_search.textKind = SearchHexRows;
+    memcpy(g_findPattern.findString1, "\x00\x41", 2);
+    g_findPattern.hexLen1 = 2;
+    buf_ = std::string("\x41\x00\x00\x41", 4);
+    int ml = 2, wl = 0;
+    const char *hit = FindInRange(buf_.data(), 4, &ml, &wl);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit - buf_.data(), 2);
+}
+
+}  // namespace
