@@ -7,6 +7,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../../build}"
 data="${2:-/tmp/quen-bench-hex}"
 mkdir -p "$data/c" "$data/win"
+# Enough block table entries for the walk to the end of the largest file.
+printf '[Memory]\nBlockPointers=200000\n' > "$data/win/QUEN.INI"
 hex="$build/bench/viewer/bench_hex_rows"
 quen="$build/quen"
 [[ -f "$data/c/r100m.bin" ]] || head -c 100000000 /dev/urandom > "$data/c/r100m.bin"
@@ -27,7 +29,7 @@ echo "first painted page: 1 KB $a s   4 GB $b s"
 
 for mb in 16 64 256; do
     f="$data/c/t$mb.txt"
-    [[ -f "$f" ]] || yes "a line of text for the memory run" | head -c "${mb}000000" > "$f"
+    [[ -f "$f" ]] || head -c "${mb}000000" < <(yes "a line of text for the memory run") > "$f"
     printf 'key End\ntext\nquit\n' > "$data/scriptend"
     m=$( { /usr/bin/time -f %M "$quen" --headless --windir "$data/win" --drive "C=$data/c" \
             --script "$data/scriptend" "$f" >/dev/null; } 2>&1 | tail -1)
