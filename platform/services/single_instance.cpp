@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -93,18 +94,23 @@ std::string Frame(char kind, const std::string &text) {
     return msg + body;
 }
 
-// Connects to the running copy's socket; -1 when nobody listens there.
+// Connects to the running copy's socket; -1 when nobody listens there. The connection never
+// blocks: a copy that stopped reading (its queue of connections full) is given two seconds.
 int Dial(const std::string &path, int *err = nullptr) {
     sockaddr_un a;
     if (!FillAddress(a, path)) return -1;
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
-        if (err) *err = errno;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) return -1;
+        if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) return fd;
+        int e = errno;
         close(fd);
-        return -1;
+        if (err) *err = e;
+        if (e != EAGAIN) return -1;
+        timespec nap = {0, 50 * 1000 * 1000};
+        nanosleep(&nap, nullptr);
     }
-    return fd;
+    return -1;
 }
 
 bool WriteAll(int fd, const std::string &s) {
@@ -112,6 +118,11 @@ bool WriteAll(int fd, const std::string &s) {
     while (off < s.size()) {
         ssize_t n = send(fd, s.data() + off, s.size() - off, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p = {fd, POLLOUT, 0};
+            if (poll(&p, 1, 2000) <= 0) return false;
+            continue;
+        }
         if (n <= 0) return false;
         off += (size_t)n;
     }
@@ -299,6 +310,8 @@ bool ConnectRunningInstance() {
                 return true;
             }
         }
+        // A copy there that stopped reading: run alone rather than wait on it.
+        if (err == EAGAIN) return false;
         // Nobody there: a socket left by a copy that ended is removed (only a socket, never
         // another kind of file), then this copy listens. A copy starting at the same moment
         // may win the bind; then it is the one to talk to.
