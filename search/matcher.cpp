@@ -96,7 +96,7 @@ int MatchStar(const Attempt &a, const unsigned char *p, const unsigned char *t,
     }
     if (*p == 0) {
         // A trailing star takes the rest of the text, up to its zero byte or the limit.
-        while (*t != 0 && a.Consumed(t) < a.limit) ++t;
+        while (a.Consumed(t) < a.limit && *t != 0) ++t;  // the byte at the limit is not read
         *end = t;
         return MatchAtEnd;
     }

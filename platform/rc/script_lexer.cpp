@@ -378,6 +378,9 @@ void Preprocessor::directive(Source &s) {
         size_t q = rest.find(close, p + 1);
         if (q == std::string::npos) throw ScriptError(s.display, line, "unterminated #include name");
         std::string file = rest.substr(p + 1, q - p - 1);
+        // A zero byte would cut the file name short in every later "FILE:LINE:" message.
+        if (file.find('\0') != std::string::npos)
+            throw ScriptError(s.display, line, "#include name holds a zero byte");
         Token at;
         at.file = s.display;
         at.line = line;

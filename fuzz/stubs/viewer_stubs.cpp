@@ -1,0 +1,26 @@
+// What the file buffer and the page formatter reach outside themselves, reduced to plain
+// state: the shared records the shell and the view window define, the read cursor, the
+// message box (answered by the fuzz target's hook) and the fatal report, which must never be
+// reached by a file the buffer can read.
+#include <cstdio>
+#include <cstdlib>
+
+#include "dirs/drives.h"
+#include "shell/app_state.h"
+#include "shell/settings.h"
+#include "viewer/view_context.h"
+
+AppState g_app;
+ViewerBlocks g_viewer;
+Settings g_settings;
+ViewContext g_view;
+ViewSelection g_selection;
+
+void ReadCursor(char) {}
+void RestoreCursor() {}
+void ReportFatal(LPCSTR text) {
+    std::fprintf(stderr, "fatal report: %s\n", text ? text : "(null)");
+    std::abort();
+}
+HWND GetFocus() { return 0; }
+int MessageBox(HWND, LPCSTR, LPCSTR, UINT) { return IDNO; }
