@@ -41,6 +41,7 @@ inline void WriteFileText(const fs::path &p, const std::string &text) {
 }
 
 inline void ResetShellState() {
+    DeleteTrackedObjects();
     FreeSettings();
     FreeFontLists();
     FreeViewerBlocks();
