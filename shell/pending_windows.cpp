@@ -5,6 +5,7 @@
 
 #include "shell/app_state.h"
 #include "shell/frame.h"
+#include "search/search_commands.h"
 
 // FIXME: replaced by the directory window.
 LRESULT QUENDIRWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
@@ -79,6 +80,16 @@ LRESULT FrameCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
     }
     case 100:
         DialogBox(g_app.instance, "ABOUTBOX", frame, ABOUT);
+        return 0;
+    // FIXME: the frame's command routing takes these over.
+    case 200:
+        CmdFind(frame);
+        return 0;
+    case 203:
+        CmdFindNext(frame);
+        return 0;
+    case 204:
+        CmdFindAdvanced(frame);
         return 0;
     case CMD_BUTTON_BAR: {
         if (!g_app.buttonBar || !client) return 0;
