@@ -3,6 +3,7 @@
 // the rest of the file keeps its keys.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -102,7 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (!WritePrivateProfileString(s.c_str(), k.c_str(), v.c_str(), name)) std::abort();
             char back[256];
             GetPrivateProfileString(s.c_str(), k.c_str(), "\x01missing", back, sizeof back, name);
-            if (v.size() < sizeof back && v != back) std::abort();
+            if (v.size() < sizeof back && v != back) {
+                std::fprintf(stderr, "[%s] %s=%s reads back as %s\n", s.c_str(), k.c_str(),
+                             v.c_str(), back);
+                std::string cmd = "od -c '" + g_windir + "/" + name + "' >&2";
+                if (std::system(cmd.c_str()) != 0) {}
+                std::abort();
+            }
             break;
         }
         case 4: {  // deleting a key leaves it missing

@@ -86,6 +86,7 @@ bool ReadDib(const uint8_t *data, size_t size, DecodedImage &out, std::vector<ui
     } else {
         return false;
     }
+    if (h == INT32_MIN) return false;  // has no positive height
     bool topDown = h < 0;
     if (topDown) h = -h;
     if (iconImage) h /= 2;

@@ -342,7 +342,8 @@ bool ProfileWriteHost(const std::string &path, const char *section, const char *
         if (!Trim(p.data.substr(p.lines[i].begin, p.lines[i].end - p.lines[i].begin)).empty()) at = i;
     const Line &l = p.lines[at];
     out = p.data.substr(0, l.next);
-    if (l.next == l.end) out += nl;  // the last line had no line break
+    // The last line had no line break (it may still end in a lone CR, which breaks no line).
+    if (l.next == 0 || p.data[l.next - 1] != '\n') out += nl;
     out += line + nl;
     out += p.data.substr(l.next);
     return WriteAtomically(path, out);
