@@ -498,7 +498,21 @@ private:
         }
         return false;
     }
+    // Nesting deeper than this (parentheses, unary operators, conditionals) is refused rather
+    // than run the evaluator's recursion out of stack.
+    static constexpr int kMaxDepth = 256;
+    struct Nest {
+        CondEval &e;
+        explicit Nest(CondEval &ev) : e(ev) {
+            if (++e.depth_ > kMaxDepth)
+                throw ScriptError(e.file_, e.line_, "#if expression nested too deeply");
+        }
+        ~Nest() { --e.depth_; }
+    };
+    // Arithmetic wraps around instead of overflowing.
+    static long Wrap(unsigned long v) { return (long)v; }
     long ternary() {
+        Nest nest(*this);
         long c = binary(0);
         if (is("?")) {
             long a = ternary();
@@ -534,19 +548,23 @@ private:
             else if (op == ">=") v = v >= r;
             else if (op == "<<") v <<= (r & 31);
             else if (op == ">>") v >>= (r & 31);
-            else if (op == "+") v += r;
-            else if (op == "-") v -= r;
-            else if (op == "*") v *= r;
+            else if (op == "+") v = Wrap((unsigned long)v + (unsigned long)r);
+            else if (op == "-") v = Wrap((unsigned long)v - (unsigned long)r);
+            else if (op == "*") v = Wrap((unsigned long)v * (unsigned long)r);
             else {
                 if (r == 0) throw ScriptError(file_, line_, "division by zero in #if");
-                v = op == "/" ? v / r : v % r;
+                if (r == -1)  // the one quotient that overflows
+                    v = op == "/" ? Wrap(0ul - (unsigned long)v) : 0;
+                else
+                    v = op == "/" ? v / r : v % r;
             }
         }
     }
     long unary() {
+        Nest nest(*this);
         if (is("!")) return !unary();
         if (is("~")) return ~unary();
-        if (is("-")) return -unary();
+        if (is("-")) return Wrap(0ul - (unsigned long)unary());
         if (is("+")) return unary();
         if (is("(")) {
             long v = ternary();
@@ -563,6 +581,7 @@ private:
     std::string file_;
     int line_;
     size_t p_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace

@@ -27,4 +27,37 @@ TEST(ScriptInput, IncludeNameWithZeroByteFailsWithItsPlace) {
     }
 }
 
+// Conditions nested without end are refused with their place instead of exhausting the stack;
+// a reasonable depth still evaluates, and arithmetic at the edges of the range wraps.
+TEST(ScriptInput, ConditionNestingIsBoundedAndArithmeticWraps) {
+    rc::FileReader none = [](const std::string &, std::vector<unsigned char> &) { return false; };
+    auto parse = [&](const std::string &script, std::string &error) {
+        return rc::ParseScript(script, "deep.rc", none, error);
+    };
+    std::string error;
+    for (const char *open : {"(", "-", "!", "~", "1?"}) {
+        std::string deep = "\n#if ";
+        for (int i = 0; i < 20000; ++i) deep += open;
+        deep += "1";
+        if (std::string(open) == "(") deep += std::string(20000, ')');
+        if (std::string(open) == "1?") for (int i = 0; i < 20000; ++i) deep += ":0";
+        deep += "\n#endif\n";
+        EXPECT_EQ(parse(deep, error), nullptr) << open;
+        EXPECT_EQ(error, "deep.rc:2: #if expression nested too deeply") << open;
+    }
+    std::string fine = "#if " + std::string(60, '(') + "1" + std::string(60, ')') +
+                       "\nA MENU\nBEGIN\nEND\n#endif\n";
+    auto m = parse(fine, error);
+    ASSERT_NE(m, nullptr) << error;
+    EXPECT_EQ(m->menus.count("A"), 1u);
+    const char *edges[] = {
+        "#if (-9223372036854775807 - 1) / -1\n#endif\n",
+        "#if (-9223372036854775807 - 1) % -1\n#endif\n",
+        "#if -(-9223372036854775807 - 1)\n#endif\n",
+        "#if 9223372036854775807 + 1\n#endif\n",
+        "#if 9223372036854775807 * 3\n#endif\n",
+    };
+    for (const char *e : edges) EXPECT_NE(parse(e, error), nullptr) << e << error;
+}
+
 }  // namespace
