@@ -256,6 +256,18 @@ void DrawScrollBar(HDC hdc, const RECT &r, bool vertical, int min, int max, int 
     }
 }
 
+void Underline(HDC hdc, int x1, int x2, int y, COLORREF c) {
+    if (x2 <= x1) return;
+    HPEN pen = CreatePen(PS_SOLID, 1, c);
+    HGDIOBJ old = SelectObject(hdc, pen);
+    POINT was;
+    MoveToEx(hdc, x1, y, &was);
+    LineTo(hdc, x2, y);  // the end point is not drawn
+    MoveTo(hdc, was.x, was.y);
+    SelectObject(hdc, old);
+    DeleteObject(pen);
+}
+
 void DrawMnemonicText(HDC hdc, int x, int y, LPCSTR text, bool enabled) {
     if (!text) return;
     std::string plain;
@@ -280,7 +292,7 @@ void DrawMnemonicText(HDC hdc, int x, int y, LPCSTR text, bool enabled) {
             GetTextMetrics(hdc, &tm);
             int x0 = LOWORD(GetTextExtent(hdc, plain.c_str(), underlineAt));
             int w = LOWORD(GetTextExtent(hdc, plain.c_str() + underlineAt, 1));
-            HLine(hdc, x + ox + x0, x + ox + x0 + w, y + oy + tm.tmAscent + 1, c);
+            Underline(hdc, x + ox + x0, x + ox + x0 + w, y + oy + tm.tmAscent + 1, c);
         }
         SetTextColor(hdc, old);
     };

@@ -41,6 +41,9 @@ void DrawScrollBar(HDC hdc, const RECT &r, bool vertical, int min, int max, int 
 
 // Text with a mnemonic: "&File" draws F underlined; a disabled text draws grey (etched).
 void DrawMnemonicText(HDC hdc, int x, int y, LPCSTR text, bool enabled);
+// The mnemonic's underline, [x1, x2) on row y, drawn with a pen: a line leaves the text it
+// marks in the window's text layer, where a fill over the same pixels would remove it.
+void Underline(HDC hdc, int x1, int x2, int y, COLORREF c);
 // Width in pixels of a mnemonic text in the DC's font (ampersands not counted).
 int MnemonicTextWidth(HDC hdc, LPCSTR text);
 // The character after '&' in lower case, or 0.

@@ -47,14 +47,15 @@ LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void MoreWindowsDialog(Client &c) {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASS wc{};
+    // Asked each time: the class goes with the window system when the platform restarts.
+    WNDCLASS wc{};
+    if (!GetClassInfo(0, kClass, &wc)) {
+        wc = WNDCLASS{};
         wc.lpfnWndProc = Proc;
         wc.hCursor = LoadCursor(0, IDC_ARROW);
         wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
         wc.lpszClassName = kClass;
-        registered = RegisterClass(&wc) != 0;
+        RegisterClass(&wc);
     }
     RECT fr;
     GetWindowRect(c.frame, &fr);

@@ -82,16 +82,17 @@ LRESULT PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void RegisterPopupClass() {
-    static bool done = false;
-    if (done) {
+    // Asked each time: the class goes with the window system when the platform restarts.
+    WNDCLASS wc{};
+    if (GetClassInfo(0, kPopupClass, &wc)) {
         return;
     }
-    WNDCLASS wc{};
+    wc = WNDCLASS{};
     wc.style = CS_SAVEBITS;
     wc.lpfnWndProc = PopupProc;
     wc.hCursor = LoadCursor(0, IDC_ARROW);
     wc.lpszClassName = kPopupClass;
-    done = RegisterClass(&wc) != 0;
+    RegisterClass(&wc);
 }
 
 bool IsSysMenu(HMENU menu) { return SystemMenuOwner(menu) != 0; }

@@ -53,10 +53,7 @@ void DrawLabel(HDC hdc, int x, int y, int ascent, const std::string &label, COLO
     if (under >= 0 && under < (int)s.size()) {
         int ux = x + (under ? LOWORD(GetTextExtent(hdc, s.data(), under)) : 0);
         int uw = LOWORD(GetTextExtent(hdc, s.data() + under, 1));
-        HBRUSH b = CreateSolidBrush(color);
-        RECT line{ux, y + ascent + 1, ux + uw, y + ascent + 2};
-        FillRect(hdc, &line, b);
-        DeleteObject(b);
+        look::Underline(hdc, ux, ux + uw, y + ascent + 1, color);
     }
 }
 

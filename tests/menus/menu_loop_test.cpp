@@ -1,6 +1,7 @@
-// FIXME: not built yet; move it up to tests/menus/ once the test harness is linked into the platform.
 // The menu bar and its loop driven like a user would, headless: message order, popup indexes,
-// keyboard and mouse use, greyed items, accelerators, the system menu.
+// keyboard and mouse use, greyed items, accelerators, the system menu. A menu loop is modal, so
+// the input after the line that opens it is fed to the loop as it goes idle, as the automation
+// driver's script lines are.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -83,6 +84,18 @@ protected:
         return POINT{c.x + (i == 0 ? 12 : 60), c.y - barH / 2};
     }
 
+    // Runs `first` (which opens a menu) and gives `rest` to the menu loop line by line each time
+    // it goes idle; returns what the query lines among them printed.
+    std::string InMenu(const std::string &first, const std::vector<std::string> &rest) {
+        h.modal(
+            [&] {
+                h.run(first);
+                return 0;
+            },
+            rest);
+        return h.modalOutput();
+    }
+
     std::vector<Event> Of(UINT msg) const {
         std::vector<Event> out;
         for (const Event &e : gEvents) {
@@ -93,16 +106,17 @@ protected:
 };
 
 TEST_F(MenuLoop, KeyboardOpensChoosesAndReportsInOrder) {
-    h.key("Alt+F");
-    // The popup is open: a window of class Menu shows the File items.
-    EXPECT_NE(h.windows().find("Menu"), std::string::npos);
-    EXPECT_NE(h.text().find("Open/Dir..."), std::string::npos);
-    h.key("Down");
-    h.key("Down");  // over the greyed Print to Exit, skipping the separator
-    h.key("Enter");
-    ASSERT_FALSE(gEvents.empty());
-    EXPECT_EQ(gEvents.front().msg, (UINT)WM_INITMENU);
-    EXPECT_EQ(gEvents.front().wParam, bar);
+    // Down twice: over the greyed Print to Exit, skipping the separator.
+    std::string seen = InMenu("key Alt+F", {"windows", "text", "key Down", "key Down", "key Enter"});
+    // While open, a window of class Menu shows the File items.
+    EXPECT_NE(("\n" + seen).find("\nMenu "), std::string::npos) << seen;
+    EXPECT_NE(seen.find("\"Open/Dir...\""), std::string::npos) << seen;
+    // Alt+F reaches the default procedure as the keyboard menu command, then the menu starts.
+    ASSERT_GE(gEvents.size(), 2u);
+    EXPECT_EQ(gEvents[0].msg, (UINT)WM_SYSCOMMAND);
+    EXPECT_EQ(gEvents[0].wParam & 0xFFF0, (WPARAM)SC_KEYMENU);
+    EXPECT_EQ(gEvents[1].msg, (UINT)WM_INITMENU);
+    EXPECT_EQ(gEvents[1].wParam, bar);
     std::vector<Event> popups = Of(WM_INITMENUPOPUP);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0].wParam, file);
@@ -120,80 +134,75 @@ TEST_F(MenuLoop, KeyboardOpensChoosesAndReportsInOrder) {
     ASSERT_EQ(cmds.size(), 1u);
     EXPECT_EQ(cmds[0].wParam, 103u);
     EXPECT_EQ(cmds[0].lParam, 0);
-    EXPECT_EQ(h.windows().find("Menu "), std::string::npos);
+    EXPECT_EQ(("\n" + h.windows()).find("\nMenu "), std::string::npos);
 }
 
 TEST_F(MenuLoop, ArrowsMoveBetweenPopupsAndEscBacksOut) {
-    h.key("F10");
-    h.key("Right");  // bar highlight moves to View without opening it
-    h.key("Down");   // opens View
+    // F10 highlights File; Right moves the bar highlight to View without opening it; Down opens
+    // View; Left goes to File, opened at once; Esc closes File (the bar stays highlighted), Esc
+    // leaves the menu.
+    InMenu("key F10", {"key Right", "key Down", "key Left", "key Esc", "key Esc"});
     std::vector<Event> popups = Of(WM_INITMENUPOPUP);
-    ASSERT_EQ(popups.size(), 1u);
+    ASSERT_EQ(popups.size(), 2u);
     EXPECT_EQ(popups[0].wParam, view);
     EXPECT_EQ(LOWORD(popups[0].lParam), 1);
-    h.key("Left");  // to File, opened at once
-    popups = Of(WM_INITMENUPOPUP);
-    ASSERT_EQ(popups.size(), 2u);
     EXPECT_EQ(popups[1].wParam, file);
-    h.key("Esc");  // closes File, the bar stays highlighted
-    h.key("Esc");  // leaves the menu
+    EXPECT_EQ(LOWORD(popups[1].lParam), 0);
     EXPECT_TRUE(Of(WM_COMMAND).empty());
-    EXPECT_EQ(h.windows().find("Menu "), std::string::npos);
-    h.key("Alt+V");
-    h.key("H");  // mnemonic chooses Hex
+    EXPECT_EQ(("\n" + h.windows()).find("\nMenu "), std::string::npos);
+    InMenu("key Alt+V", {"key H"});  // the mnemonic chooses Hex
     std::vector<Event> cmds = Of(WM_COMMAND);
     ASSERT_EQ(cmds.size(), 1u);
     EXPECT_EQ(cmds[0].wParam, 104u);
 }
 
 TEST_F(MenuLoop, GreyedItemsCannotBeChosen) {
-    h.key("Alt+F");
-    h.key("P");  // Print is greyed
-    h.key("Esc");
-    h.key("Esc");
+    InMenu("key Alt+F", {"key P", "key Esc", "key Esc"});  // Print is greyed
     EXPECT_TRUE(Of(WM_COMMAND).empty());
+    EXPECT_EQ(("\n" + h.windows()).find("\nMenu "), std::string::npos);
 }
 
 TEST_F(MenuLoop, MouseClickClickAndPressDragRelease) {
     POINT f = BarPoint(0);
-    h.click(f.x, f.y);  // opens File and leaves it open
-    EXPECT_NE(h.text().find("Open/Dir..."), std::string::npos);
-    std::string tree = h.windows();
-    ASSERT_NE(tree.find("Menu"), std::string::npos);
-    // The first item lies just below the bar.
-    h.click(f.x + 10, f.y + 20);
+    // A click opens File and leaves it open; a click on the first item, just below the bar,
+    // chooses it.
+    std::string seen = InMenu("click " + std::to_string(f.x) + " " + std::to_string(f.y),
+                              {"text", "click " + std::to_string(f.x + 10) + " " + std::to_string(f.y + 20)});
+    EXPECT_NE(seen.find("\"Open/Dir...\""), std::string::npos) << seen;
     std::vector<Event> cmds = Of(WM_COMMAND);
     ASSERT_EQ(cmds.size(), 1u);
     EXPECT_EQ(cmds[0].wParam, 101u);
     gEvents.clear();
     POINT v = BarPoint(1);
-    h.drag(v.x, v.y, v.x + 10, v.y + 20);  // press on View, release on Text
+    // Press on View, release on Text.
+    InMenu("drag " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.x + 10) + " " +
+               std::to_string(v.y + 20),
+           {});
     cmds = Of(WM_COMMAND);
     ASSERT_EQ(cmds.size(), 1u);
     EXPECT_EQ(cmds[0].wParam, 107u);
+    ASSERT_FALSE(Of(WM_INITMENUPOPUP).empty());
     EXPECT_EQ(Of(WM_INITMENUPOPUP).at(0).wParam, view);
+    EXPECT_EQ(("\n" + h.windows()).find("\nMenu "), std::string::npos);
 }
 
 TEST_F(MenuLoop, HeldF1IsVisibleWhileTheMenuIsOpen) {
-    h.key("Alt+F");
-    h.key("F1");
+    InMenu("key Alt+F", {"key F1", "key Esc", "key Esc"});
     EXPECT_TRUE(gF1SeenAtIdle);
-    h.key("Esc");
-    h.key("Esc");
 }
 
 TEST_F(MenuLoop, SystemMenuGreysByStateAndSendsSysCommand) {
     HMENU sys = GetSystemMenu(frame, FALSE);
     ASSERT_NE(sys, 0);
-    h.key("Alt+Space");
-    EXPECT_NE(h.text().find("Restore"), std::string::npos);
-    // Restore is greyed for a normal window; Close is chosen by its mnemonic.
+    // Close is chosen by its mnemonic.
+    std::string seen = InMenu("key Alt+Space", {"text", "key C"});
+    EXPECT_NE(seen.find("\"Restore\""), std::string::npos) << seen;
+    // Restore is greyed for a normal window.
     EXPECT_EQ(GetMenuState(sys, SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED, (UINT)MF_GRAYED);
     EXPECT_EQ(GetMenuState(sys, SC_MOVE, MF_BYCOMMAND) & MF_GRAYED, 0u);
     std::vector<Event> popups = Of(WM_INITMENUPOPUP);
     ASSERT_FALSE(popups.empty());
     EXPECT_EQ(HIWORD(popups[0].lParam), 1);
-    h.key("C");
     std::vector<Event> sc = Of(WM_SYSCOMMAND);
     ASSERT_FALSE(sc.empty());
     EXPECT_EQ(sc.back().wParam & 0xFFF0, (WPARAM)SC_CLOSE);
