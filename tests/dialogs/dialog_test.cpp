@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
 
 using namespace dlgtest;
 
@@ -186,6 +187,34 @@ TEST_F(DialogTest, EnterPressesTheDefaultAndEscCancels) {
     };
     EXPECT_EQ(h.modal([&] { return DialogBox(0, "NavBox", frame, Recorder::Proc); }, {"key Enter"}),
               IDCANCEL);
+}
+
+TEST_F(DialogTest, LabelsWithMnemonicsStayInTheTextOutput) {
+    // The underline under a mnemonic must not take its label out of the window's text list,
+    // neither when drawn first, nor after the focus moves and the buttons repaint, nor for a
+    // disabled (etched) label, which is one string, not two.
+    Recorder::reset();
+    Recorder::onInit = [](HWND dlg) { EnableWindow(GetDlgItem(dlg, 881), FALSE); };
+    h.modal([&] { return DialogBox(0, "NavBox", frame, Recorder::Proc); },
+            {"text", "key Tab", "key Tab", "key Tab", "text", "key Esc"});
+    std::string out = h.modalOutput();
+    size_t second = out.find("Dialog \"Navigate\"", out.find("Dialog \"Navigate\"") + 1);
+    ASSERT_NE(second, std::string::npos) << out;
+    // Drawn strings are the lines "x y \"text\"" under each window's header line.
+    auto drawn = [](const std::string &part, const std::string &label) {
+        int n = 0;
+        std::istringstream in(part);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && isdigit((unsigned char)line[0]) && line.size() > label.size() + 2 &&
+                line.compare(line.size() - label.size() - 3, std::string::npos, " \"" + label + "\"") == 0)
+                ++n;
+        }
+        return n;
+    };
+    for (const std::string &part : {out.substr(0, second), out.substr(second)}) {
+        for (const char *label : {"Name:", "Radio 1", "Check", "OK", "Cancel", "Skip"})
+            EXPECT_EQ(drawn(part, label), 1) << label << " in\n" << part;
+    }
 }
 
 TEST_F(DialogTest, CloseGivesCancel) {
