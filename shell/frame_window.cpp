@@ -4,6 +4,7 @@
 
 #include "shell/app_state.h"
 #include "shell/frame.h"
+#include "shell/frame_commands.h"
 #include "shell/pending.h"
 #include "shell/settings.h"
 
@@ -276,6 +277,7 @@ LRESULT QUENFRAMEWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!g_app.mdiClient) return -1;
         ShowWindow(g_app.mdiClient, SW_SHOW);
         InitViewerState();
+        InstallFrameHooks();
         return 0;
     }
     case WM_SIZE:
@@ -309,6 +311,12 @@ LRESULT QUENFRAMEWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         return FrameCommand(hwnd, wParam, lParam);
+    case WM_INITMENU:
+    case WM_INITMENUPOPUP:
+    case WM_MENUSELECT:
+    case WM_ENTERIDLE:
+        if (FrameMenuMessage(hwnd, msg, wParam, lParam)) return 0;
+        break;
     case WM_FREEGLOBAL:
         if (wParam) GlobalFree((HGLOBAL)wParam);
         return 0;

@@ -5,6 +5,7 @@
 
 #include "shell/app_state.h"
 #include "shell/frame.h"
+#include "shell/frame_commands.h"
 #include "shell/pending.h"
 #include "shell/settings.h"
 
@@ -264,10 +265,10 @@ void CreateButtonBar(HINSTANCE inst) {
 void AdjustMenu() {
     HMENU menu = GetMenu(g_app.frame);
     if (!menu) return;
-    if (!g_settings.ConfirmLaunch)
-        ModifyMenu(menu, 222, MF_BYCOMMAND | MF_STRING, 222, "&Launch\tCtrl+L");
+    SetLaunchItemText(g_settings.ConfirmLaunch);
+    BuildDeleteTexts(g_settings.ConfirmDelete);
     if (!g_settings.ConfirmDelete) {
-        ModifyMenu(menu, 141, MF_BYCOMMAND | MF_STRING, 141, "&Delete\tCtrl+D");
+        ModifyMenu(menu, 141, MF_BYCOMMAND | MF_STRING, 141, g_frameState.deletePlainText);
         EnableMenuItem(menu, 141, MF_BYCOMMAND | MF_GRAYED);
     }
     if (!GetSystemMetrics(SM_MOUSEPRESENT))

@@ -1,0 +1,13 @@
+// The option dialogs and program launch, as the frame's commands reach them.
+#pragma once
+
+#include "windows.h"
+
+// File Open (250), File Search (251), Save Settings (252), Options (253), File Defaults (254).
+void FileOpenOptionsCommand(HWND frame);
+void FileSearchOptionsCommand(HWND frame);
+void SaveSettingsCommand(HWND frame);
+void OptionsCommand(HWND frame);
+void FileDefaultsCommand(HWND frame);
+// Launches one file (the current view's file, or one of a list).
+void LaunchFile(HWND owner, LPCSTR path);
