@@ -142,8 +142,8 @@ extern PageState g_page;
 
 // Hooks for the parts built around the view window. Each may be null.
 struct ViewHooks {
-    // The key handler of the scrolling keys; without it the view handles Home, End, the page
-    // and line keys itself with the buffer's calls.
+    // Replacements for the view's own key and scroll bar handling (HandleViewKey and
+    // HandleViewScroll) when set.
     void (*keyDown)(HWND view, WPARAM key, int repeat);
     void (*scroll)(HWND view, UINT msg, WPARAM code, LPARAM lParam);
     // The mouse and timer messages of the selection.

@@ -16,7 +16,9 @@
 #include "viewer/doc_windows.h"
 #include "viewer/format_page.h"
 #include "viewer/paint_view.h"
+#include "viewer/scroll.h"
 #include "viewer/status_line.h"
+#include "viewer/view_keys.h"
 
 ViewContext g_view;
 ViewSelection g_selection;
@@ -167,45 +169,6 @@ void FinishClose(HWND window, HGLOBAL handle) {
     } else if (g_settings.NextFile.tile && g_app.mdiClient) {
         SendMessage(g_app.mdiClient, WM_MDITILE, 0, 0);
     }
-}
-
-// The scrolling keys for as long as no key handler is installed: the page and line keys, Home
-// and End, through the buffer's calls.
-void BasicKeys(HWND view, WPARAM key, int repeat) {
-    if (repeat < 1) repeat = 1;
-    BOOL ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
-    LONG top = g_file.topLine;
-    switch (key) {
-    case VK_HOME:
-        if (ctrl)
-            top = 1;
-        else
-            g_file.hColumn = 0;
-        break;
-    case VK_END:
-        // Ctrl+End is the frame's End command; plain End stands in for it here.
-        top = kEndLine;
-        break;
-    case VK_NEXT:
-        top += (LONG)repeat * (g_fb.pageLines - 1);
-        break;
-    case VK_PRIOR:
-        top -= (LONG)repeat * (g_fb.pageLines - 1);
-        break;
-    case VK_DOWN:
-        top += repeat;
-        break;
-    case VK_UP:
-        top -= repeat;
-        break;
-    default:
-        return;
-    }
-    if (top < 1) top = 1;
-    if (g_fb.eofReached && top != kEndLine && top > g_fb.lastLine) top = g_fb.lastLine;
-    g_file.topLine = top;
-    SyncPage(FALSE);
-    InvalidateRect(view, nullptr, TRUE);
 }
 
 void ShowInfo(HWND view, LPARAM lParam) {
@@ -817,11 +780,15 @@ LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (g_viewHooks.keyDown)
             g_viewHooks.keyDown(hwnd, wParam, LOWORD(lParam));
         else
-            BasicKeys(hwnd, wParam, LOWORD(lParam));
+            HandleViewKey(hwnd, wParam, LOWORD(lParam));
         return 0;
     case WM_VSCROLL:
     case WM_HSCROLL:
-        if (g_viewHooks.scroll) g_viewHooks.scroll(hwnd, msg, wParam, lParam);
+        if (hwnd != g_view.current && !RestoreViewState(hwnd, FALSE)) return 0;
+        if (g_viewHooks.scroll)
+            g_viewHooks.scroll(hwnd, msg, wParam, lParam);
+        else
+            HandleViewScroll(hwnd, msg, wParam, lParam);
         return 0;
     case WM_RBUTTONDOWN: {
         POINT p = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
