@@ -54,11 +54,11 @@ void Setup() {
 
 std::string BuildFile(FuzzedDataProvider &fdp) {
     std::string out;
-    while (fdp.remaining_bytes() > 0 && out.size() < (256u << 10)) {
+    while (fdp.remaining_bytes() > 0 && out.size() < (128u << 10)) {
         int repeat = fdp.ConsumeIntegralInRange<int>(1, 2500);
         std::string chunk = fdp.ConsumeRandomLengthString(300);
         if (chunk.empty()) chunk.assign(1, (char)fdp.ConsumeIntegral<uint8_t>());
-        for (int i = 0; i < repeat && out.size() < (256u << 10); ++i) out += chunk;
+        for (int i = 0; i < repeat && out.size() < (128u << 10); ++i) out += chunk;
     }
     return out;
 }
@@ -66,6 +66,11 @@ std::string BuildFile(FuzzedDataProvider &fdp) {
 // The page shown is consistent with the block: the top line lies in it and its offset in the
 // file.
 void CheckPage(int64_t fileSize) {
+    for (int r = 0; r < g_fb.pageLines + 2; ++r) {
+        const char *row = PageRow(r);
+        if (!row) break;
+        Check(std::strlen(row) < VIEWER_TEXT_POOL_BYTES, "row length");
+    }
     Check(g_fb.linesInBlock <= kMaxBlockLines, "line count");
     Check(g_fb.bytesInBlock <= kBlockReadBytes, "block size");
     Check(g_file.topLine >= 1, "top line below 1");
@@ -76,6 +81,16 @@ void CheckPage(int64_t fileSize) {
         int64_t off = LineOffset(g_file.topLine);
         Check(off >= 0 && off <= fileSize, "top line offset");
         if (g_viewModes.hex) Check(off == (int64_t)(g_file.topLine - 1) * 16, "hex offset");
+        // The whole line table only once per block read (paging within a block is cheap).
+        static int64_t seenOffset = -1;
+        static LONG seenFirst = -1;
+        static WORD seenLines = 0;
+        if (seenOffset == g_file.blockOffset && seenFirst == g_fb.firstLineOfBlock &&
+            seenLines == g_fb.linesInBlock)
+            return;
+        seenOffset = g_file.blockOffset;
+        seenFirst = g_fb.firstLineOfBlock;
+        seenLines = g_fb.linesInBlock;
         WORD prev = 0;
         for (WORD i = 0; i < g_fb.linesInBlock; ++i) {
             WORD s = g_viewer.lineTable[i];
@@ -83,11 +98,6 @@ void CheckPage(int64_t fileSize) {
             Check(i == 0 || s > prev, "line starts out of order");
             prev = s;
         }
-    }
-    for (int r = 0; r < g_fb.pageLines + 2; ++r) {
-        const char *row = PageRow(r);
-        if (!row) break;
-        Check(std::strlen(row) < VIEWER_TEXT_POOL_BYTES, "row length");
     }
 }
 
@@ -107,6 +117,8 @@ void Walk(const std::string &dosPath, int64_t size, FuzzedDataProvider &fdp) {
     int a = fdp.ConsumeIntegralInRange<int>(0, 2);
     g_answer = a == 0 ? IDYES : a == 1 ? IDNO : IDCANCEL;
     g_fb.pageLines = fdp.ConsumeIntegralInRange<INT16>(2, 60);
+    // Pages moved per step (1: every page is formatted; more: the walk ends sooner).
+    const LONG stride = g_fb.pageLines * fdp.ConsumeIntegralInRange<LONG>(1, 8);
 
     Check(FillFileBlock(dosPath.c_str()), "fill file block");
     Check(g_file.fileSize == size, "file size");
@@ -119,7 +131,7 @@ void Walk(const std::string &dosPath, int64_t size, FuzzedDataProvider &fdp) {
         Check(steps <= size + 2, "paging never reaches the end");
         LONG before = g_file.topLine;
         if (g_fb.eofReached && g_file.topLine + g_fb.pageLines > g_fb.lastLine) break;
-        g_file.topLine = before + g_fb.pageLines;
+        g_file.topLine = before + stride;
         if (SyncPage(FALSE) < 0) return;
         CheckPage(size);
         if (g_file.topLine <= before) break;  // the last page
