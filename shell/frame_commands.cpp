@@ -15,6 +15,7 @@
 #include "shell/resource.h"
 #include "shell/settings.h"
 #include "viewer/file_buffer.h"
+#include "viewer/scroll_commands.h"
 #include "viewer/view_commands.h"
 #include "viewer/view_context.h"
 #include "viewer/view_window.h"
@@ -83,7 +84,7 @@ void HomeCommand(int kind, HWND doc, HWND inner, HWND focus) {
     if (IsCommandGreyed(IDM_HOME)) return;
     switch (kind) {
     case KIND_VIEW:
-        ViewHomeCommand(doc);
+        ViewHome(doc);
         break;
     case KIND_EDITOR:
         if (inner) SendMessage(inner, EM_SETSEL, 0, MAKELONG(0, 0));
@@ -103,7 +104,7 @@ void EndCommand(int kind, HWND doc, HWND inner, HWND focus) {
     if (IsCommandGreyed(IDM_END)) return;
     switch (kind) {
     case KIND_VIEW:
-        ViewEndCommand(doc);
+        ViewEnd(doc);
         break;
     case KIND_EDITOR:
         if (inner) SendMessage(inner, EM_SETSEL, 0, MAKELONG(65520, 65520));
@@ -330,17 +331,17 @@ LRESULT FrameCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
         CloseCommand();
         return 0;
     case IDM_HEX:
-        if (view && g_view.fileLoaded && !g_viewModes.hex) ViewToggleHex(view);
+        if (view) ViewHexCommand(view);
         return 0;
     case IDM_STRIP:
         if (IsCommandGreyed(IDM_STRIP)) return 0;
-        if (view && g_view.fileLoaded) ViewToggleStrip(view);
+        if (view) ViewStripCommand(view);
         return 0;
     case IDM_TABS:
         if (kind == KIND_VIEW || kind == KIND_EDITOR) TabsCommand(frame, kind, doc);
         return 0;
     case IDM_TEXT:
-        if (view && g_view.fileLoaded && g_viewModes.hex) ViewToggleHex(view);
+        if (view) ViewTextCommand(view);
         return 0;
     case IDM_SPCLCHARS:
         SpecialCharsCommand(frame);
@@ -408,10 +409,9 @@ LRESULT FrameCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
         EndCommand(kind, doc, inner, focus);
         return 0;
     case IDM_GOTOLINE:
+        // The dialog remembers the focus and repaints a view after Go.
         g_frameState.focusAtCommand = focus;
-        if (kind != KIND_VIEW && kind != KIND_EDITOR) return 0;
-        if (GoToLineCommand(frame) && kind == KIND_VIEW && g_view.current)
-            InvalidateRect(g_view.current, nullptr, TRUE);
+        if (kind == KIND_VIEW || kind == KIND_EDITOR) CmdGotoLine(frame);
         return 0;
     case IDM_COPY:
         if (view)

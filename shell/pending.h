@@ -45,11 +45,3 @@ void NoteAppReactivated(HWND frame);
 void AutoOpenRule(BOOL ignoreIconic);
 // An existing directory window showing driveRoot, or 0.
 HWND FindDirWindow(LPCSTR driveRoot);
-// The view's scrolling commands that the frame's Home, End, Go to Line, Hex and Strip reach:
-// the key commands "$" (top of file), "#" (end of file), "X" (hex toggle) and "S" (strip
-// toggle) on the current view, and the Go To Line dialog (TRUE on OK).
-void ViewHomeCommand(HWND view);
-void ViewEndCommand(HWND view);
-void ViewToggleHex(HWND view);
-void ViewToggleStrip(HWND view);
-BOOL GoToLineCommand(HWND frame);

@@ -88,9 +88,7 @@ def case_text(quen, tmp, nbytes, shot):
     script = "text\n"
     if shot:
         script += "screenshot %s\n" % shot
-    # FIXME: Ctrl+End once the frame routes its End command (202) to the view; until then the
-    # view's own End key goes to the end of the file.
-    script += "key End\ntext\nquit\n"
+    script += "key Ctrl+End\ntext\nquit\n"
     out = run(quen, tmp, [path], script)
     blocks = view_blocks(out, "BIG.TXT")
     if len(blocks) < 2:
