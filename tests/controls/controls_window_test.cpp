@@ -265,12 +265,18 @@ TEST_F(Controls, MultiColumnLayoutAndHorizontalScroll) {
                       LBS_MULTICOLUMN | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY | WS_HSCROLL | WS_BORDER,
                       10, 10, 250, 200, 42);
     int ih = (int)SendMessage(list, LB_GETITEMHEIGHT, 0, 0);
+    SendMessage(list, LB_SETCOLUMNWIDTH, 100, 0);
+    const int n = 100;
+    for (int i = 0; i < n; ++i)
+        SendMessage(list, LB_ADDSTRING, 0, (LPARAM)("f" + std::to_string(i)).c_str());
+    // More columns than fit: the horizontal bar shows, and the rows are what stays above it.
+    EXPECT_TRUE(GetWindowLong(list, GWL_STYLE) & WS_HSCROLL);
     RECT client;
     GetClientRect(list, &client);
+    EXPECT_LE(client.bottom, 200 - 2 - GetSystemMetrics(SM_CYHSCROLL) + 1);  // the bar may share the border line
     int rows = client.bottom / ih;
-    SendMessage(list, LB_SETCOLUMNWIDTH, 100, 0);
-    for (int i = 0; i < rows * 6 + 1; ++i)
-        SendMessage(list, LB_ADDSTRING, 0, (LPARAM)("f" + std::to_string(i)).c_str());
+    int cols = (n + rows - 1) / rows;
+    ASSERT_GT(cols, client.right / 100);
     RECT r;
     SendMessage(list, LB_GETITEMRECT, (WPARAM)(rows + 2), (LPARAM)&r);
     EXPECT_EQ(r.left, 100);
@@ -280,7 +286,7 @@ TEST_F(Controls, MultiColumnLayoutAndHorizontalScroll) {
     // The far end: the last column is in view, the top index starts a column.
     int top = (int)SendMessage(list, LB_GETTOPINDEX, 0, 0);
     EXPECT_EQ(top % rows, 0);
-    EXPECT_EQ(top, (7 - client.right / 100) * rows);
+    EXPECT_EQ(top, (cols - client.right / 100) * rows);
     SendMessage(list, WM_HSCROLL, SB_LINEUP, 0);
     EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), top - rows);
     // Right moves by a column.
@@ -288,6 +294,31 @@ TEST_F(Controls, MultiColumnLayoutAndHorizontalScroll) {
     SetFocus(list);
     SendMessage(list, WM_KEYDOWN, VK_RIGHT, 0);
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), rows);
+}
+
+TEST_F(Controls, ScrollBarsFollowTheItemsAndStayOffTheComboField) {
+    // A list's bar leaves while its items fit and comes back when they no longer do.
+    HWND list = Child("listbox", "", LBS_NOTIFY | WS_BORDER | WS_VSCROLL, 10, 10, 100, 50, 43);
+    auto hasBar = [&] { return (GetWindowLong(list, GWL_STYLE) & WS_VSCROLL) != 0; };
+    EXPECT_FALSE(hasBar());
+    for (int i = 0; i < 8; ++i) SendMessage(list, LB_ADDSTRING, 0, (LPARAM)("item " + std::to_string(i)).c_str());
+    EXPECT_TRUE(hasBar());
+    SendMessage(list, LB_RESETCONTENT, 0, 0);
+    EXPECT_FALSE(hasBar());
+    SendMessage(list, LB_ADDSTRING, 0, (LPARAM) "one");
+    EXPECT_FALSE(hasBar());
+    for (int i = 0; i < 8; ++i) SendMessage(list, LB_ADDSTRING, 0, (LPARAM) "more");
+    EXPECT_TRUE(hasBar());
+    // A combo box given WS_VSCROLL passes it to its list: the field itself has no bar.
+    for (DWORD kind : {(DWORD)CBS_DROPDOWNLIST, (DWORD)CBS_DROPDOWN, (DWORD)CBS_SIMPLE}) {
+        HWND combo = Child("combobox", "", kind | WS_VSCROLL, 150, 10, 100, 80, 44);
+        EXPECT_FALSE(GetWindowLong(combo, GWL_STYLE) & WS_VSCROLL) << kind;
+        RECT wr, cr;
+        GetWindowRect(combo, &wr);
+        GetClientRect(combo, &cr);
+        EXPECT_EQ(cr.right, wr.right - wr.left) << kind;
+        DestroyWindow(combo);
+    }
 }
 
 TEST_F(Controls, WantKeyboardInputAsksTheParent) {

@@ -84,6 +84,19 @@ void Paint(HWND hwnd, HDC hdc, ButtonState &st) {
     }
     HBRUSH brush = CtlColor(hwnd, hdc, CTLCOLOR_BTN);
     if (kind == BS_GROUPBOX) {
+        // The parent does not paint under its child windows, so the box fills its own inside
+        // with the parent's brush, leaving out the controls that lie on it: they paint
+        // themselves, and neither the fill nor the frame may cover them.
+        HWND parent = GetParent(hwnd);
+        for (HWND s = parent ? GetWindow(parent, GW_CHILD) : 0; s; s = GetWindow(s, GW_HWNDNEXT)) {
+            if (s == hwnd || !IsWindowVisible(s)) continue;
+            RECT sr;
+            GetWindowRect(s, &sr);
+            MapWindowPoints(0, hwnd, (POINT *)&sr, 2);
+            RECT inside;
+            if (IntersectRect(&inside, &sr, &rc)) ExcludeClipRect(hdc, sr.left, sr.top, sr.right, sr.bottom);
+        }
+        FillRect(hdc, &rc, brush);
         // The frame runs through the middle of the text line; the text sits on a gap in it.
         RECT frame = rc;
         frame.top += tm.tmHeight / 2;

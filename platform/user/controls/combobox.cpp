@@ -194,6 +194,13 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: {
         auto *cs = (CREATESTRUCT *)lParam;
         DWORD style = Style(hwnd);
+        // Scroll bar styles given to the combo box belong to its list, which always has its
+        // own; on the combo itself they would draw a window scroll bar beside the field.
+        if (style & (WS_VSCROLL | WS_HSCROLL)) {
+            SetWindowLong(hwnd, GWL_STYLE, (LONG)(style & ~(WS_VSCROLL | WS_HSCROLL)));
+            SetWindowPos(hwnd, 0, 0, 0, 0, 0,
+                         SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         st.kind = (int)(style & 0x03);
         if (st.kind == 0)
             st.kind = CBS_SIMPLE;

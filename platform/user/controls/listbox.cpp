@@ -20,6 +20,10 @@ namespace {
 struct ListState {
     lb::ListModel model;
     DWORD style = 0;
+    // The scroll bars asked for when the list was made: the window style loses a bar while
+    // its range is empty, and the list brings it back when the items need it.
+    DWORD bars = 0;
+    bool barsKnown = false;
     HFONT font = 0;
     int itemHeight = 16;
     int top = 0;
@@ -126,7 +130,7 @@ void UpdateBars(HWND hwnd, ListState &st) {
     if (!st.redraw || st.updatingBars)
         return;
     st.updatingBars = true;
-    DWORD style = Style(hwnd);
+    DWORD style = st.bars;
     if (MultiCol(st)) {
         if (style & WS_HSCROLL) {
             int rows = Rows(hwnd, st);
@@ -585,6 +589,10 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     ListState &st = *g_list.ensure(hwnd);
     st.style = Style(hwnd);
+    if (!st.barsKnown) {
+        st.bars = st.style & (WS_VSCROLL | WS_HSCROLL);
+        st.barsKnown = true;
+    }
     switch (msg) {
     case WM_CREATE: {
         auto *cs = (CREATESTRUCT *)lParam;
