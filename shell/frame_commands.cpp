@@ -394,6 +394,7 @@ LRESULT FrameCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
         FindCommand(frame, kind, focus, TRUE);
         return 0;
     case IDM_FINDNEXT:
+    case IDM_FINDNEXTKEY:
         // Greyed (no request yet, or not a view or editor): behaves as Find.
         if (IsCommandGreyed(IDM_FINDNEXT)) {
             FindCommand(frame, kind, focus, FALSE);

@@ -30,6 +30,9 @@
 #define IDM_FINDNEXT 203
 #define IDM_FINDMORE 204
 #define IDM_GOTOLINE 205
+// F3's accelerator: Find Next by key. It has no menu item of its own, so the key still works
+// while the Find Next item is greyed and then opens Find.
+#define IDM_FINDNEXTKEY 206
 #define IDM_COPY 220
 #define IDM_DESELECT 221
 #define IDM_LAUNCH 222

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Runs the program headless on CASE.script with fresh temporary drives and Windows directory
-# (CASE.ini, when present, becomes QUEN.INI), then checks the output against CASE.expect:
+# (CASE.ini, when present, becomes QUEN.INI; CASE.files and CASE.args below), then checks the output against CASE.expect:
 # each line of it is an extended regular expression that must match some output line, in order;
 # a line starting with "!" must match no line of the output.
 set -u
@@ -10,8 +10,12 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/win" "$tmp/c"
 [ -f "$case.ini" ] && cp "$case.ini" "$tmp/win/QUEN.INI"
+# CASE.files/ is copied onto drive C:; CASE.args holds the program's command line.
+[ -d "$case.files" ] && cp -r "$case.files/." "$tmp/c/"
+args=()
+[ -f "$case.args" ] && read -r -a args <"$case.args"
 if ! "$quen" --headless --windir "$tmp/win" --drive "C=$tmp/c" --script "$case.script" \
-        >"$tmp/out" 2>"$tmp/err"; then
+        "${args[@]}" >"$tmp/out" 2>"$tmp/err"; then
     echo "quen failed:"; cat "$tmp/err"; cat "$tmp/out"; exit 1
 fi
 status=0
