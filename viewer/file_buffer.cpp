@@ -149,7 +149,16 @@ int IndexText(BYTE *buf, UINT n) {
     WORD *lines = Lines();
     WORD count = 0;
     UINT q = 0;
+    // The first NUL at or after q (n when none). Every byte the loop overwrites lies before
+    // the next q, so one scan per NUL passed stands in for a NUL scan of every line.
+    UINT nextNul = 0;
+    auto findNul = [&](UINT from) {
+        const BYTE *z = FindByte(buf + from, 0, n - from);
+        return z ? (UINT)(z - buf) : n;
+    };
+    nextNul = findNul(0);
     while (count < kMaxBlockLines && q < n) {
+        if (nextNul < q) nextNul = findNul(q);
         lines[count++] = (WORD)q;
         UINT room = n - q < kMaxTextLine ? n - q : kMaxTextLine;
         const BYTE *lf = FindByte(buf + q, '\n', room);
@@ -182,7 +191,7 @@ int IndexText(BYTE *buf, UINT n) {
             continue;
         }
         UINT l = (UINT)(lf - buf);
-        const BYTE *nul = FindByte(buf + q, 0, l - q);
+        const BYTE *nul = nextNul < l ? buf + nextNul : nullptr;
         if (nul) {
             // The line ends at the NUL; the next starts after the run of NULs (which may be
             // the LF itself, then ending an empty line).
@@ -233,10 +242,14 @@ UINT ReadBlock() {
         ReportFatal("Fatal File Read Error");
         return kReadFailed;
     }
-    int64_t pos = _llseek(f, 0, 1);
-    int64_t length = _lfilelength(f);
-    // A short read also means the end: the file may have shrunk since it was opened.
-    g_fb.eofReached = (pos >= 0 && pos >= length) || n < kBlockReadBytes;
+    // A short read means the end (the file may have shrunk since it was opened); after a full
+    // one the end is reached when the file is no longer than the bytes read so far.
+    if (n < kBlockReadBytes) {
+        g_fb.eofReached = TRUE;
+    } else {
+        int64_t length = _lfilelength(f);
+        g_fb.eofReached = length >= 0 && g_file.blockOffset + (int64_t)n >= length;
+    }
     buf[n] = 0;
     g_fb.bytesInBlock = (WORD)n;
     _lclose(f);

@@ -74,9 +74,7 @@ HFILE Fail(unsigned code) {
     return HFILE_ERROR;
 }
 
-HFILE Register(int fd, int access, int share) {
-    struct stat st;
-    fstat(fd, &st);
+HFILE Register(int fd, const struct stat &st, int access, int share) {
     Files &f = FT();
     while (f.open.count(f.next)) f.next = f.next >= 0x7FFF ? 5 : f.next + 1;
     int h = f.next;
@@ -111,7 +109,7 @@ HFILE OpenHost(const std::string &host, int mode, unsigned *err) {
         *err = DOSERR_SHARING_VIOLATION;
         return HFILE_ERROR;
     }
-    return Register(fd, access, share);
+    return Register(fd, st, access, share);
 }
 
 HFILE CreateHost(const std::string &host, int attribute, unsigned *err) {
@@ -125,13 +123,17 @@ HFILE CreateHost(const std::string &host, int attribute, unsigned *err) {
         *err = ErrorOf(errno == ENOENT ? ENOTDIR : errno);
         return HFILE_ERROR;
     }
-    if (attribute & _A_RDONLY) {
-        fstat(fd, &st);
-        fchmod(fd, st.st_mode & ~(mode_t)(S_IWUSR | S_IWGRP | S_IWOTH) & 07777);
+    if (fstat(fd, &st) != 0) {
+        int err2 = errno;
+        close(fd);
+        *err = ErrorOf(err2);
+        return HFILE_ERROR;
     }
+    if (attribute & _A_RDONLY)
+        fchmod(fd, st.st_mode & ~(mode_t)(S_IWUSR | S_IWGRP | S_IWOTH) & 07777);
     std::string dir = host.substr(0, host.rfind('/'));
     dos::ForgetFolder(dir.empty() ? "/" : dir);
-    return Register(fd, OF_READWRITE, 0);
+    return Register(fd, st, OF_READWRITE, 0);
 }
 
 bool IsBareName(const char *name) { return !std::strpbrk(name, "\\/:"); }
