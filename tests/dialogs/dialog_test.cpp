@@ -217,6 +217,33 @@ TEST_F(DialogTest, LabelsWithMnemonicsStayInTheTextOutput) {
     }
 }
 
+TEST_F(DialogTest, TheFirstTabStopGetsTheFocusWithItsTextSelected) {
+    // WM_INITDIALOG names the first tab stop although the dialog is not shown yet; the edit
+    // that gets the focus has its whole text selected, so typing replaces it.
+    static int first = 0;
+    static std::string typed;
+    first = 0;
+    typed.clear();
+    DLGPROC proc = [](HWND dlg, UINT msg, WPARAM wParam, LPARAM) -> BOOL {
+        if (msg == WM_INITDIALOG) {
+            first = GetDlgCtrlID((HWND)wParam);
+            SetDlgItemText(dlg, 101, "old text");
+            return TRUE;
+        }
+        if (msg == WM_COMMAND && (wParam == IDOK || wParam == IDCANCEL)) {
+            char buf[64] = {0};
+            GetDlgItemText(dlg, 101, buf, sizeof buf);
+            typed = buf;
+            EndDialog(dlg, (int)wParam);
+            return TRUE;
+        }
+        return FALSE;
+    };
+    EXPECT_EQ(h.modal([&] { return DialogBox(0, "NavBox", frame, proc); }, {"type new", "key Enter"}), IDOK);
+    EXPECT_EQ(first, 101);
+    EXPECT_EQ(typed, "new");
+}
+
 TEST_F(DialogTest, CloseGivesCancel) {
     Recorder::reset();
     Recorder::onInit = [](HWND dlg) { PostMessage(dlg, WM_SYSCOMMAND, SC_CLOSE, 0); };

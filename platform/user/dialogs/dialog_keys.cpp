@@ -17,7 +17,12 @@ std::vector<HWND> Children(HWND dlg) {
     return out;
 }
 
-bool Usable(HWND w) { return IsWindowVisible(w) && IsWindowEnabled(w); }
+// A control's own visible and disabled bits: a dialog that is still hidden (during
+// WM_INITDIALOG) has its controls reachable all the same.
+bool Usable(HWND w) {
+    LONG_PTR s = GetWindowLong(w, GWL_STYLE);
+    return (s & WS_VISIBLE) && !(s & WS_DISABLED);
+}
 
 LONG_PTR Style(HWND w) { return GetWindowLong(w, GWL_STYLE); }
 
