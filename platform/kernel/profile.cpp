@@ -146,7 +146,8 @@ bool FindSection(const Parsed &p, const char *name, size_t &first, size_t &last)
 
 int CopyOut(const std::string &s, char *out, int size) {
     if (!out || size <= 0) return 0;
-    int n = (int)std::min<size_t>(s.size(), (size_t)size - 1);
+    // A zero byte in the file ends the value, so the count returned is the string's length.
+    int n = (int)strnlen(s.data(), std::min<size_t>(s.size(), (size_t)size - 1));
     std::memcpy(out, s.data(), (size_t)n);
     out[n] = 0;
     return n;

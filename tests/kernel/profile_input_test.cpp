@@ -33,4 +33,16 @@ TEST_F(ProfileInputTest, KeyAddedAfterALastLineEndingInCarriageReturnReadsBack) 
     }
 }
 
+// A value holding a zero byte ends there, and the count returned is that string's length.
+TEST_F(ProfileInputTest, ValueWithZeroByteEndsAtIt) {
+    Write(windir + "/QUEN.INI", std::string("[s]\nk=ab\0cd\n", 13));
+    plat::ProfileFlushCache();
+    char buf[32];
+    std::memset(buf, 'X', sizeof buf);
+    EXPECT_EQ(GetPrivateProfileString("s", "k", "", buf, sizeof buf, "QUEN.INI"), 2);
+    EXPECT_STREQ(buf, "ab");
+    EXPECT_EQ(GetPrivateProfileString("s", "k", "", buf, 2, "QUEN.INI"), 1);
+    EXPECT_STREQ(buf, "a");
+}
+
 }  // namespace
