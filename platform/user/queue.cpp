@@ -26,6 +26,35 @@ int MapVirtualKeyScan(UINT vk);
 
 namespace {
 
+// The window under screen point p among the siblings below w in z-order, descended to its
+// deepest visible, enabled child there; nullptr for none.
+Window *SiblingBelowAt(Window *w, POINT p) {
+    auto usable = [&](Window *c) {
+        if (!(c->style & WS_VISIBLE) || (c->style & WS_DISABLED)) return false;
+        RECT r = WindowScreenRect(c);
+        return PtInRect(&r, p) != 0;
+    };
+    auto &sibs = w->parent->children;
+    auto it = std::find(sibs.begin(), sibs.end(), w);
+    if (it == sibs.end()) return nullptr;
+    Window *cur = nullptr;
+    for (++it; it != sibs.end() && !cur; ++it)
+        if (usable(*it)) cur = *it;
+    while (cur) {
+        RECT cr = ClientScreenRect(cur);
+        if (!PtInRect(&cr, p)) break;
+        Window *next = nullptr;
+        for (Window *c : cur->children)
+            if (usable(c)) {
+                next = c;
+                break;
+            }
+        if (!next) break;
+        cur = next;
+    }
+    return cur;
+}
+
 struct RawEvent {
     enum Kind { Move, Button, Key, Char, Drop, Close } kind;
     MouseButton button = MouseButton::Left;
@@ -159,7 +188,10 @@ void CookMouse(const RawEvent &e) {
         if (hit != HTTRANSPARENT) break;
         Window *tw = FromHandle(target);
         if (!tw || !tw->parent || tw->parent == Desktop()) break;
-        target = tw->parent->hwnd;
+        // A transparent window (a group box) passes the point to the sibling beneath it, and
+        // to its parent only when none lies there.
+        Window *below = SiblingBelowAt(tw, p);
+        target = below ? below->hwnd : tw->parent->hwnd;
     }
     if (!(w = FromHandle(target))) return;
     // A disabled top-level window (one that runs a modal dialog) takes no mouse input.

@@ -321,6 +321,28 @@ TEST_F(Controls, ScrollBarsFollowTheItemsAndStayOffTheComboField) {
     }
 }
 
+TEST_F(Controls, ClicksPassThroughAGroupBoxToTheButtonsOnIt) {
+    // The group box is made first, so it lies above its buttons; it is transparent to the mouse.
+    HWND box = Child("button", "Size", BS_GROUPBOX, 10, 10, 160, 90, 60);
+    HWND small = Child("button", "Small", BS_AUTORADIOBUTTON | WS_GROUP, 20, 30, 100, 20, 61);
+    HWND large = Child("button", "Large", BS_AUTORADIOBUTTON, 20, 60, 100, 20, 62);
+    ASSERT_TRUE(box && small && large);
+    for (HWND b : {small, large, small}) {
+        RECT r;
+        GetWindowRect(b, &r);
+        h.click(r.left + 6, (r.top + r.bottom) / 2);
+        EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), BST_CHECKED);
+        EXPECT_EQ(SendMessage(b == small ? large : small, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    }
+    // Inside the box away from the buttons, the parent gets the click.
+    RECT br;
+    GetWindowRect(box, &br);
+    POINT inside{br.right - 10, br.bottom - 10};
+    EXPECT_EQ(WindowFromPoint(inside), box);
+    h.click(inside.x, inside.y);
+    EXPECT_EQ(SendMessage(small, BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
 TEST_F(Controls, WantKeyboardInputAsksTheParent) {
     HWND list = Child("listbox", "", LBS_WANTKEYBOARDINPUT | LBS_NOTIFY | WS_BORDER, 10, 10, 150,
                       200, 5);
