@@ -7,6 +7,7 @@
 #include "shell/frame_commands.h"
 #include "shell/pending.h"
 #include "shell/settings.h"
+#include "viewer/view_context.h"
 
 char g_currentPath[170];
 char g_openMask[170];
@@ -101,7 +102,11 @@ void FrameDropFiles(HWND frame, HDROP drop) {
         g_app.pDragQueryFile(drop, i, g_app.dropBuffer, sizeof g_app.dropBuffer);
         ApplyCurrentFileRule(0);
         g_currentPath[0] = 0;
+        // The rule has run for this file: the view's own open must not run it a second time
+        // (that would close the window behind the one just replaced as well).
+        g_view.ruleApplied = TRUE;
         SendMessage(frame, WM_COMMAND, CMD_OPEN, (LPARAM)g_app.dropBuffer);
+        g_view.ruleApplied = FALSE;
     }
     g_app.pDragFinish(drop);
     if (g_settings.NextFile.tile) SendMessage(g_app.mdiClient, WM_MDITILE, 0, 0);

@@ -88,6 +88,7 @@ struct ViewContext {
     WinData *winData;   // the current view's record
     BOOL fileLoaded;    // a file is loaded into the buffer
     BOOL openingFile;   // a file is being opened: the new window's first focus and paint keep state
+    BOOL ruleApplied;   // the opener has already run the current-file rule for this open
     HWND closingWindow; // the window being closed: its messages go to the default processing
     BOOL messageBoxUp;  // a message box of a view is up: focus changes are ignored
     BOOL recheckFile;   // the application was activated again

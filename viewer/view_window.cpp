@@ -595,6 +595,41 @@ void CloseView(HWND window) {
     FinishClose(window, handle);
 }
 
+// Runs the current-file rule for a file whose first page is already loaded. Closing the
+// previous current view restores another view's state (or none) into the live context, so the
+// new file's block, modes and look are kept aside across the rule and its page is read again
+// when the live state was replaced. The rule runs this late so that a file that cannot be
+// opened (or whose mode question is cancelled) leaves the previous window as it was.
+static void ApplyNewFileRule() {
+    FileBlock file = g_file;
+    ViewModes modes = g_viewModes;
+    ViewSelection selection = g_selection;
+    BOOL showCrLf = g_view.showCrLf;
+    HFONT font = g_view.font;
+    COLORREF textColor = g_view.textColor, backColor = g_view.backColor;
+    HBRUSH backBrush = g_view.backBrush;
+    HWND current = g_view.current;
+    WinData *winData = g_view.winData;
+    BOOL loaded = g_view.fileLoaded;
+    ApplyCurrentFileRule(0);
+    if (g_view.current == current && g_view.winData == winData && g_view.fileLoaded == loaded)
+        return;
+    g_file = file;
+    g_viewModes = modes;
+    g_selection = selection;
+    g_view.showCrLf = showCrLf;
+    g_view.font = font;
+    g_view.textColor = textColor;
+    g_view.backColor = backColor;
+    g_view.backBrush = backBrush;
+    g_fb.foundLine = 0;
+    g_fb.foundColumn = 0;
+    g_fb.foundLength = 0;
+    g_modeQuestion.openingNewView = TRUE;
+    ResetBuffer(FALSE);
+    g_modeQuestion.openingNewView = FALSE;
+}
+
 int OpenViewWindow(LPCSTR path, HWND fromDialog, BOOL fromSearch) {
     if (!path || !path[0]) return -1;
     HWND previous = g_view.current && IsWindow(g_view.current) ? g_view.current : 0;
@@ -664,7 +699,7 @@ int OpenViewWindow(LPCSTR path, HWND fromDialog, BOOL fromSearch) {
     // 4. Create the window.
     g_view.openingFile = TRUE;
     if (fromDialog) EndDialog(fromDialog, IDOK);
-    ApplyCurrentFileRule(0);
+    if (!g_view.ruleApplied) ApplyNewFileRule();
     MDICREATESTRUCT mcs{};
     mcs.szClass = VIEW_CLASS;
     mcs.szTitle = g_file.path;

@@ -426,4 +426,89 @@ TEST_F(FrameCommandsTest, HelpFileHasEveryMenuHelpTopic) {
     EXPECT_EQ(doc.index, 65535u);
 }
 
+// A dropped file list of the test's own, read through the Shell.DLL entry points the frame uses.
+std::vector<std::string> g_dropped;
+UINT FakeDragQueryFile(HDROP, UINT index, LPSTR out, UINT size) {
+    if (index == 0xFFFF) return (UINT)g_dropped.size();
+    if (index >= g_dropped.size() || !out || !size) return 0;
+    lstrcpyn(out, g_dropped[index].c_str(), (int)size);
+    return (UINT)lstrlen(out);
+}
+void FakeDragFinish(HDROP) {}
+
+// With PreviousFile "Close" the active view is closed for the new one, and the view state that
+// closing restores (another remaining view's) must not end up in the new window.
+TEST_F(FrameCommandsTest, PreviousFileCloseLeavesTheNewFileInItsWindow) {
+    auto write = [&](const std::string &name, const std::string &word) {
+        std::string text;
+        for (int i = 1; i <= 5; ++i) text += word + " " + std::to_string(i) + "\n";
+        WriteFileText(fs::path(h_.driveDir('C')) / name, text);
+        return "C:\\" + name;
+    };
+    std::string a = write("A.TXT", "alpha"), b = write("B.TXT", "bravo"),
+                c = write("C.TXT", "charlie"), d = write("D.TXT", "delta");
+    auto shows = [&](HWND w, const std::string &word) {
+        std::string all = h_.text();
+        char title[80];
+        GetWindowText(w, title, sizeof title);
+        std::string t(title), quoted;
+        for (char ch : t) quoted += ch == '\\' ? std::string("\\\\") : std::string(1, ch);
+        size_t at = all.find("QuenViewClass \"" + quoted + "\"");
+        if (at == std::string::npos) return std::string("no block for ") + t;
+        size_t end = all.find("\nQuen", at + 1);
+        std::string block = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        return block.find("\"" + word + " 1\"") != std::string::npos ? std::string("ok") : block;
+    };
+
+    // Only one view: closing it leaves no other state to restore.
+    g_settings.PreviousFile.closePrevious = TRUE;
+    ASSERT_EQ(OpenViewWindow(a.c_str(), 0, FALSE), 1);
+    h_.pump();
+    ASSERT_EQ(OpenViewWindow(b.c_str(), 0, FALSE), 1);
+    h_.pump();
+    EXPECT_EQ(DocWindowCount(), 1);
+    HWND vb = g_view.current;
+    EXPECT_STREQ(g_file.path, b.c_str());
+    EXPECT_EQ(shows(vb, "bravo"), "ok");
+
+    // Two views, the active one closed: the other one's state is restored while it closes.
+    g_settings.PreviousFile.closePrevious = FALSE;
+    ASSERT_EQ(OpenViewWindow(a.c_str(), 0, FALSE), 1);
+    h_.pump();
+    HWND va = g_view.current;
+    g_settings.PreviousFile.closePrevious = TRUE;
+    ASSERT_EQ(OpenViewWindow(c.c_str(), 0, FALSE), 1);
+    h_.pump();
+    HWND vc = g_view.current;
+    EXPECT_FALSE(IsWindow(va));
+    EXPECT_TRUE(IsWindow(vb));
+    EXPECT_EQ(DocWindowCount(), 2);
+    EXPECT_EQ(Active(), vc);
+    EXPECT_STREQ(g_file.path, c.c_str());
+    EXPECT_EQ(shows(vc, "charlie"), "ok");
+    // Going back and forth keeps each window's own file.
+    SetFocus(vb);
+    h_.pump();
+    EXPECT_STREQ(g_file.path, b.c_str());
+    SetFocus(vc);
+    h_.pump();
+    EXPECT_STREQ(g_file.path, c.c_str());
+    EXPECT_EQ(shows(vb, "bravo"), "ok");
+    EXPECT_EQ(shows(vc, "charlie"), "ok");
+
+    // A dropped file replaces only the active window, not the one behind it as well.
+    g_app.shellLibrary = 1;
+    g_app.pDragQueryFile = FakeDragQueryFile;
+    g_app.pDragFinish = FakeDragFinish;
+    g_dropped = {d};
+    SendMessage(g_app.frame, WM_DROPFILES, 0x4000, 0);
+    h_.pump();
+    g_app.shellLibrary = 0;
+    EXPECT_FALSE(IsWindow(vc));
+    EXPECT_TRUE(IsWindow(vb));
+    EXPECT_EQ(DocWindowCount(), 2);
+    EXPECT_STREQ(g_file.path, d.c_str());
+    EXPECT_EQ(shows(g_view.current, "delta"), "ok");
+}
+
 }  // namespace
