@@ -74,6 +74,8 @@ int FindInView(HWND owner, int findNext, int patternLength, int interactive) {
 
     g_search.textKind = ViewTextKind();
     g_search.busy = TRUE;
+    // The file stays open across the blocks of this search (released before any message box).
+    BlockFileScope fileScope;
     const bool ownCursor = !g_search.fileSearchRunning && g_app.cursors[CUR_FIND];
     HCURSOR before = ownCursor ? SetCursor(g_app.cursors[CUR_FIND]) : 0;
 
@@ -100,6 +102,7 @@ int FindInView(HWND owner, int findNext, int patternLength, int interactive) {
     for (;;) {
         const int end = RangeEnd();
         if (interactive && PollAbort(owner, 3)) {
+            ReleaseBlockFile();
             if (SearchMessage(owner, "Continue Search?", "Abort?", MB_YESNO | MB_ICONQUESTION) !=
                 IDYES) {
                 stopped = true;
@@ -158,6 +161,7 @@ int FindInView(HWND owner, int findNext, int patternLength, int interactive) {
         g_fb.foundColumn = 0;
         g_fb.foundLength = 0;
         SyncPage(FALSE);
+        ReleaseBlockFile();
         if (interactive && !stopped)
             SearchMessage(owner, "Not Found.", "FIND", MB_OK | MB_ICONINFORMATION);
     }

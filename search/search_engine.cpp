@@ -74,20 +74,22 @@ const char *ScanCandidates(const char *from, const char *to, unsigned char c, bo
     return nullptr;
 }
 
-// The first-byte scan refined by the second byte: positions p in [from, stop) where p[0] is
-// a0 or a1 and p[1] is b0 or b1, 16 at a time. p[1] may be read up to readEnd (exclusive).
+// The first-byte scan refined by a second byte: positions p in [from, stop) where p[0] is a0
+// or a1 and p[gap] is b0 or b1, 16 at a time. p[gap] may be read up to readEnd (exclusive).
 // A text whose first byte is common (a letter in every line, and its other case) would
-// otherwise stop the byte scan every few bytes.
+// otherwise stop the byte scan every few bytes; a string's last byte (gap = its length - 1)
+// rarely repeats the coincidence of its first two.
 template <class Test>
-const char *ScanPairs(const char *from, const char *stop, const char *readEnd, unsigned char a0,
-                      unsigned char a1, unsigned char b0, unsigned char b1, Test test) {
+const char *ScanPairs(const char *from, const char *stop, const char *readEnd, int gap,
+                      unsigned char a0, unsigned char a1, unsigned char b0, unsigned char b1,
+                      Test test) {
     const char *p = from;
 #if defined(__SSE2__)
     const __m128i va0 = _mm_set1_epi8((char)a0), va1 = _mm_set1_epi8((char)a1);
     const __m128i vb0 = _mm_set1_epi8((char)b0), vb1 = _mm_set1_epi8((char)b1);
-    while (p + 16 <= stop && p + 17 <= readEnd) {
+    while (p + 16 <= stop && readEnd - p >= 16 + gap) {
         __m128i x = _mm_loadu_si128((const __m128i *)p);
-        __m128i y = _mm_loadu_si128((const __m128i *)(p + 1));
+        __m128i y = _mm_loadu_si128((const __m128i *)(p + gap));
         __m128i first = _mm_or_si128(_mm_cmpeq_epi8(x, va0), _mm_cmpeq_epi8(x, va1));
         __m128i second = _mm_or_si128(_mm_cmpeq_epi8(y, vb0), _mm_cmpeq_epi8(y, vb1));
         unsigned mask = (unsigned)_mm_movemask_epi8(_mm_and_si128(first, second));
@@ -99,8 +101,8 @@ const char *ScanPairs(const char *from, const char *stop, const char *readEnd, u
         p += 16;
     }
 #endif
-    for (; p < stop && p + 1 < readEnd; ++p) {
-        unsigned char c0 = (unsigned char)p[0], c1 = (unsigned char)p[1];
+    for (; p < stop && readEnd - p > gap; ++p) {
+        unsigned char c0 = (unsigned char)p[0], c1 = (unsigned char)p[gap];
         if ((c0 == a0 || c0 == a1) && (c1 == b0 || c1 == b1) && test(p)) return p;
     }
     return nullptr;
@@ -123,16 +125,19 @@ const char *FindPlain(const char *start, int length, const char *string, int n) 
     const char *rest = string + 1;
     const int restLen = n - 1;
     if (n >= 2) {
+        // The first and the last byte; the bytes between are compared at each candidate.
+        const int gap = n - 1;
         unsigned char a0, a1, b0, b1;
         Cases(c, fold, &a0, &a1);
-        Cases((unsigned char)string[1], fold, &b0, &b1);
+        Cases((unsigned char)string[gap], fold, &b0, &b1);
         const char *readEnd = start + length;
+        const int middle = n - 2;
         if (fold)
-            return ScanPairs(start, stop, readEnd, a0, a1, b0, b1, [&](const char *p) {
-                return EqualFolded(p + 2, rest + 1, restLen - 1);
+            return ScanPairs(start, stop, readEnd, gap, a0, a1, b0, b1, [&](const char *p) {
+                return EqualFolded(p + 1, rest, middle);
             });
-        return ScanPairs(start, stop, readEnd, a0, a1, b0, b1, [&](const char *p) {
-            return memcmp(p + 2, rest + 1, (size_t)(restLen - 1)) == 0;
+        return ScanPairs(start, stop, readEnd, gap, a0, a1, b0, b1, [&](const char *p) {
+            return memcmp(p + 1, rest, (size_t)middle) == 0;
         });
     }
     if (fold)
@@ -176,7 +181,7 @@ const char *FindPatternIn(const char *start, int length, const char *pattern, in
         const bool fold = g_findPattern.ignoreCase != 0;
         Cases((unsigned char)pattern[0], fold, &a0, &a1);
         Cases(second, fold, &b0, &b1);
-        return ScanPairs(start, end, end + 1, a0, a1, b0, b1, test);
+        return ScanPairs(start, end, end + 1, 1, a0, a1, b0, b1, test);
     }
     return ScanCandidates(start, end, (unsigned char)pattern[0], g_findPattern.ignoreCase != 0,
                           test);

@@ -30,7 +30,13 @@ DWORD BlockPointers() {
     return n;
 }
 
+// The file held open by the block file scopes, and the path it was opened by.
+int s_scopeDepth = 0;
+HFILE s_heldFile = HFILE_ERROR;
+char s_heldPath[PATH_SIZE];
+
 int Ask(LPCSTR text, LPCSTR caption, UINT type) {
+    ReleaseBlockFile();  // a message box runs messages
     HWND owner = GetFocus();
     if (!owner) owner = g_app.frame;
     if (g_fbHooks.messageBox) return g_fbHooks.messageBox(owner, text, caption, type);
@@ -68,6 +74,7 @@ int LoadRecorded(DWORD index) {
 void FileTooLarge() {
     g_file.topLine = 1;
     ResetBuffer(FALSE);
+    ReleaseBlockFile();
     if (g_fbHooks.markViewClosing) g_fbHooks.markViewClosing();
     Ask("File too large.\nSearch under Help for 'BlockPointers'\nto see how to allow bigger "
         "files.",
@@ -221,15 +228,46 @@ void InitFileBuffer() {
     g_modeQuestion = ModeQuestionContext{};
 }
 
+BlockFileScope::BlockFileScope() { ++s_scopeDepth; }
+
+BlockFileScope::~BlockFileScope() {
+    if (--s_scopeDepth <= 0) {
+        s_scopeDepth = 0;
+        ReleaseBlockFile();
+    }
+}
+
+void ReleaseBlockFile() {
+    if (s_heldFile != HFILE_ERROR) _lclose(s_heldFile);
+    s_heldFile = HFILE_ERROR;
+    s_heldPath[0] = 0;
+}
+
 UINT ReadBlock() {
     ReadCursor(g_file.path[0]);
-    HFILE f = _lopen(g_file.path, OF_READ | OF_SHARE_DENY_WRITE);
-    if (f == HFILE_ERROR) {
-        RestoreCursor();
-        return kReadFailed;
+    HFILE f = HFILE_ERROR;
+    if (s_heldFile != HFILE_ERROR && strcmp(s_heldPath, g_file.path) == 0) {
+        f = s_heldFile;
+    } else {
+        ReleaseBlockFile();  // another file was made current
+        f = _lopen(g_file.path, OF_READ | OF_SHARE_DENY_WRITE);
+        if (f == HFILE_ERROR) {
+            RestoreCursor();
+            return kReadFailed;
+        }
+        if (s_scopeDepth > 0) {
+            s_heldFile = f;
+            lstrcpyn(s_heldPath, g_file.path, PATH_SIZE);
+        }
     }
+    auto closeFile = [f]() {
+        if (f == s_heldFile)
+            ReleaseBlockFile();
+        else
+            _lclose(f);
+    };
     if (_llseek(f, g_file.blockOffset, 0) != g_file.blockOffset) {
-        _lclose(f);
+        closeFile();
         RestoreCursor();
         ReportFatal("Fatal File Seek Error");
         return kReadFailed;
@@ -237,7 +275,7 @@ UINT ReadBlock() {
     BYTE *buf = Block();
     UINT n = _lread(f, buf, kBlockReadBytes);
     if (n == (UINT)-1 || n > kBlockReadBytes) {
-        _lclose(f);
+        closeFile();
         RestoreCursor();
         ReportFatal("Fatal File Read Error");
         return kReadFailed;
@@ -252,7 +290,7 @@ UINT ReadBlock() {
     }
     buf[n] = 0;
     g_fb.bytesInBlock = (WORD)n;
-    _lclose(f);
+    if (f != s_heldFile) _lclose(f);
     RestoreCursor();
     return n;
 }
@@ -298,6 +336,7 @@ int64_t LineOffset(LONG line) {
 }
 
 int SyncPage(BOOL restart) {
+    BlockFileScope scope;
     if (g_fb.pageLines < 1) g_fb.pageLines = kDefaultPageLines;
     if (restart || !g_fb.loaded) {
         g_file.blockOffset = 0;
@@ -437,6 +476,7 @@ int ResetBuffer(BOOL resetModes) {
 }
 
 int GotoOffset(int64_t offset) {
+    BlockFileScope scope;
     if (offset < 0) offset = 0;
     // A recorded block that starts at the offset, or the one before the first starting after.
     DWORD taken = g_fb.blockCount + 1;
@@ -479,6 +519,7 @@ int GotoOffset(int64_t offset) {
 }
 
 int RestartAtTopOffset() {
+    BlockFileScope scope;
     bool toEnd = g_file.topLine == kEndLine;
     int64_t offset = 0;
     if (g_file.fileSize == 0)

@@ -116,6 +116,21 @@ int GotoOffset(int64_t offset);
 int RestartAtTopOffset();
 // Reads the block at the block offset; the bytes read, or kReadFailed.
 UINT ReadBlock();
+
+// While one of these lives, ReadBlock keeps the view's file open between its reads instead of
+// opening it by path for every block: a walk to the end or a search reads thousands of blocks
+// within one message. Scopes nest; the file is closed when the outermost one ends. Files are
+// never open between messages: keep a scope inside one message's handling and release the file
+// (ReleaseBlockFile) before anything that lets messages run, such as a message box.
+class BlockFileScope {
+public:
+    BlockFileScope();
+    ~BlockFileScope();
+    BlockFileScope(const BlockFileScope &) = delete;
+    BlockFileScope &operator=(const BlockFileScope &) = delete;
+};
+// Closes the file a scope holds; the next block read opens it again.
+void ReleaseBlockFile();
 // Builds the line table of the block just read; 0, or -1 when the mode question was cancelled.
 int IndexBlock();
 // File offset of a line of the current block.

@@ -65,6 +65,39 @@ TEST_F(RangeSearch, PlainStringWithAndWithoutCaseFolding) {
     EXPECT_EQ(Run("xxAB"), -1);
 }
 
+TEST_F(RangeSearch, PlainMatchAtEveryPlaceUpToTheRangeEnd) {
+    // The scan takes 16 places at a time and reads a string's last byte ahead: a match is
+    // found at every offset, one running past the range is not, and a candidate whose first and
+    // last bytes fit but whose middle differs is passed over.
+    const std::string word = "Needle-in-a-haystack-0123456789-xyzzy-end";
+    for (int fold = 0; fold <= 1; ++fold) {
+        g_findPattern.ignoreCase = fold;
+        for (size_t n = 2; n <= word.size(); n += (n < 20 ? 1 : 7)) {
+            std::string s = word.substr(0, n);
+            Plain(s.c_str());
+            // With folding the text has every letter in the other case.
+            std::string wanted = s;
+            if (fold)
+                for (char &c : wanted)
+                    if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') c = (char)(c ^ 0x20);
+            // First and last byte fit, the middle does not.
+            std::string decoy = n > 2 ? wanted : "";
+            if (n > 2) decoy[n / 2] = '#';
+            for (int at = 0; at < 40; ++at) {
+                std::string text = std::string((size_t)at, '.') + decoy + wanted;
+                const int len = (int)text.size();
+                int ml = (int)n, wl;
+                const char *hit = FindInRange(text.c_str(), len, &ml, &wl);
+                ASSERT_NE(hit, nullptr) << n << " at " << at << " fold " << fold;
+                EXPECT_EQ(hit - text.c_str(), at + (int)decoy.size()) << n << " " << at;
+                // The range cut one byte short of the match's end holds none.
+                ml = (int)n;
+                EXPECT_EQ(FindInRange(text.c_str(), len - 1, &ml, &wl), nullptr) << n << " " << at;
+            }
+        }
+    }
+}
+
 TEST_F(RangeSearch, CaseFoldLeavesHighBytesAlone) {
     g_findPattern.ignoreCase = TRUE;
     Plain("\xC0x");  // 0xC0 and 0xE0 differ by the bit that folds A and a

@@ -355,4 +355,53 @@ TEST_F(FileBufferTest, ThirdBlockWithTwoBlockPointersIsTooLarge) {
     plat::SetFatalExitHook(nullptr);
 }
 
+// Whether nothing holds the file open: an exclusive open only succeeds then.
+bool NobodyHasItOpen(const char *dosPath) {
+    HFILE h = _lopen(dosPath, OF_READWRITE | OF_SHARE_EXCLUSIVE);
+    if (h == HFILE_ERROR) return false;
+    _lclose(h);
+    return true;
+}
+
+std::vector<bool> g_closedDuringBox;
+int BoxChecksTheFileIsClosed(HWND, LPCSTR, LPCSTR, UINT) {
+    g_closedDuringBox.push_back(NobodyHasItOpen("D:\\FILE.TXT"));
+    return IDYES;
+}
+
+TEST_F(FileBufferTest, TheFileIsOpenOnlyWhileBlocksAreRead) {
+    // A walk over many blocks reads them all and leaves the file closed.
+    ASSERT_EQ(Open(NumberedLines(20000)), 0);
+    g_file.topLine = kEndLine;
+    ASSERT_EQ(SyncPage(FALSE), 0);
+    EXPECT_GT(g_fb.curBlock, 5u);
+    EXPECT_EQ(g_fb.lastLine, 20000);
+    EXPECT_EQ(LineText(20000), "line 020000");
+    EXPECT_TRUE(NobodyHasItOpen("D:\\FILE.TXT"));
+
+    // The mode question met in the middle of a walk finds the file closed; the walk goes on.
+    std::string bytes = NumberedLines(5000) + std::string(400, 'q') + "\n" + NumberedLines(10);
+    g_fbHooks.messageBox = BoxChecksTheFileIsClosed;
+    g_closedDuringBox.clear();
+    ASSERT_EQ(Open(bytes), 0);
+    g_file.topLine = kEndLine;
+    ASSERT_EQ(SyncPage(FALSE), 0);
+    EXPECT_EQ(g_closedDuringBox, std::vector<bool>{true});
+    EXPECT_TRUE(g_viewModes.hex);
+    EXPECT_EQ(g_fb.lastLine, (LONG)((bytes.size() + 15) / 16));
+    EXPECT_TRUE(NobodyHasItOpen("D:\\FILE.TXT"));
+
+    // Another file made current inside one scope is read from its own path.
+    {
+        BlockFileScope scope;
+        ASSERT_EQ(Open(NumberedLines(3000), "A.TXT"), 0);
+        EXPECT_EQ(LineText(1), "line 000001");
+        ASSERT_EQ(Open("other\nfile\n", "B.TXT"), 0);
+        EXPECT_EQ(LineText(2), "file");
+        EXPECT_TRUE(NobodyHasItOpen("D:\\A.TXT"));
+        EXPECT_FALSE(NobodyHasItOpen("D:\\B.TXT"));  // held by the scope
+    }
+    EXPECT_TRUE(NobodyHasItOpen("D:\\B.TXT"));
+}
+
 }  // namespace
