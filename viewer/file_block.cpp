@@ -26,7 +26,7 @@ BOOL FillFileBlock(LPCSTR dosPath) {
     struct tm lt {};
     if (localtime_r(&t, &lt))
         snprintf(b.dateText, sizeof b.dateText, "%02d%s%02d %02d:%02d", lt.tm_mday,
-                 kMonths[lt.tm_mon % 12], lt.tm_year % 1000, lt.tm_hour, lt.tm_min);
+                 kMonths[lt.tm_mon % 12], lt.tm_year % 100, lt.tm_hour, lt.tm_min);
     else
         b.dateText[0] = 0;
 

@@ -13,6 +13,7 @@
 #include "shell/pending.h"
 #include "shell/resource.h"
 #include "shell/settings.h"
+#include "viewer/date_text.h"
 #include "viewer/doc_windows.h"
 #include "viewer/format_page.h"
 #include "viewer/paint_view.h"
@@ -39,19 +40,6 @@ LPCSTR BaseName(LPCSTR path) {
     for (LPCSTR p = path; *p; ++p)
         if (*p == '\\' || *p == ':' || *p == '/') name = p + 1;
     return name;
-}
-
-// The file's modification time as the date text of the file block.
-void FormatDateText(int64_t mtime, LPSTR out, int size) {
-    static const char *const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    time_t t = (time_t)mtime;
-    struct tm lt {};
-    if (localtime_r(&t, &lt))
-        snprintf(out, size, "%02d%s%02d %02d:%02d", lt.tm_mday, kMonths[lt.tm_mon % 12],
-                 lt.tm_year % 1000, lt.tm_hour, lt.tm_min);
-    else
-        out[0] = 0;
 }
 
 HBRUSH ClassBrush(HWND w) { return (HBRUSH)GetClassWord(w, GCW_HBRBACKGROUND); }

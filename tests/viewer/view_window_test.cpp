@@ -14,6 +14,7 @@
 #include "shell/app_state.h"
 #include "shell/pending.h"
 #include "shell/settings.h"
+#include "viewer/date_text.h"
 #include "viewer/doc_windows.h"
 #include "viewer/file_buffer.h"
 #include "viewer/format_page.h"
@@ -220,6 +221,57 @@ TEST_F(ViewWindowTest, HexViewRowsAndTheStatusLine) {
     EXPECT_NE(t.find("\"00000120  20 21 22 23 24 25 26 27 - 28 29 2A 2B   "), std::string::npos)
         << t;
     EXPECT_EQ(t.find("00000130"), std::string::npos);
+}
+
+time_t LocalTime(int year, int month, int day, int hour, int minute) {
+    struct tm t {};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_isdst = -1;
+    return mktime(&t);
+}
+
+TEST(DateText, TwoDigitYearsAroundTheCenturies) {
+    struct Case {
+        int y, mo, d, h, mi;
+        const char *want;
+    } cases[] = {{1999, 12, 31, 23, 59, "31Dec99 23:59"},
+                 {2000, 1, 1, 0, 0, "01Jan00 00:00"},
+                 {2026, 3, 5, 7, 9, "05Mar26 07:09"},
+                 {2107, 11, 30, 12, 30, "30Nov07 12:30"}};
+    for (const Case &c : cases) {
+        char out[16];
+        FormatDateText(LocalTime(c.y, c.mo, c.d, c.h, c.mi), out, sizeof out);
+        EXPECT_STREQ(out, c.want);
+    }
+}
+
+// The status line shows the file's date with a two-digit year, and a view whose file did not
+// change keeps its place when it gets the focus back (its saved date text still matches).
+TEST_F(ViewWindowTest, StatusLineDateAndAnUnchangedFileKeepsItsPlace) {
+    std::string a = Write("DATED.TXT", Lines("dated", 200));
+    std::string host = h_->driveDir('C') + "/DATED.TXT";
+    time_t when = LocalTime(2026, 3, 5, 7, 9);
+    struct utimbuf times = {when, when};
+    ASSERT_EQ(utime(host.c_str(), &times), 0);
+    ASSERT_EQ(OpenViewWindow(a.c_str(), 0, FALSE), 1);
+    HWND dated = g_view.current;
+    h_->pump();
+    EXPECT_STREQ(g_file.dateText, "05Mar26 07:09");
+    std::string t = Block("C:\\DATED.TXT");
+    EXPECT_NE(t.find("05Mar26 07:09"), std::string::npos) << t;
+    g_file.topLine = 50;
+    SyncPage(FALSE);
+    std::string b = Write("OTHER.TXT", Lines("other", 10));
+    ASSERT_EQ(OpenViewWindow(b.c_str(), 0, FALSE), 1);
+    h_->pump();
+    SetFocus(dated);
+    h_->pump();
+    EXPECT_EQ(g_view.current, dated);
+    EXPECT_EQ(g_file.topLine, 50);
 }
 
 }  // namespace
