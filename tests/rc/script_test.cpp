@@ -280,10 +280,16 @@ TEST(RcEmbedded, ModuleRegisteredAtStart) {
 
 // Runs quen_rc; returns the exit status and fills err with its standard error.
 int RunTool(const std::string &args, std::string &err) {
-    std::string errFile = ::testing::TempDir() + "/quen_rc_err.txt";
+    // A file of its own per call: ctest runs the tool tests in parallel.
+    char errTmpl[] = "/tmp/quen_rc_err_XXXXXX";
+    int fd = mkstemp(errTmpl);
+    if (fd < 0) return -1;
+    close(fd);
+    std::string errFile = errTmpl;
     std::string cmd = std::string(QUEN_BINARY_DIR) + "/platform/rc/quen_rc " + args + " 2>" + errFile;
     int status = std::system(cmd.c_str());
     err = ReadText(errFile);
+    unlink(errTmpl);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
