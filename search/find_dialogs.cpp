@@ -1,6 +1,7 @@
 // The Find dialog (FindBox) and Advanced Find (AdvFindBox): they check what was typed, fill the
 // find request, remember it in the history and start the search; and the hexadecimal parser.
 #include "search/find_dialogs.h"
+#include "search/hex_string.h"
 
 #include <cstring>
 
@@ -354,51 +355,25 @@ int ParseHexString(HWND owner, LPSTR hexText, LPSTR bytes, int *count, WORD *hex
     char typed[kFindStringSize];
     lstrcpyn(typed, bytes, sizeof typed);
     lstrcpyn(hexText, typed, kFindStringSize);
-    for (const char *p = typed; *p; ++p) {
-        if (!strchr(" 0123456789aAbBcCdDeEfFxX", *p)) {
-            if (Ask(owner, "Invalid hex digit!\nTurn hex find off?", "Find Mode",
-                    MB_YESNO | MB_ICONQUESTION) != IDYES)
-                return -1;
-            if (owner) {
-                CheckDlgButton(owner, IDC_FIND_HEX, 0);
-                EnableWindow(GetDlgItem(owner, IDC_FIND_REGEXP), TRUE);
-            }
-            g_findPattern.isHex = FALSE;
-            *hexLen = 0;
-            *count = (int)strlen(bytes);
-            return 0;
+    if (!IsHexFindText(typed)) {
+        if (Ask(owner, "Invalid hex digit!\nTurn hex find off?", "Find Mode",
+                MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return -1;
+        if (owner) {
+            CheckDlgButton(owner, IDC_FIND_HEX, 0);
+            EnableWindow(GetDlgItem(owner, IDC_FIND_REGEXP), TRUE);
         }
+        g_findPattern.isHex = FALSE;
+        *hexLen = 0;
+        *count = (int)strlen(bytes);
+        return 0;
     }
-    auto hexDigit = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
-    int n = 0;
-    const char *p = typed;
-    while (*p == ' ') ++p;
-    while (*p && n < kFindStringSize) {
-        // One number as %x reads it: an optional 0x, then hexadecimal digits.
-        const char *q = p;
-        if (q[0] == '0' && (q[1] == 'x' || q[1] == 'X') && hexDigit(q[2]) >= 0) q += 2;
-        if (hexDigit(*q) < 0) break;
-        unsigned long value = 0;
-        bool big = false;
-        for (; hexDigit(*q) >= 0; ++q) {
-            value = value * 16 + (unsigned long)hexDigit(*q);
-            if (value > 0xFFFFFF) big = true, value &= 0xFFFF;
-        }
-        if (big || value > 0xFF)
-            Ask(owner, "String must be bytes (00 -> FF).\nValue has been truncated", nullptr,
-                MB_OK | MB_ICONINFORMATION);
-        bytes[n++] = (char)(value & 0xFF);
-        // The next number starts after the next space and any further spaces.
-        const char *space = strchr(q, ' ');
-        if (!space) break;
-        p = space;
-        while (*p == ' ') ++p;
-    }
+    // Each value outside 00 ... FF is told once, in order, as the conversion goes on past it.
+    int truncated = 0;
+    int n = ConvertHexText(typed, bytes, kFindStringSize, &truncated);
+    for (int i = 0; i < truncated; ++i)
+        Ask(owner, "String must be bytes (00 -> FF).\nValue has been truncated", nullptr,
+            MB_OK | MB_ICONINFORMATION);
     *count = n;
     *hexLen = (WORD)n;
     return 1;
