@@ -1,4 +1,4 @@
-// The automation driver: key specifications, script lines and the outputs of its queries.
+// The automation driver: key names, script lines and the outputs of its queries.
 #include "platform/host/driver.h"
 
 #include <strings.h>

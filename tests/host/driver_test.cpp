@@ -1,4 +1,4 @@
-// The automation driver: the key specification parser, line parsing and the output formats
+// The automation driver: the key name parser, line parsing and the output formats
 // of its queries (window tree with list, combo and edit contents; drawn text; message box).
 #include <gtest/gtest.h>
 
