@@ -78,20 +78,25 @@ void ComputeLayout(HWND window, BOOL vBarShown, int titleHeight, ViewLayout &l) 
     };
     l.pie = fit({l.status.left, statusTop + 1, l.status.left + px / 4, c.bottom - 1});
     int lineLeft = l.status.left + px / 4 + px / 10;
-    l.lineNumber = fit({lineLeft, statusTop + 1 + py / 20, lineLeft + px, c.bottom});
-    // The width of "Line:" in the status font.
-    int labelWidth = 5 * 8;
+    // The widths of "Line:" and of the widest line number in the status font.
+    int labelWidth = 5 * 8, numberWidth = 10 * 8;
     HDC dc = GetDC(window);
     if (dc) {
         HGDIOBJ old = SelectObject(dc, g_app.systemFixedFont
                                            ? g_app.systemFixedFont
                                            : (HFONT)GetStockObject(OEM_FIXED_FONT));
         labelWidth = LOWORD(GetTextExtent(dc, "Line:", 5));
+        numberWidth = LOWORD(GetTextExtent(dc, "99,999,999", 10));
         SelectObject(dc, old);
         ReleaseDC(window, dc);
     }
+    // The line number's area is an inch wide, or wider when an inch cannot hold the label and
+    // an eight-digit number: the position bitmap drawn after it would cover its last digits.
+    int lineWidth = px;
+    if (labelWidth + numberWidth + px / 20 > lineWidth) lineWidth = labelWidth + numberWidth + px / 20;
+    l.lineNumber = fit({lineLeft, statusTop + 1 + py / 20, lineLeft + lineWidth, c.bottom});
     l.lineNumberValueX = lineLeft + labelWidth;
-    int posLeft = lineLeft + px + px / 10;
+    int posLeft = lineLeft + lineWidth + px / 10;
     l.positionBitmap = fit({posLeft, statusTop + 1, posLeft + px / 4, c.bottom - 1});
     int stripLeft = posLeft + px / 4 + px / 10;
     l.stripBitmap = fit({stripLeft, statusTop + 1, stripLeft + px / 4, c.bottom - 1});
