@@ -11,7 +11,7 @@ trap cleanup EXIT
 mkdir -p "$tmp/win" "$tmp/c"
 printf '[QUEN for Windows]\nAutoOpen=0\n' >"$tmp/win/QUEN.INI"
 printf 'hello from the second start\n' >"$tmp/c/NOTE.TXT"
-printf 'windows\nsleep 4000\nwindows\nquit\n' >"$tmp/first.script"
+printf 'windows\nsleep 4000\nwindows\ntext\nquit\n' >"$tmp/first.script"
 printf 'quit\n' >"$tmp/second.script"
 args=(--headless --windir "$tmp/win" --drive "C=$tmp/c")
 
@@ -24,9 +24,14 @@ timeout 20 "$quen" "${args[@]}" --script "$tmp/second.script" 'C:\NOTE.TXT' >>"$
 wait "$first"
 first=
 status=0
-views=$(grep -c 'QuenViewClass' "$tmp/out")
+views=$(grep -c '^ *QuenViewClass [0-9]' "$tmp/out")
 if [ "$views" -ne 1 ] || ! grep -q 'QuenViewClass.*NOTE.TXT' "$tmp/out"; then
     echo "expected one view window of NOTE.TXT in the first copy"; status=1
+fi
+# The file's first line is on the first copy's screen, in its view window.
+if ! sed -n '/^QuenViewClass "C:\\\\NOTE.TXT"$/,/^Quen/p' "$tmp/out" |
+        grep -q '"hello from the second start"$'; then
+    echo "the first line of NOTE.TXT is not shown in the first copy's view"; status=1
 fi
 if [ "$(grep -c '^QuenMainClass' "$tmp/out2")" -ne 0 ]; then
     echo "a second copy ran on its own"; status=1
