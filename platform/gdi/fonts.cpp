@@ -14,8 +14,8 @@
 #include <cstring>
 #include <map>
 
-#include "platform/gdi/codepages.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/codepages.h"
 
 namespace plat::gdi {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/gdi/codepages.h"
 #include "platform/gdi/fonts.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/codepages.h"
 
 namespace plat {
 
@@ -70,7 +70,7 @@ std::string FontBytesToUtf8(HFONT font, const char *text, int count) {
     if (f) oem = gdi::Realise(f, false)->oem;
     for (int i = 0; i < count; ++i) {
         uint8_t b = uint8_t(text[i]);
-        gdi::AppendUtf8(out, oem ? gdi::Cp437ToUnicode(b) : gdi::Cp1252ToUnicode(b));
+        AppendUtf8(out, oem ? Cp437ToUnicode(b) : Cp1252ToUnicode(b));
     }
     return out;
 }
@@ -84,7 +84,7 @@ namespace {
 std::string BytesToUtf8(const FontInstance &fi, const char *s, int n) {
     std::string out;
     out.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) AppendUtf8(out, fi.CodePoint(uint8_t(s[i])));
+    for (int i = 0; i < n; ++i) plat::AppendUtf8(out, fi.CodePoint(uint8_t(s[i])));
     return out;
 }
 

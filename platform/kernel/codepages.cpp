@@ -1,8 +1,8 @@
-// Byte-to-Unicode tables: code page 437 (OEM faces, including the pictures drawn for the
-// control bytes) and Windows-1252 (ANSI faces), and UTF-8 encoding.
-#include "platform/gdi/codepages.h"
+// Byte-to-Unicode tables: code page 437 (OEM, including the pictures drawn for the control
+// bytes) and Windows-1252 (ANSI), and UTF-8 encoding and decoding.
+#include "platform/kernel/codepages.h"
 
-namespace plat::gdi {
+namespace plat {
 
 namespace {
 const uint16_t kCp437[256] = {
@@ -61,4 +61,17 @@ void AppendUtf8(std::string &out, uint32_t cp) {
     }
 }
 
-}  // namespace plat::gdi
+uint32_t NextUtf8(const std::string &s, size_t &i) {
+    unsigned char c = (unsigned char)s[i++];
+    if (c < 0x80) return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (extra < 0) return 0xFFFD;
+    uint32_t v = c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || ((unsigned char)s[i] & 0xC0) != 0x80) return 0xFFFD;
+        v = (v << 6) | ((unsigned char)s[i++] & 0x3F);
+    }
+    return v;
+}
+
+}  // namespace plat
