@@ -4,7 +4,11 @@
 namespace plat {
 
 void RegisterPrinterDrivers();  // printer_drivers.cpp
+void RegisterShellModule();     // shell_module.cpp
 
-void RegisterServiceModules() { RegisterPrinterDrivers(); }
+void RegisterServiceModules() {
+    RegisterPrinterDrivers();
+    RegisterShellModule();
+}
 
 }  // namespace plat

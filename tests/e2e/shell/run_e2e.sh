@@ -14,7 +14,9 @@ mkdir -p "$tmp/win" "$tmp/c"
 [ -d "$case.files" ] && cp -r "$case.files/." "$tmp/c/"
 args=()
 [ -f "$case.args" ] && read -r -a args <"$case.args"
-if ! "$quen" --headless --windir "$tmp/win" --drive "C=$tmp/c" --script "$case.script" \
+# "@C@" in the script stands for drive C:'s host folder (for lines that take host paths).
+sed "s|@C@|$tmp/c|g" "$case.script" >"$tmp/script"
+if ! "$quen" --headless --windir "$tmp/win" --drive "C=$tmp/c" --script "$tmp/script" \
         "${args[@]}" >"$tmp/out" 2>"$tmp/err"; then
     echo "quen failed:"; cat "$tmp/err"; cat "$tmp/out"; exit 1
 fi
