@@ -25,9 +25,23 @@ def _template():
     return b"".join(lines)
 
 
+SKIP = 77  # the exit status ctest is told means "skipped"
+
+
+def ensure_space(folder, nbytes):
+    """Ends the test as skipped when the folder's file system cannot hold the file with room to
+    spare: a full disk would make the test fail for a reason that is not the program's."""
+    st = os.statvfs(folder)
+    free = st.f_bavail * st.f_frsize
+    if free < nbytes + (512 << 20):
+        print("skipped: %d MB free in %s, %d MB needed" % (free >> 20, folder, (nbytes >> 20) + 512))
+        sys.exit(SKIP)
+
+
 def write_big_file(path, nbytes, words=None, end_marker=b"the very last line marker"):
     """Writes about nbytes (whole chunks) to path. words maps (chunk, line) -> a word of at most
     len(FILLER) bytes put in place of that line's filler. Returns the number of chunks."""
+    ensure_space(os.path.dirname(os.path.abspath(path)), nbytes)
     words = words or {}
     chunks = max(1, nbytes // CHUNK)
     tpl = _template()
