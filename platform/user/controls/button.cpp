@@ -64,7 +64,7 @@ void Paint(HWND hwnd, HDC hdc, ButtonState &st) {
         SendMessage(GetParent(hwnd), WM_DRAWITEM, dis.CtlID, (LPARAM)&dis);
         return;
     }
-    HGDIOBJ oldFont = SelectObject(hdc, FontOr(st.font));
+    FontSelection font(hdc, st.font);
     TEXTMETRIC tm{};
     GetTextMetrics(hdc, &tm);
     SetBkMode(hdc, TRANSPARENT);
@@ -79,7 +79,6 @@ void Paint(HWND hwnd, HDC hdc, ButtonState &st) {
             RECT fr = TextRect(hdc, text, x, y);
             DrawFocusRect(hdc, &fr);
         }
-        SelectObject(hdc, oldFont);
         return;
     }
     HBRUSH brush = CtlColor(hwnd, hdc, CTLCOLOR_BTN);
@@ -109,7 +108,6 @@ void Paint(HWND hwnd, HDC hdc, ButtonState &st) {
                 SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
             look::DrawMnemonicText(hdc, 10, 0, text.c_str(), enabled);
         }
-        SelectObject(hdc, oldFont);
         return;
     }
     FillRect(hdc, &rc, brush);
@@ -137,7 +135,6 @@ void Paint(HWND hwnd, HDC hdc, ButtonState &st) {
         RECT fr = TextRect(hdc, text, tx, ty);
         DrawFocusRect(hdc, &fr);
     }
-    SelectObject(hdc, oldFont);
 }
 
 void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
@@ -201,13 +198,9 @@ LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_CREATE:
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(hwnd, &ps);
-        Paint(hwnd, hdc, st);
-        EndPaint(hwnd, &ps);
+    case WM_PAINT:
+        PaintClient(hwnd, [&](HDC hdc) { Paint(hwnd, hdc, st); });
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_SETTEXT: {
@@ -250,10 +243,7 @@ LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
         st.focus = false;
         st.spaceDown = false;
-        if (st.tracking) {
-            st.tracking = false;
-            ReleaseCapture();
-        }
+        EndTracking(st.tracking);
         st.pushed = false;
         Redraw(hwnd);
         return 0;
@@ -268,8 +258,7 @@ LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         if (GetFocus() != hwnd)
             SetFocus(hwnd);
-        SetCapture(hwnd);
-        st.tracking = true;
+        BeginTracking(hwnd, st.tracking);
         SetPushed(hwnd, st, true);
         return 0;
     case WM_MOUSEMOVE:

@@ -43,8 +43,6 @@ RECT ButtonRect(HWND hwnd, const ComboState &st) {
     return RECT{rc.right - ButtonW(), 0, rc.right, st.fieldH};
 }
 
-void Notify2(HWND hwnd, int code) { Notify(hwnd, code); }
-
 int ListSel(const ComboState &st) { return (int)SendMessage(st.list, LB_GETCURSEL, 0, 0); }
 
 std::string ItemText(const ComboState &st, int i) {
@@ -98,7 +96,7 @@ void CloseUp(HWND hwnd, ComboState &st, bool chosen) {
         st.closedAt = GetTickCount();
     }
     InvalidateRect(hwnd, nullptr, FALSE);
-    Notify2(hwnd, CBN_CLOSEUP);
+    Notify(hwnd, CBN_CLOSEUP);
     if (st.edit && GetFocus() == st.edit)
         SendMessage(st.edit, EM_SETSEL, 0, MAKELPARAM(0, -1));
 }
@@ -106,7 +104,7 @@ void CloseUp(HWND hwnd, ComboState &st, bool chosen) {
 void DropDown(HWND hwnd, ComboState &st) {
     if (st.kind == CBS_SIMPLE || st.dropped)
         return;
-    Notify2(hwnd, CBN_DROPDOWN);
+    Notify(hwnd, CBN_DROPDOWN);
     RECT wr;
     GetWindowRect(hwnd, &wr);
     int h = std::max(st.dropH - st.fieldH, 2 * st.fieldH);
@@ -136,7 +134,7 @@ void StepTo(HWND hwnd, ComboState &st, int i) {
         return;
     SendMessage(st.list, LB_SETCURSEL, (WPARAM)i, 0);
     SelectionToField(hwnd, st);
-    Notify2(hwnd, CBN_SELCHANGE);
+    Notify(hwnd, CBN_SELCHANGE);
 }
 
 void Paint(HWND hwnd, ComboState &st, HDC hdc) {
@@ -156,7 +154,7 @@ void Paint(HWND hwnd, ComboState &st, HDC hdc) {
         FrameRect(hdc, &box, GetSysColorBrush(COLOR_WINDOWFRAME));
         int i = ListSel(st);
         RECT tr{2, 2, rc.right - ButtonW() - 1, st.fieldH - 2};
-        HGDIOBJ old = SelectObject(hdc, FontOr(st.font));
+        FontSelection font(hdc, st.font);
         SetBkMode(hdc, TRANSPARENT);
         if (st.focus && !st.dropped) {
             FillRect(hdc, &tr, GetSysColorBrush(COLOR_HIGHLIGHT));
@@ -172,7 +170,6 @@ void Paint(HWND hwnd, ComboState &st, HDC hdc) {
         }
         if (st.focus)
             DrawFocusRect(hdc, &tr);
-        SelectObject(hdc, old);
     }
     look::DrawArrowButton(hdc, ButtonRect(hwnd, st), look::Arrow::Down, st.buttonDown,
                           IsWindowEnabled(hwnd) != 0);
@@ -244,13 +241,9 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Layout(hwnd, st);
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(hwnd, &ps);
-        Paint(hwnd, st, hdc);
-        EndPaint(hwnd, &ps);
+    case WM_PAINT:
+        PaintClient(hwnd, [&](HDC hdc) { Paint(hwnd, st, hdc); });
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_CTLCOLOR: {
@@ -292,7 +285,7 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         if (!st.focus) {
             st.focus = true;
-            Notify2(hwnd, CBN_SETFOCUS);
+            Notify(hwnd, CBN_SETFOCUS);
         }
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
@@ -302,7 +295,7 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (to != st.list) {
                 CloseUp(hwnd, st, false);
                 st.focus = false;
-                Notify2(hwnd, CBN_KILLFOCUS);
+                Notify(hwnd, CBN_KILLFOCUS);
             }
             InvalidateRect(hwnd, nullptr, FALSE);
         }
@@ -348,17 +341,17 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 if (!st.settingText) {
                     // Typed text is no longer the list's selection.
                     SendMessage(st.list, LB_SETCURSEL, (WPARAM)-1, 0);
-                    Notify2(hwnd, CBN_EDITCHANGE);
+                    Notify(hwnd, CBN_EDITCHANGE);
                 }
                 break;
             case EN_UPDATE:
                 if (!st.settingText)
-                    Notify2(hwnd, CBN_EDITUPDATE);
+                    Notify(hwnd, CBN_EDITUPDATE);
                 break;
             case EN_SETFOCUS:
                 if (!st.focus) {
                     st.focus = true;
-                    Notify2(hwnd, CBN_SETFOCUS);
+                    Notify(hwnd, CBN_SETFOCUS);
                 }
                 break;
             case EN_KILLFOCUS: {
@@ -366,12 +359,12 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 if (f != hwnd && f != st.list && f != st.edit) {
                     CloseUp(hwnd, st, false);
                     st.focus = false;
-                    Notify2(hwnd, CBN_KILLFOCUS);
+                    Notify(hwnd, CBN_KILLFOCUS);
                 }
                 break;
             }
             case EN_ERRSPACE:
-                Notify2(hwnd, CBN_ERRSPACE);
+                Notify(hwnd, CBN_ERRSPACE);
                 break;
             }
             return 0;
@@ -380,13 +373,13 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             switch (code) {
             case LBN_SELCHANGE:
                 SelectionToField(hwnd, st);
-                Notify2(hwnd, CBN_SELCHANGE);
+                Notify(hwnd, CBN_SELCHANGE);
                 break;
             case LBN_DBLCLK:
-                Notify2(hwnd, CBN_DBLCLK);
+                Notify(hwnd, CBN_DBLCLK);
                 break;
             case LBN_ERRSPACE:
-                Notify2(hwnd, CBN_ERRSPACE);
+                Notify(hwnd, CBN_ERRSPACE);
                 break;
             case kComboChosen:
                 CloseUp(hwnd, st, true);
@@ -409,7 +402,7 @@ LRESULT ComboBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (msg == WM_LBUTTONDBLCLK && st.chose &&
             GetTickCount() - st.closedAt <= GetDoubleClickTime()) {
             st.chose = false;
-            Notify2(hwnd, CBN_DBLCLK);
+            Notify(hwnd, CBN_DBLCLK);
             return 0;
         }
         RECT br = ButtonRect(hwnd, st);

@@ -52,15 +52,16 @@ bool Password(const EditState &st) { return !Multi(st) && (st.style & ES_PASSWOR
 
 void Measure(HWND hwnd, EditState &st) {
     HDC hdc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(hdc, FontOr(st.font));
-    TEXTMETRIC tm{};
-    GetTextMetrics(hdc, &tm);
-    st.lineH = tm.tmHeight > 0 ? tm.tmHeight : 16;
-    st.aveW = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 8;
-    if (!GetCharWidth(hdc, 0, 255, st.widths))
-        for (int &w : st.widths)
-            w = st.aveW;
-    SelectObject(hdc, old);
+    {
+        FontSelection font(hdc, st.font);
+        TEXTMETRIC tm{};
+        GetTextMetrics(hdc, &tm);
+        st.lineH = tm.tmHeight > 0 ? tm.tmHeight : 16;
+        st.aveW = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 8;
+        if (!GetCharWidth(hdc, 0, 255, st.widths))
+            for (int &w : st.widths)
+                w = st.aveW;
+    }
     ReleaseDC(hwnd, hdc);
 }
 
@@ -331,7 +332,7 @@ void Paint(HWND hwnd, EditState &st, HDC hdc) {
     RECT rc;
     GetClientRect(hwnd, &rc);
     FillRect(hdc, &rc, brush);
-    HGDIOBJ oldFont = SelectObject(hdc, FontOr(st.font));
+    FontSelection font(hdc, st.font);
     SetBkMode(hdc, TRANSPARENT);
     SaveDC(hdc);
     IntersectClipRect(hdc, st.fmt.left, st.fmt.top, st.fmt.right, st.fmt.bottom);
@@ -353,7 +354,6 @@ void Paint(HWND hwnd, EditState &st, HDC hdc) {
         }
     }
     RestoreDC(hdc, -1);
-    SelectObject(hdc, oldFont);
 }
 
 // ---- Changes --------------------------------------------------------------------------------
@@ -698,14 +698,12 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         UpdateBars(hwnd, st);
         Invalidate(hwnd, st);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(hwnd, &ps);
-        if (st.redraw)
-            Paint(hwnd, st, hdc);
-        EndPaint(hwnd, &ps);
+    case WM_PAINT:
+        PaintClient(hwnd, [&](HDC hdc) {
+            if (st.redraw)
+                Paint(hwnd, st, hdc);
+        });
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_SETREDRAW:
@@ -745,10 +743,7 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_KILLFOCUS:
         st.focus = false;
-        if (st.tracking) {
-            st.tracking = false;
-            ReleaseCapture();
-        }
+        EndTracking(st.tracking);
         InvalidateRect(hwnd, nullptr, FALSE);
         Notify(hwnd, EN_KILLFOCUS);
         return 0;
@@ -778,8 +773,7 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         size_t pos = PosFromPoint(st, p);
         st.goalX = -1;
         MoveCaret(hwnd, st, pos, (wParam & MK_SHIFT) != 0);
-        SetCapture(hwnd);
-        st.tracking = true;
+        BeginTracking(hwnd, st.tracking);
         return 0;
     }
     case WM_LBUTTONDBLCLK: {
@@ -796,10 +790,7 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_LBUTTONUP:
-        if (st.tracking) {
-            st.tracking = false;
-            ReleaseCapture();
-        }
+        EndTracking(st.tracking);
         return 0;
 
     case WM_KEYDOWN:

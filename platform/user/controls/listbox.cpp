@@ -62,9 +62,7 @@ void NotifyParent(HWND hwnd, ListState &st, int code) {
     // The combo box always hears its list; others only with LBS_NOTIFY (errors always).
     if (!st.combo && !(st.style & LBS_NOTIFY) && code != LBN_ERRSPACE)
         return;
-    HWND t = Target(hwnd, st);
-    if (t)
-        SendMessage(t, WM_COMMAND, (WPARAM)GetDlgCtrlID(hwnd), MAKELPARAM(hwnd, code));
+    NotifyTo(Target(hwnd, st), hwnd, code);
 }
 
 RECT Client(HWND hwnd) {
@@ -161,16 +159,7 @@ struct ItemDC {
     COLORREF text, back;
     ItemDC(HWND h, ListState &st, HDC given = 0) : hwnd(h), hdc(given ? given : GetDC(h)), own(!given) {
         oldFont = SelectObject(hdc, FontOr(st.font));
-        SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
-        SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
-        HWND t = Target(h, st);
-        brush = t ? (HBRUSH)SendMessage(t, WM_CTLCOLOR, (WPARAM)hdc, MAKELPARAM(h, CTLCOLOR_LISTBOX))
-                  : 0;
-        if (!brush) {
-            SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
-            SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
-            brush = GetSysColorBrush(COLOR_WINDOW);
-        }
+        brush = CtlColorFrom(Target(h, st), h, hdc, CTLCOLOR_LISTBOX);
         text = GetTextColor(hdc);
         back = GetBkColor(hdc);
     }
@@ -222,6 +211,17 @@ void DrawItem(HWND hwnd, ListState &st, ItemDC &dc, int i, UINT action) {
 }
 
 bool CanDraw(HWND hwnd, const ListState &st) { return st.redraw && IsWindowVisible(hwnd); }
+
+// Redraws the caret item's focus rectangle after the focus came or went (the whole list when
+// it cannot draw the one item now).
+void DrawCaretFocus(HWND hwnd, ListState &st) {
+    if (CanDraw(hwnd, st) && st.model.valid(st.caret)) {
+        ItemDC dc(hwnd, st);
+        DrawItem(hwnd, st, dc, st.caret, ODA_FOCUS);
+    } else {
+        InvalidateRect(hwnd, nullptr, FALSE);
+    }
+}
 
 // Records the selection before a change, then redraws what the change touched.
 struct Change {
@@ -505,13 +505,8 @@ void Scroll(HWND hwnd, ListState &st, int code, int pos, bool horizontal) {
 
 void Measure(HWND hwnd, ListState &st) {
     st.itemHeight = TextHeight(hwnd, st.font);
-    HDC hdc = GetDC(hwnd);
-    HGDIOBJ old = SelectObject(hdc, FontOr(st.font));
-    TEXTMETRIC tm{};
-    GetTextMetrics(hdc, &tm);
+    TEXTMETRIC tm = FontMetrics(hwnd, st.font);
     st.aveChar = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 8;
-    SelectObject(hdc, old);
-    ReleaseDC(hwnd, hdc);
 }
 
 void SetTabs(ListState &st, int count, const int *stops) {
@@ -630,14 +625,12 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         UpdateBars(hwnd, st);
         InvalidateRect(hwnd, nullptr, TRUE);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(hwnd, &ps);
-        if (st.redraw)
-            Paint(hwnd, st, hdc);
-        EndPaint(hwnd, &ps);
+    case WM_PAINT:
+        PaintClient(hwnd, [&](HDC hdc) {
+            if (st.redraw)
+                Paint(hwnd, st, hdc);
+        });
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_SETREDRAW:
@@ -670,26 +663,13 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
         st.focus = true;
-        if (CanDraw(hwnd, st) && st.model.valid(st.caret)) {
-            ItemDC dc(hwnd, st);
-            DrawItem(hwnd, st, dc, st.caret, ODA_FOCUS);
-        } else {
-            InvalidateRect(hwnd, nullptr, FALSE);
-        }
+        DrawCaretFocus(hwnd, st);
         NotifyParent(hwnd, st, LBN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         st.focus = false;
-        if (st.tracking) {
-            st.tracking = false;
-            ReleaseCapture();
-        }
-        if (CanDraw(hwnd, st) && st.model.valid(st.caret)) {
-            ItemDC dc(hwnd, st);
-            DrawItem(hwnd, st, dc, st.caret, ODA_FOCUS);
-        } else {
-            InvalidateRect(hwnd, nullptr, FALSE);
-        }
+        EndTracking(st.tracking);
+        DrawCaretFocus(hwnd, st);
         NotifyParent(hwnd, st, LBN_KILLFOCUS);
         return 0;
     case WM_VSCROLL:
@@ -706,18 +686,15 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             // A press outside the popup closes it.
             RECT rc = Client(hwnd);
             if (!PtInRect(&rc, p)) {
-                SendMessage(st.combo, WM_COMMAND, (WPARAM)GetDlgCtrlID(hwnd),
-                            MAKELPARAM(hwnd, kComboDismiss));
+                NotifyTo(st.combo, hwnd, kComboDismiss);
                 return 0;
             }
         } else if (GetFocus() != hwnd) {
             SetFocus(hwnd);
         }
         int i = ItemAt(hwnd, st, p, false);
-        if (!st.dropDown) {
-            SetCapture(hwnd);
-            st.tracking = true;
-        }
+        if (!st.dropDown)
+            BeginTracking(hwnd, st.tracking);
         if (i >= 0)
             MouseSelect(hwnd, st, i, (wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0, true);
         if (msg == WM_LBUTTONDBLCLK && i >= 0)
@@ -755,14 +732,10 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             POINT p{(short)LOWORD(lParam), (short)HIWORD(lParam)};
             RECT rc = Client(hwnd);
             if (PtInRect(&rc, p) && ItemAt(hwnd, st, p, false) >= 0)
-                SendMessage(st.combo, WM_COMMAND, (WPARAM)GetDlgCtrlID(hwnd),
-                            MAKELPARAM(hwnd, kComboChosen));
+                NotifyTo(st.combo, hwnd, kComboChosen);
             return 0;
         }
-        if (st.tracking) {
-            st.tracking = false;
-            ReleaseCapture();
-        }
+        EndTracking(st.tracking);
         return 0;
     }
     case WM_KEYDOWN: {

@@ -97,13 +97,9 @@ LRESULT ScrollBarWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_CREATE:
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(hwnd, &ps);
-        Paint(hwnd, hdc, st);
-        EndPaint(hwnd, &ps);
+    case WM_PAINT:
+        PaintClient(hwnd, [&](HDC hdc) { Paint(hwnd, hdc, st); });
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_ENABLE:

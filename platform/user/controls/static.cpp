@@ -50,7 +50,7 @@ void PaintStatic(HWND hwnd, HDC hdc, StaticState &st) {
     std::string text((size_t)len + 1, '\0');
     GetWindowText(hwnd, text.data(), len + 1);
     text.resize((size_t)lstrlen(text.c_str()));
-    HGDIOBJ oldFont = SelectObject(hdc, FontOr(st.font));
+    FontSelection font(hdc, st.font);
     SetBkMode(hdc, TRANSPARENT);
     if (!IsWindowEnabled(hwnd))
         SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
@@ -66,7 +66,6 @@ void PaintStatic(HWND hwnd, HDC hdc, StaticState &st) {
         fmt |= DT_NOPREFIX;
     if (!text.empty())
         DrawText(hdc, text.c_str(), (int)text.size(), &rc, fmt);
-    SelectObject(hdc, oldFont);
 }
 
 void LoadStaticIcon(HWND hwnd, StaticState &st, HINSTANCE inst, LPCSTR name) {
@@ -93,14 +92,12 @@ LRESULT StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             LoadStaticIcon(hwnd, *st, cs->hInstance, cs->lpszName);
         return 0;
     }
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(hwnd, &ps);
-        if (st)
-            PaintStatic(hwnd, hdc, *st);
-        EndPaint(hwnd, &ps);
+    case WM_PAINT:
+        PaintClient(hwnd, [&](HDC hdc) {
+            if (st)
+                PaintStatic(hwnd, hdc, *st);
+        });
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;  // painted with the parent's WM_CTLCOLOR brush
     case WM_SETTEXT: {
