@@ -83,10 +83,10 @@ void ToFcb(const std::string &name, char out[11], bool mask) {
         std::memcpy(out, name.data(), name.size());
         return;
     }
-    size_t dot = name.rfind('.');
-    std::string base = name.substr(0, dot), ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-    auto fill = [&](const std::string &s, char *o, size_t n) {
-        for (size_t i = 0, j = 0; i < s.size() && j < n; ++i) {
+    const size_t dot = name.rfind('.');
+    const size_t baseLen = dot == std::string::npos ? name.size() : dot;
+    auto fill = [&](const char *s, size_t len, char *o, size_t n) {
+        for (size_t i = 0, j = 0; i < len && j < n; ++i) {
             if (mask && s[i] == '*') {
                 while (j < n) o[j++] = '?';
                 break;
@@ -94,8 +94,8 @@ void ToFcb(const std::string &name, char out[11], bool mask) {
             o[j++] = (char)std::toupper((unsigned char)s[i]);
         }
     };
-    fill(base, out, 8);
-    fill(ext, out + 8, 3);
+    fill(name.data(), baseLen, out, 8);
+    if (dot != std::string::npos) fill(name.data() + dot + 1, name.size() - dot - 1, out + 8, 3);
 }
 
 bool FcbMatch(const char mask[11], const char name[11]) {
@@ -148,15 +148,22 @@ bool Emit(Search &s, const std::string &dosName, const std::string &host, unsign
     if (hidden && !(s.attrib & _A_HIDDEN)) return false;
     if (dtype == DT_DIR && !(s.attrib & _A_SUBDIR)) return false;
     struct stat st;
-    bool relative = s.dirfd >= 0 && host.find('/') == std::string::npos;
-    std::string full = relative ? host : host.find('/') != std::string::npos ? host : s.hostDir + "/" + host;
-    if (host == "." && !relative) full = s.hostDir;
+    const bool hasSlash = host.find('/') != std::string::npos;
+    const bool relative = s.dirfd >= 0 && !hasSlash;
+    // Entries are looked up relative to the open folder; without it by their full path.
+    std::string fullPath;
+    if (!relative && !hasSlash) fullPath = host == "." ? s.hostDir : s.hostDir + "/" + host;
+    const char *full = relative || hasSlash ? host.c_str() : fullPath.c_str();
     int at = relative ? s.dirfd : AT_FDCWD;
     bool link = false;
-    if (fstatat(at, full.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;  // vanished since read
-    if (S_ISLNK(st.st_mode)) {
-        link = true;
-        if (fstatat(at, full.c_str(), &st, 0) != 0) return false;  // a dangling link names nothing
+    if (relative && host == ".") {
+        if (fstat(s.dirfd, &st) != 0) return false;  // the open folder itself
+    } else {
+        if (fstatat(at, full, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;  // vanished since read
+        if (S_ISLNK(st.st_mode)) {
+            link = true;
+            if (fstatat(at, full, &st, 0) != 0) return false;  // a dangling link names nothing
+        }
     }
     unsigned a = AttributesOf(st, hidden);
     if ((a & _A_SUBDIR) && !(s.attrib & _A_SUBDIR)) return false;
@@ -236,8 +243,22 @@ unsigned _dos_findfirst(const char *path, unsigned attrib, find_t *buf) {
     std::string hostDir;
     e = ResolveComps(drive, comps, hostDir, false);
     if (e) return DosFail(e == DOSERR_FILE_NOT_FOUND ? DOSERR_PATH_NOT_FOUND : e);
-    auto table = GetFolder(hostDir, true);
-    if (!table) return DosFail(errno == EACCES ? DOSERR_ACCESS_DENIED : DOSERR_PATH_NOT_FOUND);
+    // The folder is opened first: its status, its entries and the entries' status are then
+    // all read through the one descriptor.
+    int dirfd = -1;
+    if (Search::OpenDirFds() < kMaxDirFds) {
+        dirfd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirfd >= 0) ++Search::OpenDirFds();
+    }
+    auto table = dirfd >= 0 ? GetFolderAt(hostDir, dirfd) : GetFolder(hostDir, true);
+    if (!table) {
+        int err = errno;
+        if (dirfd >= 0) {
+            close(dirfd);
+            --Search::OpenDirFds();
+        }
+        return DosFail(err == EACCES ? DOSERR_ACCESS_DENIED : DOSERR_PATH_NOT_FOUND);
+    }
     Finds &f = F();
     if (f.live.size() >= kMaxSearches) {
         auto oldest = f.live.begin();
@@ -254,10 +275,7 @@ unsigned _dos_findfirst(const char *path, unsigned attrib, find_t *buf) {
     s.dots = !comps.empty();
     s.buffer = buf;
     s.lastUse = ++f.clock;
-    if (Search::OpenDirFds() < kMaxDirFds) {
-        s.dirfd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (s.dirfd >= 0) ++Search::OpenDirFds();
-    }
+    s.dirfd = dirfd;
     uint32_t id = f.next++;
     if (f.next == 0) f.next = 1;
     Search &live = f.live[id] = std::move(s);

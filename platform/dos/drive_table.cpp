@@ -4,6 +4,7 @@
 #include "platform/dos/drive_table.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,15 +129,14 @@ bool ValidDosChar(unsigned char c) {
 // The upper-cased 8.3 form of a host name if it already is one, else "".
 std::string Native83(const std::string &host) {
     if (host.empty() || host == "." || host == "..") return "";
-    size_t dot = host.find('.');
-    std::string base = host.substr(0, dot);
-    std::string ext = dot == std::string::npos ? "" : host.substr(dot + 1);
-    if (base.empty() || base.size() > 8 || ext.size() > 3) return "";
-    if (dot != std::string::npos && ext.empty()) return "";
-    for (unsigned char c : base)
-        if (!ValidDosChar(c)) return "";
-    for (unsigned char c : ext)
-        if (!ValidDosChar(c)) return "";
+    // Checked in place: most names of a large folder are not 8.3 and cost no copy.
+    const size_t dot = host.find('.');
+    const size_t baseLen = dot == std::string::npos ? host.size() : dot;
+    const size_t extLen = dot == std::string::npos ? 0 : host.size() - dot - 1;
+    if (baseLen == 0 || baseLen > 8 || extLen > 3) return "";
+    if (dot != std::string::npos && extLen == 0) return "";
+    for (size_t i = 0; i < host.size(); ++i)
+        if (i != dot && !ValidDosChar((unsigned char)host[i])) return "";
     return UpperAscii(host);
 }
 
@@ -161,32 +161,58 @@ std::string AliasStem(const std::string &host, std::string &ext) {
     return b.empty() ? "_" : b;
 }
 
-std::shared_ptr<FolderTable> BuildFolder(const std::string &hostDir, const struct stat &st) {
-    DIR *d = opendir(hostDir.c_str());
-    if (!d) return nullptr;
+// Reads the folder through dirfd when it is open (no second path lookup), else by its path.
+// The entries come straight from getdents64 into one reused buffer: no directory stream to
+// allocate and free per folder.
+std::shared_ptr<FolderTable> BuildFolder(const std::string &hostDir, const struct stat &st,
+                                         int dirfd) {
+    int fd = -1;
+    if (dirfd >= 0) fd = openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
     auto t = std::make_shared<FolderTable>();
     t->hostDir = hostDir;
     t->mtimeNs = (int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
     t->ino = st.st_ino;
     t->dev = st.st_dev;
-    while (dirent *e = readdir(d)) {
-        if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
-        t->entries.push_back({e->d_name, "", e->d_type});
+    alignas(8) static thread_local char buf[32768];
+    // Gathered in a list that keeps its room between folders, then moved into a table of the
+    // exact size: one allocation per folder instead of one per doubling.
+    static thread_local std::vector<FolderEntry> gathered;
+    gathered.clear();
+    for (;;) {
+        ssize_t n = getdents64(fd, buf, sizeof buf);
+        if (n <= 0) break;  // the end, or a read error: what was read so far stands
+        for (ssize_t off = 0; off < n;) {
+            const auto *e = reinterpret_cast<const struct dirent64 *>(buf + off);
+            off += e->d_reclen;
+            if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
+            gathered.push_back({e->d_name, std::string(), e->d_type});
+        }
     }
-    closedir(d);
+    close(fd);
+    t->entries.reserve(gathered.size());
+    for (FolderEntry &e : gathered) t->entries.push_back(std::move(e));
+    gathered.clear();
+    if (gathered.capacity() > 65536) gathered.shrink_to_fit();  // after a huge folder
+    t->byDos.reserve(t->entries.size());
     std::sort(t->entries.begin(), t->entries.end(),
               [](const FolderEntry &a, const FolderEntry &b) { return a.host < b.host; });
-    auto &sticky = S().sticky[hostDir];
+    // The folder's handed-out aliases; a folder gets its map only once it hands one out, so
+    // the many folders that need none (and the bound on how many maps are kept) cost nothing.
+    auto &allSticky = S().sticky;
+    auto stickyIt = allSticky.find(hostDir);
+    std::unordered_map<std::string, std::string> *sticky =
+        stickyIt == allSticky.end() ? nullptr : &stickyIt->second;
     // Native names first: a name that is its own 8.3 form wins its name over a case twin.
     std::vector<size_t> need;
     for (size_t i = 0; i < t->entries.size(); ++i) {
         FolderEntry &fe = t->entries[i];
         std::string n = Native83(fe.host);
         if (n.empty()) continue;
-        auto it = t->byDos.find(n);
-        if (it == t->byDos.end()) {
-            fe.dos = n;
-            t->byDos[n] = i;
+        auto [it, added] = t->byDos.try_emplace(n, i);
+        if (added) {
+            fe.dos = std::move(n);
         } else if (fe.host == n && t->entries[it->second].host != n) {
             t->entries[it->second].dos.clear();
             fe.dos = n;
@@ -199,8 +225,8 @@ std::shared_ptr<FolderTable> BuildFolder(const std::string &hostDir, const struc
     std::vector<size_t> fresh;
     for (size_t i : need) {
         FolderEntry &fe = t->entries[i];
-        auto s = sticky.find(fe.host);
-        if (s != sticky.end() && !t->byDos.count(s->second)) {
+        auto s = sticky ? sticky->find(fe.host) : decltype(sticky->find(fe.host)){};
+        if (sticky && s != sticky->end() && !t->byDos.count(s->second)) {
             fe.dos = s->second;
             t->byDos[fe.dos] = i;
         } else {
@@ -226,13 +252,14 @@ std::shared_ptr<FolderTable> BuildFolder(const std::string &hostDir, const struc
                 break;
             }
         }
-        sticky[fe.host] = fe.dos;
+        if (!sticky) sticky = &allSticky[hostDir];
+        (*sticky)[fe.host] = fe.dos;
     }
-    if (sticky.size() > 4 * t->entries.size() + 64) {  // forget names long gone
+    if (sticky && sticky->size() > 4 * t->entries.size() + 64) {  // forget names long gone
         std::unordered_map<std::string, std::string> keep;
         for (const auto &fe : t->entries)
             if (!Native83(fe.host).size() || fe.dos != Native83(fe.host)) keep[fe.host] = fe.dos;
-        sticky.swap(keep);
+        sticky->swap(keep);
     }
     return t;
 }
@@ -385,7 +412,10 @@ std::string FormatDosPath(int drive, const std::vector<std::string> &comps) {
     return out;
 }
 
-std::shared_ptr<const FolderTable> GetFolder(const std::string &hostDir, bool revalidate) {
+namespace {
+
+std::shared_ptr<const FolderTable> LookupFolder(const std::string &hostDir, bool revalidate,
+                                                int dirfd) {
     State &s = S();
     auto it = s.folders.find(hostDir);
     struct stat st;
@@ -393,7 +423,7 @@ std::shared_ptr<const FolderTable> GetFolder(const std::string &hostDir, bool re
         it->second->lastUse = ++s.useClock;
         return it->second;
     }
-    if (stat(hostDir.c_str(), &st) != 0) return nullptr;
+    if ((dirfd >= 0 ? fstat(dirfd, &st) : stat(hostDir.c_str(), &st)) != 0) return nullptr;
     if (!S_ISDIR(st.st_mode)) {
         errno = ENOTDIR;
         return nullptr;
@@ -406,7 +436,7 @@ std::shared_ptr<const FolderTable> GetFolder(const std::string &hostDir, bool re
             return it->second;
         }
     }
-    auto t = BuildFolder(hostDir, st);
+    auto t = BuildFolder(hostDir, st, dirfd);
     if (!t) return nullptr;
     if (s.folders.size() >= kMaxFolders && !s.folders.count(hostDir)) {
         // Drop the least recently used half.
@@ -419,6 +449,16 @@ std::shared_ptr<const FolderTable> GetFolder(const std::string &hostDir, bool re
     t->lastUse = ++s.useClock;
     s.folders[hostDir] = t;
     return t;
+}
+
+}  // namespace
+
+std::shared_ptr<const FolderTable> GetFolder(const std::string &hostDir, bool revalidate) {
+    return LookupFolder(hostDir, revalidate, -1);
+}
+
+std::shared_ptr<const FolderTable> GetFolderAt(const std::string &hostDir, int dirfd) {
+    return LookupFolder(hostDir, true, dirfd);
 }
 
 void ForgetFolder(const std::string &hostDir) { S().folders.erase(hostDir); }

@@ -62,6 +62,9 @@ unsigned ResolveComps(int drive, const std::vector<std::string> &comps, std::str
 // The table of a host folder; revalidate re-reads it when the folder changed. nullptr with
 // errno set when the folder cannot be read.
 std::shared_ptr<const FolderTable> GetFolder(const std::string &hostDir, bool revalidate);
+// The same, always revalidated, for a folder open as dirfd: its status and entries are read
+// through the descriptor.
+std::shared_ptr<const FolderTable> GetFolderAt(const std::string &hostDir, int dirfd);
 // Drops cached tables (after this layer changed a folder).
 void ForgetFolder(const std::string &hostDir);
 
