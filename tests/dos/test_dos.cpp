@@ -71,6 +71,29 @@ TEST_F(DosTest, HostNamesBecomeStableUniqueAliases) {
     EXPECT_STREQ(dos, "C:\\ALONGF~2.TEX");  // ".tex2" sorts first
 }
 
+TEST_F(DosTest, LargeFolderIsListedWhole) {
+    // More entries than one directory read returns: every one is listed once, and a file
+    // added later shows up in the next listing.
+    Dir("big");
+    std::set<std::string> hostNames;
+    for (int i = 0; i < 3000; ++i) {
+        std::string n = "a rather long file name number " + std::to_string(i) + ".text";
+        Touch("big/" + n);
+        hostNames.insert(n);
+    }
+    auto listed = List("C:\\BIG\\*.*", _A_NORMAL);
+    EXPECT_EQ(listed.size(), hostNames.size());
+    std::set<std::string> reached;
+    char host[512];
+    for (const auto &kv : listed) {
+        ASSERT_TRUE(DosToHostPath(("C:\\BIG\\" + kv.first).c_str(), host, sizeof host));
+        reached.insert(std::string(host).substr(cdir.size() + 5));
+    }
+    EXPECT_EQ(reached, hostNames);
+    Touch("big/zz.txt");
+    EXPECT_EQ(List("C:\\BIG\\*.*", _A_NORMAL).count("ZZ.TXT"), 1u);
+}
+
 TEST_F(DosTest, MasksFollowDosRules) {
     for (const char *n : {"a.txt", "b.txt", "ab.c", "noext", "abc.txt"}) Touch(n);
     struct Case {
