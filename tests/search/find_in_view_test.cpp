@@ -5,11 +5,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/temp_drive.h"
+#include "common/viewer_blocks.h"
 #include "platform/kernel/platform_config.h"
 #include "search/search_engine.h"
 #include "shell/app_state.h"
@@ -17,8 +17,6 @@
 #include "viewer/file_buffer.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Box {
     std::string text, caption;
@@ -30,22 +28,14 @@ int RecordBox(HWND, LPCSTR text, LPCSTR caption, UINT) {
     return IDOK;
 }
 
-class ViewSearch : public ::testing::Test {
+class ViewSearch : public quen_test::TempDriveTest {
 protected:
+    ViewSearch() : TempDriveTest("vs") {}
     void SetUp() override {
-        char tmpl[] = "/tmp/quen-vs-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        fs::create_directories(root_ / "d");
-        fs::create_directories(root_ / "win");
-        plat::PlatformConfig cfg;
-        cfg.windowsDir = (root_ / "win").string();
-        cfg.defaultDrives = false;
-        cfg.drives.push_back({'D', (root_ / "d").string(), 3});
-        plat::ConfigureKernel(cfg);
-        g_settings.BlockPointers = 512;
-        AllocViewerBlocks(512);
-        ASSERT_TRUE(LockViewerBlocks());
+        TempDriveTest::SetUp();
+        if (HasFatalFailure()) return;
+        quen_test::UseViewerBlocks(512);
+        if (HasFatalFailure()) return;
         InitFileBuffer();
         g_fbHooks = FileBufferHooks{};
         g_modeQuestion.fileSearchRunning = TRUE;  // a binary file goes to hex without asking
@@ -57,14 +47,11 @@ protected:
     }
     void TearDown() override {
         g_searchMessageBox = nullptr;
-        UnlockViewerBlocks();
-        FreeViewerBlocks();
-        plat::ResetKernelForTests();
-        fs::remove_all(root_);
+        quen_test::DropViewerBlocks();
+        TempDriveTest::TearDown();
     }
     void Open(const std::string &bytes, bool hex = false) {
-        std::ofstream(root_ / "d" / "F.TXT", std::ios::binary).write(bytes.data(), bytes.size());
-        ASSERT_TRUE(FillFileBlock("D:\\F.TXT"));
+        ASSERT_TRUE(FillFileBlock(drives_.write('D', "F.TXT", bytes).c_str()));
         ASSERT_EQ(ResetBuffer(TRUE), 0);
         if (hex) {
             g_viewModes.hex = TRUE;
@@ -87,7 +74,6 @@ protected:
         strcpy(g_findPattern.findString1, s);
         return FindInView(0, findNext, (int)strlen(s), 1);
     }
-    fs::path root_;
 };
 
 TEST_F(ViewSearch, TextMatchAcrossTheBlockEndIsFoundAndCentred) {

@@ -1,39 +1,22 @@
 // The drive list and the drive kinds, read through the DOS layer's simulated structures.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "common/temp_drive.h"
 #include "dirs/drives.h"
 #include "platform/kernel/platform_config.h"
 #include "windows.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class DrivesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/quen-drv-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        fs::create_directories(root_ / "win");
-        cfg_.windowsDir = (root_ / "win").string();
-        cfg_.defaultDrives = false;
-    }
-    void TearDown() override {
-        plat::ResetKernelForTests();
-        fs::remove_all(root_);
-    }
-    void AddDrive(char letter, int kind) {
-        fs::path dir = root_ / std::string(1, letter);
-        fs::create_directories(dir);
-        cfg_.drives.push_back({letter, dir.string(), kind});
-    }
-    fs::path root_;
-    plat::PlatformConfig cfg_;
+    void SetUp() override { ASSERT_TRUE(drives_.make("drv")); }
+    void TearDown() override { drives_.remove(); }
+    void AddDrive(char letter, int kind) { drives_.add(letter, kind); }
+    quen_test::TempDrives drives_;
+    plat::PlatformConfig &cfg_ = drives_.config;
 };
 
 TEST_F(DrivesTest, KindsFromTheDosStructures) {

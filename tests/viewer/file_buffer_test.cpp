@@ -12,6 +12,8 @@
 
 #include <sys/wait.h>
 
+#include "common/temp_drive.h"
+#include "common/viewer_blocks.h"
 #include "platform/kernel/platform_config.h"
 #include "shell/app_state.h"
 #include "shell/settings.h"
@@ -33,20 +35,14 @@ int RecordBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     return g_answer;
 }
 
-class FileBufferTest : public ::testing::Test {
+class FileBufferTest : public quen_test::TempDriveTest {
 protected:
+    FileBufferTest() : TempDriveTest("fb") {}
     void SetUp() override {
-        char tmpl[] = "/tmp/quen-fb-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        fs::create_directories(root_ / "d");
-        fs::create_directories(root_ / "win");
-        plat::PlatformConfig cfg;
-        cfg.windowsDir = (root_ / "win").string();
-        cfg.defaultDrives = false;
-        cfg.drives.push_back({'D', (root_ / "d").string(), 3});
-        plat::ConfigureKernel(cfg);
+        TempDriveTest::SetUp();
+        if (HasFatalFailure()) return;
         UseBlockPointers(512);
+        if (HasFatalFailure()) return;
         InitFileBuffer();
         g_fbHooks = FileBufferHooks{};
         g_fbHooks.messageBox = RecordBox;
@@ -54,24 +50,13 @@ protected:
         g_answer = IDYES;
     }
     void TearDown() override {
-        UnlockViewerBlocks();
-        FreeViewerBlocks();
-        plat::ResetKernelForTests();
-        fs::remove_all(root_);
+        quen_test::DropViewerBlocks();
+        TempDriveTest::TearDown();
     }
-    void UseBlockPointers(DWORD n) {
-        if (g_viewer.hBlockBuffer) {
-            UnlockViewerBlocks();
-            FreeViewerBlocks();
-        }
-        g_settings.BlockPointers = n;
-        AllocViewerBlocks(n);
-        ASSERT_TRUE(LockViewerBlocks());
-    }
+    void UseBlockPointers(DWORD n) { quen_test::UseViewerBlocks(n); }
     // Writes the file on drive D: and opens it as a view would; returns ResetBuffer's result.
     int Open(const std::string &bytes, const char *name = "FILE.TXT") {
-        std::ofstream(root_ / "d" / name, std::ios::binary).write(bytes.data(), bytes.size());
-        std::string dos = std::string("D:\\") + name;
+        std::string dos = drives_.write('D', name, bytes);
         EXPECT_TRUE(FillFileBlock(dos.c_str()));
         return ResetBuffer(TRUE);
     }
@@ -91,7 +76,6 @@ protected:
         }
         return s;
     }
-    fs::path root_;
 };
 
 TEST_F(FileBufferTest, EmptyFileHasOneBlockWithoutLines) {
@@ -303,7 +287,7 @@ TEST_F(FileBufferTest, HexRowsAndStrippedBits) {
     std::string bytes;
     for (int i = 0; i < 100; ++i) bytes += (char)(0x80 | i);
     g_viewModes.hex = TRUE;
-    std::ofstream(root_ / "d" / "B.BIN", std::ios::binary).write(bytes.data(), bytes.size());
+    drives_.write('D', "B.BIN", bytes);
     ASSERT_TRUE(FillFileBlock("d:\\b.bin"));
     EXPECT_STREQ(g_file.path, "D:\\B.BIN");
     EXPECT_EQ(g_file.fileSize, 100);
@@ -318,7 +302,7 @@ TEST_F(FileBufferTest, HexRowsAndStrippedBits) {
 
 TEST_F(FileBufferTest, VanishedFileFailsTheSync) {
     ASSERT_EQ(Open("abc\n"), 0);
-    fs::remove(root_ / "d" / "FILE.TXT");
+    fs::remove(drives_.folder('D') / "FILE.TXT");
     EXPECT_EQ(ResetBuffer(FALSE), -1);
 }
 

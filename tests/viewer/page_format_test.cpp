@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "common/temp_drive.h"
+#include "common/viewer_blocks.h"
 #include "platform/kernel/platform_config.h"
 #include "shell/app_state.h"
 #include "shell/settings.h"
@@ -19,34 +18,18 @@
 #include "viewer/status_line.h"
 #include "viewer/view_window.h"
 
-// FIXME: a weak stand-in while the services layer's module registration has not landed; the
-// real definition replaces it at link time.
-namespace plat {
-__attribute__((weak)) void RegisterServiceModules() {}
-}  // namespace plat
-
 namespace {
-
-namespace fs = std::filesystem;
 
 int AnswerYes(HWND, LPCSTR, LPCSTR, UINT) { return IDYES; }
 
-class PageFormatTest : public ::testing::Test {
+class PageFormatTest : public quen_test::TempDriveTest {
 protected:
+    PageFormatTest() : TempDriveTest("page") {}
     void SetUp() override {
-        char tmpl[] = "/tmp/quen-page-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        fs::create_directories(root_ / "d");
-        fs::create_directories(root_ / "win");
-        plat::PlatformConfig cfg;
-        cfg.windowsDir = (root_ / "win").string();
-        cfg.defaultDrives = false;
-        cfg.drives.push_back({'D', (root_ / "d").string(), 3});
-        plat::ConfigureKernel(cfg);
-        g_settings.BlockPointers = 512;
-        AllocViewerBlocks(512);
-        ASSERT_TRUE(LockViewerBlocks());
+        TempDriveTest::SetUp();
+        if (HasFatalFailure()) return;
+        quen_test::UseViewerBlocks(512);
+        if (HasFatalFailure()) return;
         InitFileBuffer();
         g_fbHooks = FileBufferHooks{};
         g_fbHooks.messageBox = AnswerYes;
@@ -55,15 +38,12 @@ protected:
         g_page.lastFormattedTop = -1;
     }
     void TearDown() override {
-        UnlockViewerBlocks();
-        FreeViewerBlocks();
-        plat::ResetKernelForTests();
-        fs::remove_all(root_);
+        quen_test::DropViewerBlocks();
+        TempDriveTest::TearDown();
     }
     // Writes the file and loads it with the given modes set (as a view would).
     void Open(const std::string &bytes, BOOL hex = FALSE, BOOL binary = FALSE) {
-        std::ofstream(root_ / "d" / "F.BIN", std::ios::binary).write(bytes.data(), bytes.size());
-        ASSERT_TRUE(FillFileBlock("D:\\F.BIN"));
+        ASSERT_TRUE(FillFileBlock(drives_.write('D', "F.BIN", bytes).c_str()));
         ASSERT_EQ(ResetBuffer(FALSE), 0);
         g_viewModes.hex = hex;
         g_viewModes.binary = binary;
@@ -73,7 +53,6 @@ protected:
         const char *s = PageRow(r);
         return s ? s : "<none>";
     }
-    fs::path root_;
 };
 
 TEST(ExpandTabsTest, TabStopsAndTheColumnLimit) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/view_frame.h"
 #include "platform/host/test_harness.h"
 #include "shell/app_state.h"
 #include "shell/pending.h"
@@ -25,62 +26,18 @@
 
 namespace {
 
-LRESULT ScrollFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefFrameProc(w, g_app.mdiClient, m, wp, lp);
-}
-
 class ScrollTest : public ::testing::Test {
 protected:
     void SetUp() override {
         h_ = std::make_unique<plat::test::Harness>();
-        ForgetDocWindowLists();
-        g_app = AppState{};
-        g_settings = Settings{};
-        g_settings.Tabs = 8;
-        g_settings.BlockPointers = 256;
-        g_settings.TextColor = RGB(0, 0, 0);
-        g_settings.BackgndColor = RGB(255, 255, 255);
+        quen_test::ResetViewer(256);
+        if (HasFatalFailure()) return;
         g_settings.NextFile.maximise = 1;
-        AllocViewerBlocks(256);
-        ASSERT_TRUE(LockViewerBlocks());
-        InitFileBuffer();
-        g_view = ViewContext{};
-        g_selection = ViewSelection{};
-        g_viewHooks = ViewHooks{};
         g_viewHooks.messageBox = [](HWND, LPCSTR, LPCSTR, UINT) { return IDOK; };
-        g_fbHooks = FileBufferHooks{};
-        g_fbHooks.messageBox = [](HWND, LPCSTR, LPCSTR, UINT) { return IDYES; };
-
-        WNDCLASS wc{};
-        wc.lpfnWndProc = ScrollFrameProc;
-        wc.lpszClassName = "ScrollTestFrame";
-        wc.hbrBackground = (HBRUSH)(COLOR_APPWORKSPACE + 1);
-        RegisterClass(&wc);
-        WNDCLASS vc{};
-        vc.lpfnWndProc = QUENMDICHILDWNDPROC;
-        vc.cbWndExtra = 8;
-        vc.lpszClassName = VIEW_CLASS;
-        vc.hCursor = LoadCursor(0, IDC_ARROW);
-        g_app.viewBackBrush = (HBRUSH)GetStockObject(WHITE_BRUSH);
-        g_app.viewBackColor = RGB(255, 255, 255);
-        vc.hbrBackground = g_app.viewBackBrush;
-        RegisterClass(&vc);
-        g_app.frame = CreateWindow("ScrollTestFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                   0, 0, 800, 600, 0, 0, 0, nullptr);
-        CLIENTCREATESTRUCT ccs{0, 4100};
-        RECT rc;
-        GetClientRect(g_app.frame, &rc);
-        g_app.mdiClient = CreateWindow("mdiclient", nullptr, WS_CHILD | WS_VISIBLE, 0, 0,
-                                       rc.right, rc.bottom, g_app.frame, (HMENU)10000, 0, &ccs);
-        ASSERT_TRUE(g_app.mdiClient);
-        InitViewerState();
-        h_->pump();
+        quen_test::CreateViewFrame(*h_, 800, 600);
     }
     void TearDown() override {
-        g_app.shuttingDown = TRUE;
-        if (g_app.frame) DestroyWindow(g_app.frame);
-        UnlockViewerBlocks();
-        FreeViewerBlocks();
+        quen_test::CloseViewFrame();
         h_.reset();
     }
     // Writes the file and opens it in a view; returns the view.

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/view_frame.h"
 #include "platform/host/test_harness.h"
 #include "shell/app_state.h"
 #include "shell/pending.h"
@@ -19,11 +20,6 @@
 #include "viewer/file_buffer.h"
 #include "viewer/format_page.h"
 #include "viewer/view_window.h"
-
-// FIXME: a weak stand-in while the services layer's module registration has not landed.
-namespace plat {
-__attribute__((weak)) void RegisterServiceModules() {}
-}  // namespace plat
 
 namespace {
 
@@ -35,63 +31,19 @@ int RecordBox(HWND, LPCSTR text, LPCSTR, UINT) {
     return IDOK;
 }
 
-LRESULT TestFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefFrameProc(w, g_app.mdiClient, m, wp, lp);
-}
-
 class ViewWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         h_ = std::make_unique<plat::test::Harness>();
-        ForgetDocWindowLists();
-        g_app = AppState{};
-        g_settings = Settings{};
-        g_settings.Tabs = 8;
-        g_settings.BlockPointers = 64;
-        g_settings.TextColor = RGB(0, 0, 0);
-        g_settings.BackgndColor = RGB(255, 255, 255);
+        quen_test::ResetViewer(64);
+        if (HasFatalFailure()) return;
         g_settings.NextFile.tile = 1;
-        AllocViewerBlocks(64);
-        ASSERT_TRUE(LockViewerBlocks());
-        InitFileBuffer();
-        g_view = ViewContext{};
-        g_selection = ViewSelection{};
-        g_viewHooks = ViewHooks{};
         g_viewHooks.messageBox = RecordBox;
         g_boxes.clear();
-        g_fbHooks = FileBufferHooks{};
-        g_fbHooks.messageBox = [](HWND, LPCSTR, LPCSTR, UINT) { return IDYES; };
-
-        WNDCLASS wc{};
-        wc.lpfnWndProc = TestFrameProc;
-        wc.lpszClassName = "TestFrame";
-        wc.hbrBackground = (HBRUSH)(COLOR_APPWORKSPACE + 1);
-        RegisterClass(&wc);
-        WNDCLASS vc{};
-        vc.lpfnWndProc = QUENMDICHILDWNDPROC;
-        vc.cbWndExtra = 8;
-        vc.lpszClassName = VIEW_CLASS;
-        vc.hCursor = LoadCursor(0, IDC_ARROW);
-        g_app.viewBackBrush = (HBRUSH)GetStockObject(WHITE_BRUSH);
-        g_app.viewBackColor = RGB(255, 255, 255);
-        vc.hbrBackground = g_app.viewBackBrush;
-        RegisterClass(&vc);
-        g_app.frame = CreateWindow("TestFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
-                                   0, 1024, 768, 0, 0, 0, nullptr);
-        CLIENTCREATESTRUCT ccs{0, 4100};
-        RECT rc;
-        GetClientRect(g_app.frame, &rc);
-        g_app.mdiClient = CreateWindow("mdiclient", nullptr, WS_CHILD | WS_VISIBLE, 0, 0,
-                                       rc.right, rc.bottom, g_app.frame, (HMENU)10000, 0, &ccs);
-        ASSERT_TRUE(g_app.mdiClient);
-        InitViewerState();
-        h_->pump();
+        quen_test::CreateViewFrame(*h_, 1024, 768);
     }
     void TearDown() override {
-        g_app.shuttingDown = TRUE;
-        if (g_app.frame) DestroyWindow(g_app.frame);
-        UnlockViewerBlocks();
-        FreeViewerBlocks();
+        quen_test::CloseViewFrame();
         h_.reset();
     }
     std::string Write(const std::string &name, const std::string &text) {
