@@ -352,51 +352,41 @@ BOOL LPtoDP(HDC hdc, POINT *pts, int count) {
     return TRUE;
 }
 
-#define DC_FIELD_SETTER(Name, Type, field)            \
-    Type Set##Name(HDC hdc, Type v) {                 \
-        DC *dc = plat::gdi::GetDC(hdc);               \
-        if (!dc) return 0;                            \
-        Type prev = dc->st.field;                     \
-        dc->st.field = v;                             \
-        return prev;                                  \
-    }                                                 \
-    Type Get##Name(HDC hdc) {                         \
-        DC *dc = plat::gdi::GetDC(hdc);               \
-        return dc ? Type(dc->st.field) : Type(0);     \
-    }
+namespace {
+// Set<Name> and Get<Name> of a plain DC attribute: the setter returns the previous value, or
+// 0 when the DC is unknown or the value is not one the call takes.
+template <class T>
+T SetStateField(HDC hdc, T plat::gdi::DCState::*field, T v, bool valid = true) {
+    DC *dc = plat::gdi::GetDC(hdc);
+    if (!dc || !valid) return 0;
+    T prev = dc->st.*field;
+    dc->st.*field = v;
+    return prev;
+}
+template <class T>
+T GetStateField(HDC hdc, T plat::gdi::DCState::*field) {
+    DC *dc = plat::gdi::GetDC(hdc);
+    return dc ? dc->st.*field : T(0);
+}
+using plat::gdi::DCState;
+}  // namespace
 
-DC_FIELD_SETTER(TextColor, COLORREF, textColor)
-DC_FIELD_SETTER(BkColor, COLORREF, bkColor)
-DC_FIELD_SETTER(TextAlign, UINT, textAlign)
-
+COLORREF SetTextColor(HDC hdc, COLORREF v) { return SetStateField(hdc, &DCState::textColor, v); }
+COLORREF GetTextColor(HDC hdc) { return GetStateField(hdc, &DCState::textColor); }
+COLORREF SetBkColor(HDC hdc, COLORREF v) { return SetStateField(hdc, &DCState::bkColor, v); }
+COLORREF GetBkColor(HDC hdc) { return GetStateField(hdc, &DCState::bkColor); }
+UINT SetTextAlign(HDC hdc, UINT v) { return SetStateField(hdc, &DCState::textAlign, v); }
+UINT GetTextAlign(HDC hdc) { return GetStateField(hdc, &DCState::textAlign); }
 int SetBkMode(HDC hdc, int mode) {
-    DC *dc = plat::gdi::GetDC(hdc);
-    if (!dc || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
-    int prev = dc->st.bkMode;
-    dc->st.bkMode = mode;
-    return prev;
+    return SetStateField(hdc, &DCState::bkMode, mode, mode == OPAQUE || mode == TRANSPARENT);
 }
-int GetBkMode(HDC hdc) {
-    DC *dc = plat::gdi::GetDC(hdc);
-    return dc ? dc->st.bkMode : 0;
-}
+int GetBkMode(HDC hdc) { return GetStateField(hdc, &DCState::bkMode); }
 int SetROP2(HDC hdc, int mode) {
-    DC *dc = plat::gdi::GetDC(hdc);
-    if (!dc || mode < R2_BLACK || mode > R2_WHITE) return 0;
-    int prev = dc->st.rop2;
-    dc->st.rop2 = mode;
-    return prev;
+    return SetStateField(hdc, &DCState::rop2, mode, mode >= R2_BLACK && mode <= R2_WHITE);
 }
-int GetROP2(HDC hdc) {
-    DC *dc = plat::gdi::GetDC(hdc);
-    return dc ? dc->st.rop2 : 0;
-}
+int GetROP2(HDC hdc) { return GetStateField(hdc, &DCState::rop2); }
 int SetTextCharacterExtra(HDC hdc, int extra) {
-    DC *dc = plat::gdi::GetDC(hdc);
-    if (!dc) return 0;
-    int prev = dc->st.charExtra;
-    dc->st.charExtra = extra;
-    return prev;
+    return SetStateField(hdc, &DCState::charExtra, extra);
 }
 int SetTextJustification(HDC hdc, int, int) { return plat::gdi::GetDC(hdc) ? 1 : 0; }
 int SetPolyFillMode(HDC hdc, int mode) {
@@ -406,13 +396,7 @@ int SetPolyFillMode(HDC hdc, int mode) {
     dc->st.polyFillMode = mode == WINDING ? WINDING : ALTERNATE;
     return prev;
 }
-int SetStretchBltMode(HDC hdc, int mode) {
-    DC *dc = plat::gdi::GetDC(hdc);
-    if (!dc) return 0;
-    int prev = dc->st.stretchMode;
-    dc->st.stretchMode = mode;
-    return prev;
-}
+int SetStretchBltMode(HDC hdc, int mode) { return SetStateField(hdc, &DCState::stretchMode, mode); }
 
 // ---- Regions -------------------------------------------------------------------------------
 

@@ -91,36 +91,25 @@ std::vector<Face> BuildTable() {
             }
         t.push_back(f);
     }
-    {
+    // The raster faces from the X11 bitmap fonts (System: the bold Helvetica files only).
+    struct X11Face {
+        const char *name;
+        BYTE pf;
+        const char *printerFace;
+        const char *prefix;
+        bool boldOnly;
+    } x11[] = {
+        {"System", VARIABLE_PITCH | FF_SWISS, "Arial", "helv", true},
+        {"Courier", FIXED_PITCH | FF_MODERN, "Courier New", "cour", false},
+        {"Helv", VARIABLE_PITCH | FF_SWISS, "Arial", "helv", false},
+        {"Tms Rmn", VARIABLE_PITCH | FF_ROMAN, "Times New Roman", "tim", false},
+    };
+    for (const X11Face &x : x11) {
         Face f;
-        f.name = "System";
-        f.pitchFamily = VARIABLE_PITCH | FF_SWISS;
-        f.printerFace = "Arial";
-        AddX11(f, "helv", true);
-        t.push_back(f);
-    }
-    {
-        Face f;
-        f.name = "Courier";
-        f.pitchFamily = FIXED_PITCH | FF_MODERN;
-        f.printerFace = "Courier New";
-        AddX11(f, "cour", false);
-        t.push_back(f);
-    }
-    {
-        Face f;
-        f.name = "Helv";
-        f.pitchFamily = VARIABLE_PITCH | FF_SWISS;
-        f.printerFace = "Arial";
-        AddX11(f, "helv", false);
-        t.push_back(f);
-    }
-    {
-        Face f;
-        f.name = "Tms Rmn";
-        f.pitchFamily = VARIABLE_PITCH | FF_ROMAN;
-        f.printerFace = "Times New Roman";
-        AddX11(f, "tim", false);
+        f.name = x.name;
+        f.pitchFamily = x.pf;
+        f.printerFace = x.printerFace;
+        AddX11(f, x.prefix, x.boldOnly);
         t.push_back(f);
     }
     const std::string lib = "/usr/share/fonts/truetype/liberation2/";
