@@ -256,6 +256,16 @@ void Activate(Client &c, HWND child) {
     UpdateWindowMenu(c);
 }
 
+// Tells the other children that `child` was maximised (SIZE_MAXHIDE) or restored
+// (SIZE_MAXSHOW).
+void SizeOthers(Client &c, HWND child, WPARAM type) {
+    for (HWND h : c.children) {
+        if (h != child) {
+            SendMessage(h, WM_SIZE, type, 0);
+        }
+    }
+}
+
 void Maximize(Client &c, HWND child) {
     if (!IsWindow(child)) {
         return;
@@ -266,11 +276,7 @@ void Maximize(Client &c, HWND child) {
     ShowWindow(child, SW_SHOWMAXIMIZED);
     c.maximized = true;
     Merge(c, child);
-    for (HWND h : c.children) {
-        if (h != child) {
-            SendMessage(h, WM_SIZE, SIZE_MAXHIDE, 0);
-        }
-    }
+    SizeOthers(c, child, SIZE_MAXHIDE);
     Activate(c, child);
     UpdateScrollBars(c);
 }
@@ -299,11 +305,7 @@ void Restore(Client &c, HWND child) {
             c.maximized = false;
             Unmerge(c);
         }
-        for (HWND h : c.children) {
-            if (h != child) {
-                SendMessage(h, WM_SIZE, SIZE_MAXSHOW, 0);
-            }
-        }
+        SizeOthers(c, child, SIZE_MAXSHOW);
     }
     Activate(c, child);
     UpdateScrollBars(c);
