@@ -305,28 +305,28 @@ int GetMenuString(HMENU menu, UINT item, LPSTR out, int size, UINT flags) {
     return n;
 }
 
-BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
+namespace {
+// Sets the `mask` bits of an item's flags from `flags`; returns their previous state, or -1
+// when the item does not exist.
+BOOL SwapItemFlags(HMENU menu, UINT item, UINT flags, UINT mask) {
     HMENU owner;
     int index;
     if (!FindItem(menu, item, flags, &owner, &index)) {
         return -1;
     }
     MenuItem &it = Lookup(owner)->items[index];
-    UINT prev = it.flags & (MF_GRAYED | MF_DISABLED);
-    it.flags = (it.flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+    UINT prev = it.flags & mask;
+    it.flags = (it.flags & ~mask) | (flags & mask);
     return (BOOL)prev;
+}
+}  // namespace
+
+BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
+    return SwapItemFlags(menu, item, flags, MF_GRAYED | MF_DISABLED);
 }
 
 BOOL CheckMenuItem(HMENU menu, UINT item, UINT flags) {
-    HMENU owner;
-    int index;
-    if (!FindItem(menu, item, flags, &owner, &index)) {
-        return -1;
-    }
-    MenuItem &it = Lookup(owner)->items[index];
-    UINT prev = it.flags & MF_CHECKED;
-    it.flags = (it.flags & ~MF_CHECKED) | (flags & MF_CHECKED);
-    return (BOOL)prev;
+    return SwapItemFlags(menu, item, flags, MF_CHECKED);
 }
 
 BOOL ModifyMenu(HMENU menu, UINT item, UINT flags, UINT newId, LPCSTR text) {
