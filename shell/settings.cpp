@@ -60,6 +60,23 @@ void WriteColor(LPCSTR key, COLORREF c) {
     WriteText(SECTION_MAIN, key, work);
 }
 
+// The colour keys, read and written in this order.
+struct ColorKey {
+    LPCSTR key;
+    LPCSTR def;
+    COLORREF Settings::*field;
+};
+const ColorKey kColorKeys[] = {
+    {"TextColor", "0 0 0", &Settings::TextColor},
+    {"BackgndColor", "255 255 255", &Settings::BackgndColor},
+    {"EditTextColor", "0 0 0", &Settings::EditTextColor},
+    {"EditBackgndColor", "255 255 255", &Settings::EditBackgndColor},
+    {"SrchTextColor", "0 0 0", &Settings::SrchTextColor},
+    {"SrchBackgndColor", "255 255 255", &Settings::SrchBackgndColor},
+    {"DirTextColor", "0 0 0", &Settings::DirTextColor},
+    {"DirBackgndColor", "255 255 255", &Settings::DirBackgndColor},
+};
+
 void WriteFontKey(LPCSTR key, const FontSetting &f) {
     char work[80];
     FormatFontValue(f.handle, f.faceName, f.pointSize, work, sizeof work);
@@ -143,14 +160,7 @@ void ReadSettings() {
     s.SrchBackgndColor = kWhite;
     s.DirTextColor = kBlack;
     s.DirBackgndColor = kWhite;
-    ReadColor("TextColor", "0 0 0", &s.TextColor);
-    ReadColor("BackgndColor", "255 255 255", &s.BackgndColor);
-    ReadColor("EditTextColor", "0 0 0", &s.EditTextColor);
-    ReadColor("EditBackgndColor", "255 255 255", &s.EditBackgndColor);
-    ReadColor("SrchTextColor", "0 0 0", &s.SrchTextColor);
-    ReadColor("SrchBackgndColor", "255 255 255", &s.SrchBackgndColor);
-    ReadColor("DirTextColor", "0 0 0", &s.DirTextColor);
-    ReadColor("DirBackgndColor", "255 255 255", &s.DirBackgndColor);
+    for (const ColorKey &k : kColorKeys) ReadColor(k.key, k.def, &(s.*k.field));
     s.DefaultTextColor = s.TextColor;
 
     s.BitStrip = ReadFlag("BitStrip", 0);
@@ -334,14 +344,7 @@ void FormatFontValue(HFONT font, LPCSTR faceName, int pointSize, LPSTR out, int 
 void WriteViewSettings() {
     const Settings &s = g_settings;
     WriteNumber("Tabs", s.Tabs);
-    WriteColor("TextColor", s.TextColor);
-    WriteColor("BackgndColor", s.BackgndColor);
-    WriteColor("EditTextColor", s.EditTextColor);
-    WriteColor("EditBackgndColor", s.EditBackgndColor);
-    WriteColor("SrchTextColor", s.SrchTextColor);
-    WriteColor("SrchBackgndColor", s.SrchBackgndColor);
-    WriteColor("DirTextColor", s.DirTextColor);
-    WriteColor("DirBackgndColor", s.DirBackgndColor);
+    for (const ColorKey &k : kColorKeys) WriteColor(k.key, s.*k.field);
     if (s.Font.pointSize != 0) {
         WriteFontKey("Font", s.Font);
     } else {
