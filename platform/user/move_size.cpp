@@ -50,12 +50,7 @@ void TrackMoveSize(Window *w, int hit, POINT start, bool keyboard) {
     bool accept = false;
     POINT p = start;
     MSG m;
-    for (;;) {
-        if (!FromHandle(hwnd) || GetCapture() != hwnd) break;
-        if (!GetMessage(&m, 0, 0, 0)) {
-            PostQuitMessage((int)m.wParam);
-            break;
-        }
+    while (NextCapturedMessage(hwnd, m)) {
         bool moved = false;
         if (m.message == WM_MOUSEMOVE) {
             p = m.pt;
@@ -117,12 +112,7 @@ void TrackCaptionButton(Window *w, int hit) {
     SetCapture(hwnd);
     MSG m;
     bool fire = false;
-    for (;;) {
-        if (!FromHandle(hwnd) || GetCapture() != hwnd) break;
-        if (!GetMessage(&m, 0, 0, 0)) {
-            PostQuitMessage((int)m.wParam);
-            break;
-        }
+    while (NextCapturedMessage(hwnd, m)) {
         if (m.message == WM_LBUTTONUP) {
             Window *ww = FromHandle(hwnd);
             fire = ww && NcHitTest(ww, m.pt) == hit;

@@ -157,12 +157,7 @@ void TrackWindowScrollBar(Window *w, bool vertical, POINT screenPt) {
     }
     POINT cur = screenPt;
     MSG m;
-    for (;;) {
-        if (!FromHandle(hwnd) || GetCapture() != hwnd) break;
-        if (!GetMessage(&m, 0, 0, 0)) {
-            PostQuitMessage((int)m.wParam);
-            break;
-        }
+    while (NextCapturedMessage(hwnd, m)) {
         if (m.message == WM_MOUSEMOVE || m.message == WM_LBUTTONUP) {
             cur = m.pt;
             if (part == look::ScrollPart::Thumb) {

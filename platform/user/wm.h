@@ -59,6 +59,18 @@ Window *Desktop();
 bool IsTopLevel(const Window *w);  // a direct child of the desktop
 Window *TopLevelOf(Window *w);
 
+// The next message of a modal mouse loop (moving, sizing, a caption button, a scroll bar):
+// false once the window is gone or lost the capture, or when WM_QUIT arrived (posted again
+// for the outer loop).
+inline bool NextCapturedMessage(HWND hwnd, MSG &m) {
+    if (!FromHandle(hwnd) || GetCapture() != hwnd) return false;
+    if (!GetMessage(&m, 0, 0, 0)) {
+        PostQuitMessage((int)m.wParam);
+        return false;
+    }
+    return true;
+}
+
 // Geometry, all in screen coordinates.
 RECT WindowScreenRect(const Window *w);
 RECT ClientScreenRect(const Window *w);
