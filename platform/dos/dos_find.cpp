@@ -104,7 +104,7 @@ bool FcbMatch(const char mask[11], const char name[11]) {
     return true;
 }
 
-void DosTime(time_t t, WORD &time, WORD &date) {
+void ConvertDosTime(time_t t, WORD &time, WORD &date) {
     tm lt;
     if (!localtime_r(&t, &lt) || lt.tm_year < 80) {
         time = 0;
@@ -114,6 +114,20 @@ void DosTime(time_t t, WORD &time, WORD &date) {
     if (lt.tm_year > 207) lt = tm{59, 59, 23, 31, 11, 207, 0, 0, 0, 0, nullptr};
     time = (WORD)((lt.tm_hour << 11) | (lt.tm_min << 5) | (lt.tm_sec / 2));
     date = (WORD)(((lt.tm_year - 80) << 9) | ((lt.tm_mon + 1) << 5) | lt.tm_mday);
+}
+
+// The same, keeping the last conversion: the files of a folder often share one time stamp.
+void DosTime(time_t t, WORD &time, WORD &date) {
+    static bool known = false;
+    static time_t lastT;
+    static WORD lastTime, lastDate;
+    if (!known || t != lastT) {
+        ConvertDosTime(t, lastTime, lastDate);
+        lastT = t;
+        known = true;
+    }
+    time = lastTime;
+    date = lastDate;
 }
 
 void Tag(find_t *buf, uint32_t id) {

@@ -166,8 +166,9 @@ std::string AliasStem(const std::string &host, std::string &ext) {
 // allocate and free per folder.
 std::shared_ptr<FolderTable> BuildFolder(const std::string &hostDir, const struct stat &st,
                                          int dirfd) {
-    int fd = -1;
-    if (dirfd >= 0) fd = openat(dirfd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // dirfd itself is read: its users only look names up relative to it, which its offset
+    // does not affect.
+    int fd = dirfd;
     if (fd < 0) fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     auto t = std::make_shared<FolderTable>();
@@ -190,7 +191,7 @@ std::shared_ptr<FolderTable> BuildFolder(const std::string &hostDir, const struc
             gathered.push_back({e->d_name, std::string(), e->d_type});
         }
     }
-    close(fd);
+    if (fd != dirfd) close(fd);
     t->entries.reserve(gathered.size());
     for (FolderEntry &e : gathered) t->entries.push_back(std::move(e));
     gathered.clear();
