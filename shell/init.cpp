@@ -2,6 +2,7 @@
 // the extra screen font) and of its instance (the frame, the splash, the button bar, cursors,
 // the viewer's blocks, the accelerators and the four fonts).
 #include <cstdio>
+#include <cstdlib>
 
 #include "shell/app_state.h"
 #include "shell/frame.h"
@@ -193,18 +194,35 @@ void AddExtraFont() {
 }  // namespace
 
 // The frame's rectangle from the Window setting ("top left bottom right"); FALSE when the value
-// is incomplete, has no area, or lies wholly off the screen (then the default position is used).
+// is incomplete, not four numbers in the 16-bit coordinate range, has no area, or lies wholly
+// off the screen (then the default position is used). A rectangle larger than the screen, or
+// reaching past its edges, is brought onto the screen so that the caption and the borders can
+// be reached: a hand-edited or stale value never leaves the frame out of reach.
 BOOL ParseFrameRect(LPCSTR value, int *x, int *y, int *w, int *h) {
-    int top, left, bottom, right;
-    if (std::sscanf(value, "%d %d %d %d", &top, &left, &bottom, &right) != 4)
-        return FALSE;
-    *x = left;
-    *y = top;
-    *w = right - left + 1;
-    *h = bottom - top + 1;
-    if (*w <= 0 || *h <= 0) return FALSE;
+    long v[4];
+    const char *p = value;
+    for (long &n : v) {
+        char *end = nullptr;
+        n = std::strtol(p, &end, 10);
+        if (end == p || n < -32768 || n > 32767) return FALSE;
+        p = end;
+    }
+    const long top = v[0], left = v[1], bottom = v[2], right = v[3];
+    if (right < left || bottom < top) return FALSE;
     int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     if (sw > 0 && sh > 0 && (left >= sw || top >= sh || right < 0 || bottom < 0)) return FALSE;
+    *x = (int)left;
+    *y = (int)top;
+    *w = (int)(right - left + 1);
+    *h = (int)(bottom - top + 1);
+    if (sw > 0 && sh > 0) {
+        if (*w > sw) *w = sw;
+        if (*h > sh) *h = sh;
+        if (*x < 0) *x = 0;
+        if (*y < 0) *y = 0;
+        if (*x + *w > sw) *x = sw - *w;
+        if (*y + *h > sh) *y = sh - *h;
+    }
     return TRUE;
 }
 

@@ -212,6 +212,10 @@ TEST_F(SettingsTest, WindowValueNeedsFourNumbers) {
     EXPECT_FALSE(ParseFrameRect("10 20 310", &x, &y, &w, &h));
     EXPECT_FALSE(ParseFrameRect("", &x, &y, &w, &h));
     EXPECT_FALSE(ParseFrameRect("10 20 5 5", &x, &y, &w, &h));  // no area
+    // Numbers beyond the 16-bit coordinates are malformed (no overflow in the size either).
+    EXPECT_FALSE(ParseFrameRect("0 0 99999999999 99999999999", &x, &y, &w, &h));
+    EXPECT_FALSE(ParseFrameRect("-2147483648 -2147483648 2147483647 2147483647", &x, &y, &w, &h));
+    EXPECT_FALSE(ParseFrameRect("10 20 x 420", &x, &y, &w, &h));
 }
 
 TEST(CommandLine, TwoIntegersAreIgnored) {
