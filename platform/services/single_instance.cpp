@@ -143,7 +143,9 @@ void BringFrameForward() {
     if (IsIconic(frame)) ShowWindow(frame, SW_RESTORE);
     else if (!IsWindowVisible(frame)) ShowWindow(frame, SW_SHOWNORMAL);
     BringWindowToTop(frame);
-    SetActiveWindow(frame);
+    // A disabled frame has a modal dialog or message box up: that one keeps the activation
+    // (and with it the keyboard).
+    if (IsWindowEnabled(frame)) SetActiveWindow(frame);
     if (Backend *b = CurrentBackend()) b->raiseWindow();
 }
 
