@@ -18,6 +18,7 @@
 #define CMD_EXIT 103
 #define CMD_CLOSE_ALL 96
 #define CMD_BUTTON_BAR 1000
+#define CMD_OPEN_DEFERRED 1100  // opens the names Open put aside while a modal window was up
 
 BOOL InitApplication(HINSTANCE inst);
 BOOL InitInstance(HINSTANCE inst, int show);

@@ -16,6 +16,32 @@ namespace {
 
 HWND g_focusAtOpen;
 
+// Names handed to Open while a modal dialog or message box has the frame disabled (a second
+// start, typically): opening them then would put a view under the dialog, change the window
+// the dialog works on and take the keyboard from it. They are opened, in order, once the frame
+// is enabled again; beyond the room here the oldest name is kept and later ones are dropped.
+constexpr int kDeferredRoom = 8;
+char g_deferredNames[kDeferredRoom][PATH_SIZE];
+int g_deferredCount;
+
+BOOL DeferOpen(LPCSTR name) {
+    if (g_deferredCount >= kDeferredRoom) return FALSE;
+    lstrcpyn(g_deferredNames[g_deferredCount++], name, PATH_SIZE);
+    return TRUE;
+}
+
+// Opens the names put aside, first come first; stops as soon as a modal window is up again
+// (the question an open can ask), keeping the rest for the next time the frame is enabled.
+void OpenDeferredNames(HWND frame) {
+    while (g_deferredCount > 0 && IsWindowEnabled(frame)) {
+        char name[PATH_SIZE];
+        lstrcpyn(name, g_deferredNames[0], sizeof name);
+        --g_deferredCount;
+        memmove(g_deferredNames[0], g_deferredNames[1], (size_t)g_deferredCount * PATH_SIZE);
+        SendMessage(frame, WM_COMMAND, CMD_OPEN, (LPARAM)name);
+    }
+}
+
 HWND ActiveDocument(BOOL *maximised = nullptr) {
     if (!g_app.mdiClient) return 0;
     LRESULT r = SendMessage(g_app.mdiClient, WM_MDIGETACTIVE, 0, 0);
@@ -298,6 +324,10 @@ LRESULT QUENFRAMEWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYOPEN:
         FrameQueryOpen();
         break;
+    case WM_ENABLE:
+        // Posted: the modal loop that enabled the frame has not returned yet.
+        if (wParam && g_deferredCount > 0) PostMessage(hwnd, WM_COMMAND, CMD_OPEN_DEFERRED, 0);
+        break;
     case WM_ACTIVATEAPP:
         if (wParam) {
             if (!g_app.activatedOnce)
@@ -309,10 +339,18 @@ LRESULT QUENFRAMEWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case CMD_OPEN:
+            if (!IsWindowEnabled(hwnd) && lParam && HIWORD(lParam) != 1 &&
+                ((LPCSTR)lParam)[0]) {
+                DeferOpen((LPCSTR)lParam);
+                return 0;
+            }
             FrameOpen(hwnd, lParam);
             return 0;
         case CMD_EXIT:
             SendMessage(hwnd, WM_CLOSE, 0, 0);
+            return 0;
+        case CMD_OPEN_DEFERRED:
+            OpenDeferredNames(hwnd);
             return 0;
         }
         return FrameCommand(hwnd, wParam, lParam);
