@@ -124,6 +124,16 @@ void FrameQueryOpen() {
 void FrameDropFiles(HWND frame, HDROP drop) {
     if (!g_app.shellLibrary) return;
     UINT count = g_app.pDragQueryFile(drop, 0xFFFF, nullptr, 0);
+    if (!IsWindowEnabled(frame)) {
+        // A modal window is up: the files wait for it like a second start's names, in the
+        // order they would have opened.
+        for (UINT i = count; i-- > 0;) {
+            g_app.pDragQueryFile(drop, i, g_app.dropBuffer, sizeof g_app.dropBuffer);
+            DeferOpen(g_app.dropBuffer);
+        }
+        g_app.pDragFinish(drop);
+        return;
+    }
     for (UINT i = count; i-- > 0;) {
         g_app.pDragQueryFile(drop, i, g_app.dropBuffer, sizeof g_app.dropBuffer);
         ApplyCurrentFileRule(0);
