@@ -35,6 +35,10 @@ struct Search {
     const find_t *buffer = nullptr;
     uint64_t lastUse = 0;
     int dirfd = -1;  // the folder, open while the search runs (entries are looked up relative to it)
+    struct stat dirStatus {};  // the open folder's status
+    bool parentViaFd = false;  // ".." may be looked up through dirfd (see StatusOf)
+    ino_t parentIno = 0;
+    dev_t parentDev = 0;
     Search() = default;
     Search(Search &&o) noexcept { *this = std::move(o); }
     Search &operator=(Search &&o) noexcept {
@@ -50,6 +54,10 @@ struct Search {
         buffer = o.buffer;
         lastUse = o.lastUse;
         std::swap(dirfd, o.dirfd);
+        dirStatus = o.dirStatus;
+        parentViaFd = o.parentViaFd;
+        parentIno = o.parentIno;
+        parentDev = o.parentDev;
         return *this;
     }
     ~Search() {
@@ -152,9 +160,49 @@ void Release(const find_t *buf) {
     if (SearchOf(buf, &id)) F().live.erase(id);
 }
 
+// What an emitted entry is: a listed entry, the folder itself, its parent or an overlay.
+enum class Kind { Entry, Self, Parent, Overlay };
+
+// The status of the entry host (a name in the folder, or a full path); false when it names
+// nothing. A link is followed and reported in link.
+bool StatusOf(Search &s, const std::string &host, unsigned char dtype, Kind kind,
+              struct stat &st, bool &link) {
+    link = false;
+    if (kind == Kind::Self && s.dirfd >= 0) {
+        st = s.dirStatus;  // read as the search opened the folder
+        return true;
+    }
+    if (kind == Kind::Parent && s.parentViaFd) {
+        // The folder's own ".." is its parent when both were found in their listings as the
+        // very directories now open (not links, not mount points): one relative lookup.
+        if (fstatat(s.dirfd, "..", &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_ino == s.parentIno &&
+            st.st_dev == s.parentDev)
+            return true;
+    }
+    const bool hasSlash = kind != Kind::Entry && host.find('/') != std::string::npos;
+    const bool relative = s.dirfd >= 0 && !hasSlash;
+    // Entries are looked up relative to the open folder; without it by their full path.
+    std::string fullPath;
+    if (!relative && !hasSlash) fullPath = kind == Kind::Self ? s.hostDir : s.hostDir + "/" + host;
+    const char *full = relative || hasSlash ? host.c_str() : fullPath.c_str();
+    const int at = relative ? s.dirfd : AT_FDCWD;
+    if (kind == Kind::Entry && dtype == DT_LNK) {
+        // The listing says link: its target's status is the one wanted; a dangling link
+        // names nothing.
+        link = true;
+        return fstatat(at, full, &st, 0) == 0;
+    }
+    if (fstatat(at, full, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;  // vanished since read
+    if (S_ISLNK(st.st_mode)) {
+        link = true;
+        if (fstatat(at, full, &st, 0) != 0) return false;
+    }
+    return true;
+}
+
 // Fills buf with the entry; false when it does not match the search's attributes.
 bool Emit(Search &s, const std::string &dosName, const std::string &host, unsigned char dtype,
-          bool isDirHint, find_t *buf) {
+          Kind kind, find_t *buf) {
     char fcb[11];
     ToFcb(dosName, fcb, false);
     if (!FcbMatch(s.fcb, fcb)) return false;
@@ -162,23 +210,8 @@ bool Emit(Search &s, const std::string &dosName, const std::string &host, unsign
     if (hidden && !(s.attrib & _A_HIDDEN)) return false;
     if (dtype == DT_DIR && !(s.attrib & _A_SUBDIR)) return false;
     struct stat st;
-    const bool hasSlash = host.find('/') != std::string::npos;
-    const bool relative = s.dirfd >= 0 && !hasSlash;
-    // Entries are looked up relative to the open folder; without it by their full path.
-    std::string fullPath;
-    if (!relative && !hasSlash) fullPath = host == "." ? s.hostDir : s.hostDir + "/" + host;
-    const char *full = relative || hasSlash ? host.c_str() : fullPath.c_str();
-    int at = relative ? s.dirfd : AT_FDCWD;
-    bool link = false;
-    if (relative && host == ".") {
-        if (fstat(s.dirfd, &st) != 0) return false;  // the open folder itself
-    } else {
-        if (fstatat(at, full, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;  // vanished since read
-        if (S_ISLNK(st.st_mode)) {
-            link = true;
-            if (fstatat(at, full, &st, 0) != 0) return false;  // a dangling link names nothing
-        }
-    }
+    bool link;
+    if (!StatusOf(s, host, dtype, kind, st, link)) return false;
     unsigned a = AttributesOf(st, hidden);
     if ((a & _A_SUBDIR) && !(s.attrib & _A_SUBDIR)) return false;
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode) && !(s.attrib & _A_SYSTEM)) return false;
@@ -189,7 +222,6 @@ bool Emit(Search &s, const std::string &dosName, const std::string &host, unsign
     std::memset(buf->name, 0, sizeof buf->name);
     std::memcpy(buf->name, dosName.data(), std::min<size_t>(dosName.size(), 12));
     s.lastWasLink = link && S_ISDIR(st.st_mode);
-    (void)isDirHint;
     return true;
 }
 
@@ -199,13 +231,13 @@ unsigned Advance(Search &s, find_t *buf) {
         size_t p = s.pos++;
         if (s.dots) {
             if (p == 0) {
-                if (Emit(s, ".", ".", DT_DIR, true, buf)) return 0;
+                if (Emit(s, ".", ".", DT_DIR, Kind::Self, buf)) return 0;
                 continue;
             }
             if (p == 1) {
                 std::string parent = s.hostDir.substr(0, s.hostDir.rfind('/'));
                 if (parent.empty()) parent = "/";
-                if (Emit(s, "..", parent, DT_DIR, true, buf)) return 0;
+                if (Emit(s, "..", parent, DT_DIR, Kind::Parent, buf)) return 0;
                 continue;
             }
             p -= 2;
@@ -214,14 +246,15 @@ unsigned Advance(Search &s, find_t *buf) {
         if (p >= nTable) {
             p -= nTable;
             if (p >= nOver) return DOSERR_NO_MORE_FILES;
-            if (Emit(s, s.overlays[p].first, s.overlays[p].second, DT_DIR, true, buf)) return 0;
+            if (Emit(s, s.overlays[p].first, s.overlays[p].second, DT_DIR, Kind::Overlay, buf))
+                return 0;
             continue;
         }
         const FolderEntry &e = s.table->entries[p];
         bool hiddenByOverlay = false;
         for (const auto &ov : s.overlays) hiddenByOverlay |= ov.first == e.dos;
         if (hiddenByOverlay) continue;
-        if (Emit(s, e.dos, e.host, e.dtype, false, buf)) return 0;
+        if (Emit(s, e.dos, e.host, e.dtype, Kind::Entry, buf)) return 0;
     }
 }
 
@@ -255,7 +288,8 @@ unsigned _dos_findfirst(const char *path, unsigned attrib, find_t *buf) {
     std::string mask = comps.empty() ? "*.*" : comps.back();
     if (!comps.empty()) comps.pop_back();
     std::string hostDir;
-    e = ResolveComps(drive, comps, hostDir, false);
+    ResolvedTail tail;
+    e = ResolveComps(drive, comps, hostDir, false, &tail);
     if (e) return DosFail(e == DOSERR_FILE_NOT_FOUND ? DOSERR_PATH_NOT_FOUND : e);
     // The folder is opened first: its status, its entries and the entries' status are then
     // all read through the one descriptor.
@@ -264,7 +298,8 @@ unsigned _dos_findfirst(const char *path, unsigned attrib, find_t *buf) {
         dirfd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dirfd >= 0) ++Search::OpenDirFds();
     }
-    auto table = dirfd >= 0 ? GetFolderAt(hostDir, dirfd) : GetFolder(hostDir, true);
+    struct stat dirStatus {};
+    auto table = dirfd >= 0 ? GetFolderAt(hostDir, dirfd, &dirStatus) : GetFolder(hostDir, true);
     if (!table) {
         int err = errno;
         if (dirfd >= 0) {
@@ -290,6 +325,13 @@ unsigned _dos_findfirst(const char *path, unsigned attrib, find_t *buf) {
     s.buffer = buf;
     s.lastUse = ++f.clock;
     s.dirfd = dirfd;
+    s.dirStatus = dirStatus;
+    // The folder is the directory its parent lists (no link, no mount point), and the parent
+    // one its own parent lists: then the folder's ".." is the parent.
+    s.parentViaFd = dirfd >= 0 && s.dots && tail.type[0] == DT_DIR && tail.type[1] == DT_DIR &&
+                    dirStatus.st_ino == tail.ino[1] && dirStatus.st_dev == tail.dev[1];
+    s.parentIno = tail.ino[0];
+    s.parentDev = tail.dev[0];
     uint32_t id = f.next++;
     if (f.next == 0) f.next = 1;
     Search &live = f.live[id] = std::move(s);

@@ -188,7 +188,7 @@ std::shared_ptr<FolderTable> BuildFolder(const std::string &hostDir, const struc
             const auto *e = reinterpret_cast<const struct dirent64 *>(buf + off);
             off += e->d_reclen;
             if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
-            gathered.push_back({e->d_name, std::string(), e->d_type});
+            gathered.push_back({e->d_name, std::string(), e->d_type, (ino_t)e->d_ino});
         }
     }
     if (fd != dirfd) close(fd);
@@ -416,10 +416,11 @@ std::string FormatDosPath(int drive, const std::vector<std::string> &comps) {
 namespace {
 
 std::shared_ptr<const FolderTable> LookupFolder(const std::string &hostDir, bool revalidate,
-                                                int dirfd) {
+                                                int dirfd, struct stat *status = nullptr) {
     State &s = S();
     auto it = s.folders.find(hostDir);
-    struct stat st;
+    struct stat own;
+    struct stat &st = status ? *status : own;
     if (it != s.folders.end() && !revalidate) {
         it->second->lastUse = ++s.useClock;
         return it->second;
@@ -458,14 +459,16 @@ std::shared_ptr<const FolderTable> GetFolder(const std::string &hostDir, bool re
     return LookupFolder(hostDir, revalidate, -1);
 }
 
-std::shared_ptr<const FolderTable> GetFolderAt(const std::string &hostDir, int dirfd) {
-    return LookupFolder(hostDir, true, dirfd);
+std::shared_ptr<const FolderTable> GetFolderAt(const std::string &hostDir, int dirfd,
+                                               struct stat *status) {
+    return LookupFolder(hostDir, true, dirfd, status);
 }
 
 void ForgetFolder(const std::string &hostDir) { S().folders.erase(hostDir); }
 
 unsigned ResolveComps(int drive, const std::vector<std::string> &comps, std::string &host,
-                      bool lastMayBeMissing) {
+                      bool lastMayBeMissing, ResolvedTail *tail) {
+    if (tail) *tail = ResolvedTail{};
     Drive *d = DriveAt(drive);
     if (!d) return DOSERR_INVALID_DRIVE;
     host = d->hostRoot;
@@ -495,6 +498,14 @@ unsigned ResolveComps(int drive, const std::vector<std::string> &comps, std::str
             if (t && f != t->byDos.end()) hit = &t->entries[f->second];
         }
         std::string next = host == "/" ? "/" : host + "/";
+        if (tail) {  // shift: the previous folder becomes the parent
+            tail->type[0] = tail->type[1];
+            tail->ino[0] = tail->ino[1];
+            tail->dev[0] = tail->dev[1];
+            tail->type[1] = hit ? hit->dtype : DT_UNKNOWN;
+            tail->ino[1] = hit ? hit->ino : 0;
+            tail->dev[1] = hit ? t->dev : 0;
+        }
         if (hit) {
             next += hit->host;
         } else {

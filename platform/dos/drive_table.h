@@ -3,6 +3,7 @@
 // tables of 8.3 names that connect DOS names to host names.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -27,6 +28,7 @@ struct FolderEntry {
     std::string host;  // host name
     std::string dos;   // 8.3 name, upper case
     unsigned char dtype;
+    ino_t ino = 0;  // as the listing gave it
 };
 struct FolderTable {
     std::string hostDir;
@@ -55,16 +57,25 @@ std::string FormatDosPath(int drive, const std::vector<std::string> &comps);
 // is then used as given). Returns 0 or a DOS error (2, 3, 15, 21).
 unsigned ResolveHost(const char *dosPath, std::string &host, bool lastMayBeMissing,
                      int *driveOut = nullptr, std::vector<std::string> *compsOut = nullptr);
+// The listing entries the last two components were found as (the folder's parent, then the
+// folder): type DT_UNKNOWN when a component did not come from a listing (a drive root, an
+// overlay, a new name).
+struct ResolvedTail {
+    unsigned char type[2] = {0, 0};
+    ino_t ino[2] = {0, 0};
+    dev_t dev[2] = {0, 0};  // of the folder listing the entry
+};
 // Host path of parsed components; same errors as above.
 unsigned ResolveComps(int drive, const std::vector<std::string> &comps, std::string &host,
-                      bool lastMayBeMissing);
+                      bool lastMayBeMissing, ResolvedTail *tail = nullptr);
 
 // The table of a host folder; revalidate re-reads it when the folder changed. nullptr with
 // errno set when the folder cannot be read.
 std::shared_ptr<const FolderTable> GetFolder(const std::string &hostDir, bool revalidate);
-// The same, always revalidated, for a folder open as dirfd: its status and entries are read
-// through the descriptor.
-std::shared_ptr<const FolderTable> GetFolderAt(const std::string &hostDir, int dirfd);
+// The same, always revalidated, for a folder open as dirfd: its status (also given back in
+// status) and entries are read through the descriptor.
+std::shared_ptr<const FolderTable> GetFolderAt(const std::string &hostDir, int dirfd,
+                                               struct stat *status);
 // Drops cached tables (after this layer changed a folder).
 void ForgetFolder(const std::string &hostDir);
 
