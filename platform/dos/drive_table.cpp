@@ -29,8 +29,9 @@ struct State {
     std::string programDir;
     // Cached folder tables by host path, with an upper bound on how many are kept.
     std::unordered_map<std::string, std::shared_ptr<FolderTable>> folders;
-    // Aliases handed out for a folder stay with their host names while the process lives.
-    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> sticky;
+    // Tables that left the cache while handing out aliases, by host path: the next table of
+    // the folder keeps their names.
+    std::unordered_map<std::string, std::shared_ptr<const FolderTable>> retired;
     int useClock = 0;
 };
 State &S() {
@@ -140,32 +141,112 @@ std::string Native83(const std::string &host) {
     return UpperAscii(host);
 }
 
-std::string AliasStem(const std::string &host, std::string &ext) {
-    std::string name = host;
-    size_t lead = name.find_first_not_of('.');
-    name = lead == std::string::npos ? "" : name.substr(lead);
-    size_t dot = name.rfind('.');
-    std::string base = dot == std::string::npos ? name : name.substr(0, dot);
-    std::string e = dot == std::string::npos ? "" : name.substr(dot + 1);
-    auto clean = [](const std::string &s, size_t max) {
-        std::string out;
-        for (unsigned char c : s) {
-            if (out.size() >= max) break;
+// The stem (up to 6 characters) and extension (up to 3) an alias is made of: the name without
+// leading dots, split at its last dot, spaces and dots dropped, other invalid characters as "_".
+void AliasStem(const std::string &host, char stem[6], size_t &stemLen, char ext[3], size_t &extLen) {
+    const size_t lead = host.find_first_not_of('.');
+    const size_t begin = lead == std::string::npos ? host.size() : lead;
+    size_t dot = host.rfind('.');
+    if (dot == std::string::npos || dot < begin) dot = host.size();
+    auto clean = [&](size_t from, size_t to, char *out, size_t max) {
+        size_t n = 0;
+        for (size_t i = from; i < to && n < max; ++i) {
+            const unsigned char c = (unsigned char)host[i];
             if (c == ' ' || c == '.') continue;
-            out += ValidDosChar(c) ? (char)std::toupper(c) : '_';
+            out[n++] = ValidDosChar(c) ? (char)std::toupper(c) : '_';
         }
-        return out;
+        return n;
     };
-    ext = clean(e, 3);
-    std::string b = clean(base, 6);
-    return b.empty() ? "_" : b;
+    extLen = dot < host.size() ? clean(dot + 1, host.size(), ext, 3) : 0;
+    stemLen = clean(begin, dot, stem, 6);
+    if (stemLen == 0) {
+        stem[0] = '_';
+        stemLen = 1;
+    }
 }
+
+uint32_t HashDos(const char *s, size_t n) {
+    uint32_t h = 2166136261u;
+    for (size_t i = 0; i < n; ++i) h = (h ^ (unsigned char)s[i]) * 16777619u;
+    return h;
+}
+
+// The slot of t's index holding this DOS name, or the free slot where it would go.
+size_t SlotOf(const FolderTable &t, const char *dos, size_t len) {
+    const size_t mask = t.byDos.size() - 1;
+    for (size_t i = HashDos(dos, len) & mask;; i = (i + 1) & mask) {
+        const uint32_t v = t.byDos[i];
+        if (!v) return i;
+        const std::string &d = t.entries[v - 1].dos;
+        if (d.size() == len && !std::memcmp(d.data(), dos, len)) return i;
+    }
+}
+
+bool HostLess(const FolderEntry &e, const std::string &host) { return e.host < host; }
+
+// Whether host is in t with an alias.
+bool AliasedIn(const FolderTable &t, const std::string &host) {
+    auto it = std::lower_bound(t.entries.begin(), t.entries.end(), host, HostLess);
+    return it != t.entries.end() && it->host == host && it->aliased;
+}
+
+// The alias the folder's previous table gave host, or nullptr.
+const std::string *PreviousAlias(const FolderTable *prev, const std::string &host) {
+    if (!prev) return nullptr;
+    auto it = std::lower_bound(prev->entries.begin(), prev->entries.end(), host, HostLess);
+    if (it != prev->entries.end() && it->host == host && it->aliased) return &it->dos;
+    auto g = std::lower_bound(prev->ghosts.begin(), prev->ghosts.end(), host,
+                              [](const auto &p, const std::string &h) { return p.first < h; });
+    if (g != prev->ghosts.end() && g->first == host) return &g->second;
+    return nullptr;
+}
+
+bool HandsOutAliases(const FolderTable &t) {
+    if (!t.ghosts.empty()) return true;
+    for (const FolderEntry &e : t.entries)
+        if (e.aliased) return true;
+    return false;
+}
+
+// Per alias stem and extension, the next number to try, so that many names sharing a stem
+// stay linear. Keys pack the stem's 6 and the extension's 3 characters at 7 bits each (every
+// valid character is 0x21..0x7E, so 0 marks "none"): open addressing, no allocation per stem.
+class StemNumbers {
+public:
+    void Reset(size_t names) {
+        size_t cap = 16;
+        while (cap < 2 * names) cap *= 2;
+        keys_.assign(cap, 0);
+        next_.resize(cap);
+        if (cap > 65536 && keys_.capacity() > 4 * cap) {  // after a huge folder
+            keys_.shrink_to_fit();
+            next_.shrink_to_fit();
+        }
+    }
+    int &At(const char *stem, size_t stemLen, const char *ext, size_t extLen) {
+        uint64_t key = 0;
+        for (size_t i = 0; i < 6; ++i) key = key << 7 | (i < stemLen ? (unsigned char)stem[i] : 0);
+        for (size_t i = 0; i < 3; ++i) key = key << 7 | (i < extLen ? (unsigned char)ext[i] : 0);
+        const size_t mask = keys_.size() - 1;
+        for (size_t i = (size_t)((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;; i = (i + 1) & mask) {
+            if (keys_[i] == key) return next_[i];
+            if (!keys_[i]) {
+                keys_[i] = key;
+                return next_[i] = 1;
+            }
+        }
+    }
+
+private:
+    std::vector<uint64_t> keys_;
+    std::vector<int> next_;
+};
 
 // Reads the folder through dirfd when it is open (no second path lookup), else by its path.
 // The entries come straight from getdents64 into one reused buffer: no directory stream to
-// allocate and free per folder.
+// allocate and free per folder. prev is the folder's previous table (its aliases are kept).
 std::shared_ptr<FolderTable> BuildFolder(const std::string &hostDir, const struct stat &st,
-                                         int dirfd) {
+                                         int dirfd, const FolderTable *prev) {
     // dirfd itself is read: its users only look names up relative to it, which its offset
     // does not affect.
     int fd = dirfd;
@@ -177,10 +258,19 @@ std::shared_ptr<FolderTable> BuildFolder(const std::string &hostDir, const struc
     t->ino = st.st_ino;
     t->dev = st.st_dev;
     alignas(8) static thread_local char buf[32768];
-    // Gathered in a list that keeps its room between folders, then moved into a table of the
-    // exact size: one allocation per folder instead of one per doubling.
-    static thread_local std::vector<FolderEntry> gathered;
-    gathered.clear();
+    // The names are gathered in one text that keeps its room between folders and sorted as
+    // indices; each entry is then made once, in order, in a table of the exact size.
+    struct Raw {
+        size_t off;
+        uint16_t len;
+        unsigned char dtype;
+        ino_t ino;
+    };
+    static thread_local std::string names;
+    static thread_local std::vector<Raw> raw;
+    static thread_local std::vector<uint32_t> order;
+    names.clear();
+    raw.clear();
     for (;;) {
         ssize_t n = getdents64(fd, buf, sizeof buf);
         if (n <= 0) break;  // the end, or a read error: what was read so far stands
@@ -188,84 +278,123 @@ std::shared_ptr<FolderTable> BuildFolder(const std::string &hostDir, const struc
             const auto *e = reinterpret_cast<const struct dirent64 *>(buf + off);
             off += e->d_reclen;
             if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
-            gathered.push_back({e->d_name, std::string(), e->d_type, (ino_t)e->d_ino});
+            const size_t len = std::strlen(e->d_name);
+            raw.push_back({names.size(), (uint16_t)len, e->d_type, (ino_t)e->d_ino});
+            names.append(e->d_name, len);
         }
     }
     if (fd != dirfd) close(fd);
-    t->entries.reserve(gathered.size());
-    for (FolderEntry &e : gathered) t->entries.push_back(std::move(e));
-    gathered.clear();
-    if (gathered.capacity() > 65536) gathered.shrink_to_fit();  // after a huge folder
-    t->byDos.reserve(t->entries.size());
-    std::sort(t->entries.begin(), t->entries.end(),
-              [](const FolderEntry &a, const FolderEntry &b) { return a.host < b.host; });
-    // The folder's handed-out aliases; a folder gets its map only once it hands one out, so
-    // the many folders that need none (and the bound on how many maps are kept) cost nothing.
-    auto &allSticky = S().sticky;
-    auto stickyIt = allSticky.find(hostDir);
-    std::unordered_map<std::string, std::string> *sticky =
-        stickyIt == allSticky.end() ? nullptr : &stickyIt->second;
+    order.resize(raw.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = (uint32_t)i;
+    auto nameOf = [](const Raw &r) { return std::string_view(names.data() + r.off, r.len); };
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return nameOf(raw[a]) < nameOf(raw[b]); });
+    t->entries.reserve(raw.size());
+    for (uint32_t i : order) {
+        const Raw &r = raw[i];
+        t->entries.push_back({std::string(nameOf(r)), std::string(), r.dtype, r.ino, false});
+    }
+    if (names.capacity() > (1u << 20)) {  // after a huge folder
+        names = std::string();
+        raw = std::vector<Raw>();
+        order = std::vector<uint32_t>();
+    }
+    const size_t count = t->entries.size();
+    if (count) {
+        size_t cap = 4;
+        while (cap < 2 * count) cap *= 2;
+        t->byDos.assign(cap, 0);
+    }
     // Native names first: a name that is its own 8.3 form wins its name over a case twin.
-    std::vector<size_t> need;
-    for (size_t i = 0; i < t->entries.size(); ++i) {
+    static thread_local std::vector<size_t> need, fresh;
+    need.clear();
+    fresh.clear();
+    for (size_t i = 0; i < count; ++i) {
         FolderEntry &fe = t->entries[i];
         std::string n = Native83(fe.host);
         if (n.empty()) continue;
-        auto [it, added] = t->byDos.try_emplace(n, i);
-        if (added) {
+        const size_t slot = SlotOf(*t, n.data(), n.size());
+        const uint32_t owner = t->byDos[slot];
+        if (!owner) {
             fe.dos = std::move(n);
-        } else if (fe.host == n && t->entries[it->second].host != n) {
-            t->entries[it->second].dos.clear();
+            t->byDos[slot] = (uint32_t)i + 1;
+        } else if (fe.host == n && t->entries[owner - 1].host != n) {
             fe.dos = n;
-            it->second = i;
+            t->byDos[slot] = (uint32_t)i + 1;
+            t->entries[owner - 1].dos.clear();
         }
     }
-    for (size_t i = 0; i < t->entries.size(); ++i)
+    for (size_t i = 0; i < count; ++i)
         if (t->entries[i].dos.empty()) need.push_back(i);
     // Aliases handed out before keep their names while still free.
-    std::vector<size_t> fresh;
     for (size_t i : need) {
         FolderEntry &fe = t->entries[i];
-        auto s = sticky ? sticky->find(fe.host) : decltype(sticky->find(fe.host)){};
-        if (sticky && s != sticky->end() && !t->byDos.count(s->second)) {
-            fe.dos = s->second;
-            t->byDos[fe.dos] = i;
-        } else {
-            fresh.push_back(i);
+        if (const std::string *a = PreviousAlias(prev, fe.host)) {
+            const size_t slot = SlotOf(*t, a->data(), a->size());
+            if (!t->byDos[slot]) {
+                fe.dos = *a;
+                fe.aliased = true;
+                t->byDos[slot] = (uint32_t)i + 1;
+                continue;
+            }
         }
+        fresh.push_back(i);
     }
-    // Per stem, the next number to try: many names sharing a stem stay linear.
-    std::unordered_map<std::string, int> nextNumber;
+    static thread_local StemNumbers nextNumber;
+    if (!fresh.empty()) nextNumber.Reset(fresh.size());
     for (size_t i : fresh) {
         FolderEntry &fe = t->entries[i];
-        std::string ext;
-        std::string stem = AliasStem(fe.host, ext);
-        int &start = nextNumber[stem + "." + ext];
-        if (start == 0) start = 1;
+        char stem[6], ext[3];
+        size_t stemLen, extLen;
+        AliasStem(fe.host, stem, stemLen, ext, extLen);
+        int &start = nextNumber.At(stem, stemLen, ext, extLen);
         for (int n = start; n < 10000000; ++n) {
-            std::string num = "~" + std::to_string(n);
-            std::string base = stem.substr(0, std::min(stem.size(), 8 - num.size())) + num;
-            std::string cand = ext.empty() ? base : base + "." + ext;
-            if (!t->byDos.count(cand)) {
-                fe.dos = cand;
-                t->byDos[cand] = i;
+            char num[12];
+            const int numLen = std::snprintf(num, sizeof num, "~%d", n);
+            const size_t keep = std::min(stemLen, (size_t)(8 - numLen));
+            char cand[13];
+            size_t len = 0;
+            std::memcpy(cand, stem, keep);
+            len = keep;
+            std::memcpy(cand + len, num, (size_t)numLen);
+            len += (size_t)numLen;
+            if (extLen) {
+                cand[len++] = '.';
+                std::memcpy(cand + len, ext, extLen);
+                len += extLen;
+            }
+            const size_t slot = SlotOf(*t, cand, len);
+            if (!t->byDos[slot]) {
+                fe.dos.assign(cand, len);
+                fe.aliased = true;
+                t->byDos[slot] = (uint32_t)i + 1;
                 start = n + 1;
                 break;
             }
         }
-        if (!sticky) sticky = &allSticky[hostDir];
-        (*sticky)[fe.host] = fe.dos;
     }
-    if (sticky && sticky->size() > 4 * t->entries.size() + 64) {  // forget names long gone
-        std::unordered_map<std::string, std::string> keep;
-        for (const auto &fe : t->entries)
-            if (!Native83(fe.host).size() || fe.dos != Native83(fe.host)) keep[fe.host] = fe.dos;
-        sticky->swap(keep);
+    // Names the previous table handed out to host names gone (or now plainly named) stay
+    // remembered, up to a bound: past it only the current aliases are kept.
+    if (prev) {
+        for (const FolderEntry &pe : prev->entries)
+            if (pe.aliased && !AliasedIn(*t, pe.host)) t->ghosts.emplace_back(pe.host, pe.dos);
+        for (const auto &g : prev->ghosts)
+            if (!AliasedIn(*t, g.first)) t->ghosts.push_back(g);
+        size_t aliases = 0;
+        for (const FolderEntry &fe : t->entries) aliases += fe.aliased;
+        if (aliases + t->ghosts.size() > 4 * count + 64) t->ghosts.clear();
+        std::sort(t->ghosts.begin(), t->ghosts.end());
     }
     return t;
 }
 
 }  // namespace
+
+const FolderEntry *FolderTable::Find(const char *dos, size_t len) const {
+    if (byDos.empty()) return nullptr;
+    const uint32_t v = byDos[SlotOf(*this, dos, len)];
+    return v ? &entries[v - 1] : nullptr;
+}
 
 std::string UpperAscii(std::string s) {
     for (char &c : s)
@@ -284,7 +413,7 @@ void ResetDrives() {
     for (auto &d : s.drives) d = Drive{};
     s.current = 2;
     s.folders.clear();
-    s.sticky.clear();
+    s.retired.clear();
     s.windowsDir.clear();
     s.programDir.clear();
 }
@@ -415,6 +544,19 @@ std::string FormatDosPath(int drive, const std::vector<std::string> &comps) {
 
 namespace {
 
+// Takes a folder's table out of the cache; one that hands out aliases is kept aside (up to a
+// bound) so that the folder's next table gives the same names.
+void Retire(const std::string &hostDir) {
+    State &s = S();
+    auto it = s.folders.find(hostDir);
+    if (it == s.folders.end()) return;
+    if (HandsOutAliases(*it->second)) {
+        if (s.retired.size() >= 4 * kMaxFolders) s.retired.clear();
+        s.retired[hostDir] = std::move(it->second);
+    }
+    s.folders.erase(it);
+}
+
 std::shared_ptr<const FolderTable> LookupFolder(const std::string &hostDir, bool revalidate,
                                                 int dirfd, struct stat *status = nullptr) {
     State &s = S();
@@ -438,15 +580,19 @@ std::shared_ptr<const FolderTable> LookupFolder(const std::string &hostDir, bool
             return it->second;
         }
     }
-    auto t = BuildFolder(hostDir, st, dirfd);
+    // The table being replaced, or the one retired from the cache, hands on its aliases.
+    const FolderTable *prev = it != s.folders.end() ? it->second.get() : nullptr;
+    auto retired = prev ? s.retired.end() : s.retired.find(hostDir);
+    if (retired != s.retired.end()) prev = retired->second.get();
+    auto t = BuildFolder(hostDir, st, dirfd, prev);
     if (!t) return nullptr;
+    if (retired != s.retired.end()) s.retired.erase(retired);
     if (s.folders.size() >= kMaxFolders && !s.folders.count(hostDir)) {
         // Drop the least recently used half.
         std::vector<std::pair<int, std::string>> order;
         for (auto &kv : s.folders) order.push_back({kv.second->lastUse, kv.first});
         std::sort(order.begin(), order.end());
-        for (size_t i = 0; i < order.size() / 2; ++i) s.folders.erase(order[i].second);
-        if (s.sticky.size() > 4 * kMaxFolders) s.sticky.clear();
+        for (size_t i = 0; i < order.size() / 2; ++i) Retire(order[i].second);
     }
     t->lastUse = ++s.useClock;
     s.folders[hostDir] = t;
@@ -464,7 +610,7 @@ std::shared_ptr<const FolderTable> GetFolderAt(const std::string &hostDir, int d
     return LookupFolder(hostDir, true, dirfd, status);
 }
 
-void ForgetFolder(const std::string &hostDir) { S().folders.erase(hostDir); }
+void ForgetFolder(const std::string &hostDir) { Retire(hostDir); }
 
 unsigned ResolveComps(int drive, const std::vector<std::string> &comps, std::string &host,
                       bool lastMayBeMissing, ResolvedTail *tail) {
@@ -490,12 +636,11 @@ unsigned ResolveComps(int drive, const std::vector<std::string> &comps, std::str
         auto t = GetFolder(host, false);
         const FolderEntry *hit = nullptr;
         if (t) {
-            auto f = t->byDos.find(c);
-            if (f == t->byDos.end()) {
+            hit = t->Find(c);
+            if (!hit) {
                 t = GetFolder(host, true);  // the folder may have changed since it was read
-                if (t) f = t->byDos.find(c);
+                if (t) hit = t->Find(c);
             }
-            if (t && f != t->byDos.end()) hit = &t->entries[f->second];
         }
         std::string next = host == "/" ? "/" : host + "/";
         if (tail) {  // shift: the previous folder becomes the parent

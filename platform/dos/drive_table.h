@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -23,12 +24,15 @@ struct Drive {
 };
 
 // One host folder seen as DOS names. Entries are sorted by host name; aliases are assigned in
-// that order, so the same folder contents always give the same names.
+// that order, so the same folder contents always give the same names. An alias handed out
+// stays with its host name while the process lives (and the name is free): each table carries
+// the aliases of the one it replaced.
 struct FolderEntry {
     std::string host;  // host name
     std::string dos;   // 8.3 name, upper case
     unsigned char dtype;
-    ino_t ino = 0;  // as the listing gave it
+    ino_t ino = 0;         // as the listing gave it
+    bool aliased = false;  // dos is an alias, not the host name's own 8.3 form
 };
 struct FolderTable {
     std::string hostDir;
@@ -36,8 +40,16 @@ struct FolderTable {
     ino_t ino = 0;
     dev_t dev = 0;
     std::vector<FolderEntry> entries;
-    std::unordered_map<std::string, size_t> byDos;  // dos name -> index
+    // DOS name -> entry: open addressing over a power-of-two number of slots, each an entry
+    // index + 1 (0 = free). One allocation per folder instead of one per name.
+    std::vector<uint32_t> byDos;
+    // Aliases handed out to host names not in the folder now (by host name), for when they
+    // come back.
+    std::vector<std::pair<std::string, std::string>> ghosts;
     int lastUse = 0;
+    // The entry with this upper-case DOS name, or nullptr.
+    const FolderEntry *Find(const char *dos, size_t len) const;
+    const FolderEntry *Find(const std::string &dos) const { return Find(dos.data(), dos.size()); }
 };
 
 void SetupDrives(const PlatformConfig &cfg);
