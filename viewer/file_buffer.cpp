@@ -35,6 +35,14 @@ int s_scopeDepth = 0;
 HFILE s_heldFile = HFILE_ERROR;
 char s_heldPath[PATH_SIZE];
 
+// What a block read found out about the file, for the outermost call to act on; how deep the
+// public calls are nested; and whether the restart after a change is being read (a file still
+// being written would otherwise be found changed again and again).
+bool s_fileChanged = false;
+bool s_fileVanished = false;
+int s_callDepth = 0;
+bool s_restarting = false;
+
 int Ask(LPCSTR text, LPCSTR caption, UINT type) {
     ReleaseBlockFile();  // a message box runs messages
     HWND owner = GetFocus();
@@ -243,18 +251,21 @@ void ReleaseBlockFile() {
     s_heldPath[0] = 0;
 }
 
-UINT ReadBlock() {
+static UINT ReadBlockBody() {
     ReadCursor(g_file.path[0]);
     HFILE f = HFILE_ERROR;
+    bool openedByPath = false;
     if (s_heldFile != HFILE_ERROR && strcmp(s_heldPath, g_file.path) == 0) {
         f = s_heldFile;
     } else {
         ReleaseBlockFile();  // another file was made current
         f = _lopen(g_file.path, OF_READ | OF_SHARE_DENY_WRITE);
         if (f == HFILE_ERROR) {
+            s_fileVanished = true;
             RestoreCursor();
             return kReadFailed;
         }
+        openedByPath = true;
         if (s_scopeDepth > 0) {
             s_heldFile = f;
             lstrcpyn(s_heldPath, g_file.path, PATH_SIZE);
@@ -280,13 +291,32 @@ UINT ReadBlock() {
         ReportFatal("Fatal File Read Error");
         return kReadFailed;
     }
-    // A short read means the end (the file may have shrunk since it was opened); after a full
-    // one the end is reached when the file is no longer than the bytes read so far.
+    // A short read means the end; after a full one the end is reached when the file is no
+    // longer than the bytes read so far.
+    int64_t length = -1;
     if (n < kBlockReadBytes) {
         g_fb.eofReached = TRUE;
+        // The end lies where the record says, or the length is asked (the file changed, or
+        // its size does not tell its length).
+        if (g_file.blockOffset + (int64_t)n != g_file.fileSize) length = _lfilelength(f);
     } else {
-        int64_t length = _lfilelength(f);
+        length = _lfilelength(f);
         g_fb.eofReached = length >= 0 && g_file.blockOffset + (int64_t)n >= length;
+    }
+    if (!s_restarting) {
+        bool changed = length >= 0 && length != g_file.fileSize;
+        // A file rewritten to the same size: its time, once for each opening by path (files
+        // are opened again at every message).
+        if (!changed && openedByPath && g_file.fileTime) {
+            int64_t mtime = _lfiletime(f);
+            changed = mtime >= 0 && mtime != g_file.fileTime;
+        }
+        if (changed) {
+            s_fileChanged = true;
+            closeFile();
+            RestoreCursor();
+            return kReadFailed;
+        }
     }
     buf[n] = 0;
     g_fb.bytesInBlock = (WORD)n;
@@ -335,7 +365,7 @@ int64_t LineOffset(LONG line) {
     return g_file.blockOffset + Lines()[i];
 }
 
-int SyncPage(BOOL restart) {
+static int SyncPageBody(BOOL restart) {
     BlockFileScope scope;
     if (g_fb.pageLines < 1) g_fb.pageLines = kDefaultPageLines;
     if (restart || !g_fb.loaded) {
@@ -448,7 +478,7 @@ int SyncPage(BOOL restart) {
     return 0;
 }
 
-int ResetBuffer(BOOL resetModes) {
+static int ResetBufferBody(BOOL resetModes) {
     if (resetModes) {
         g_viewModes.hex = FALSE;
         g_viewModes.binary = FALSE;
@@ -475,7 +505,7 @@ int ResetBuffer(BOOL resetModes) {
     return SyncPage(TRUE);
 }
 
-int GotoOffset(int64_t offset) {
+static int GotoOffsetBody(int64_t offset) {
     BlockFileScope scope;
     if (offset < 0) offset = 0;
     // A recorded block that starts at the offset, or the one before the first starting after.
@@ -518,7 +548,7 @@ int GotoOffset(int64_t offset) {
     return SyncPage(FALSE);
 }
 
-int RestartAtTopOffset() {
+static int RestartAtTopOffsetBody() {
     BlockFileScope scope;
     bool toEnd = g_file.topLine == kEndLine;
     int64_t offset = 0;
@@ -535,4 +565,76 @@ int RestartAtTopOffset() {
         return SyncPage(FALSE);
     }
     return GotoOffset(offset);
+}
+
+namespace {
+
+// The file changed under the buffer: the record is taken again and the view starts again at
+// line 1 of the file as it is now, as when a view whose file changed gets the focus back. The
+// block read by the held handle may be of a file since replaced, so the file is opened again
+// by its path.
+void RestartChangedFile() {
+    s_fileChanged = false;
+    ReleaseBlockFile();
+    if (!RefillFileRecord()) {
+        s_fileVanished = true;
+        return;
+    }
+    g_file.topLine = 1;
+    g_file.blockOffset = 0;
+    s_restarting = true;
+    ResetBufferBody(FALSE);
+    s_restarting = false;
+    if (g_fbHooks.fileRestarted) g_fbHooks.fileRestarted();
+}
+
+// Runs one public call of the buffer; the outermost acts on what the reads found out.
+template <class Body>
+int Outermost(Body body) {
+    ++s_callDepth;
+    int r = body();
+    if (s_callDepth > 1) {
+        --s_callDepth;
+        return r;
+    }
+    bool failed = false;
+    if (s_fileChanged) {
+        failed = true;
+        RestartChangedFile();
+    }
+    if (s_fileVanished) {
+        failed = true;
+        s_fileVanished = false;
+        s_fileChanged = false;
+        if (g_fbHooks.fileVanished) g_fbHooks.fileVanished();
+    }
+    --s_callDepth;
+    return failed ? -1 : r;
+}
+
+}  // namespace
+
+UINT ReadBlock() {
+    UINT n = 0;
+    int r = Outermost([&n]() {
+        n = ReadBlockBody();
+        return n == kReadFailed ? -1 : 0;
+    });
+    return r < 0 ? kReadFailed : n;
+}
+
+int SyncPage(BOOL restart) {
+    return Outermost([restart]() { return SyncPageBody(restart); });
+}
+
+int ResetBuffer(BOOL resetModes) {
+    return Outermost([resetModes]() { return ResetBufferBody(resetModes); });
+}
+
+int GotoOffset(int64_t offset) {
+    return Outermost([offset]() { return GotoOffsetBody(offset); });
+}
+
+int RestartAtTopOffset() {
+    return Outermost([]() { return RestartAtTopOffsetBody(); });
 }

@@ -38,6 +38,7 @@ struct FileBlock {
     char dateText[16];     // "%02d%s%02d %02d:%02d": day, month, year - 1900, hour, minute
     INT16 hColumn;         // first display column shown (0 to 255)
     char attrText[8];      // "R", "A", "S", "H" as set
+    int64_t fileTime;      // modification time in seconds when the record was taken; 0 unknown
 };
 
 // The rest of the buffer's state.
@@ -88,6 +89,13 @@ struct FileBufferHooks {
     void (*markViewClosing)(); // the active view is being closed (file too large)
     // Message boxes of the buffer (the mode question, "File too large"); MessageBox when null.
     int (*messageBox)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+    // A block read found the file no longer what the buffer was built on (its length or time
+    // differ from the file block): the record was taken again and the buffer restarted at
+    // line 1. The view repaints and drops what belonged to the old page.
+    void (*fileRestarted)();
+    // The file could not be opened for a block read (it vanished): the view decides, after
+    // the current message, whether it goes.
+    void (*fileVanished)();
 };
 
 extern FileBlock g_file;
@@ -102,6 +110,9 @@ void InitFileBuffer();
 // Fills the file block for a file about to be viewed: path, size, date and attribute texts,
 // block offset 0, top line 1, column 0. FALSE when the file cannot be opened.
 BOOL FillFileBlock(LPCSTR dosPath);
+// Takes the size, date, time and attributes of the file block's file again, leaving the place
+// in it alone. FALSE when the file cannot be opened.
+BOOL RefillFileRecord();
 
 // Makes the block holding the top line to top line + pageLines current and formats the page.
 // With restart (or when nothing was loaded since the last reset) starts at the file's start.
@@ -115,6 +126,14 @@ int GotoOffset(int64_t offset);
 // Resets and returns to the top line's file offset; used after every change of mode.
 int RestartAtTopOffset();
 // Reads the block at the block offset; the bytes read, or kReadFailed.
+//
+// A read also tells whether the file is still the one the buffer was built on: a short read
+// that ends elsewhere than the recorded size, a length after a full read that differs from it,
+// or (at the first read that opens the file by path) another modification time. Then the
+// call that the user's action started (the outermost of SyncPage, ResetBuffer, GotoOffset,
+// RestartAtTopOffset, ReadBlock) takes the record again, restarts at line 1, runs the
+// fileRestarted hook and fails (-1 or kReadFailed) so that nothing goes on with the old
+// place. A file that cannot be opened runs the fileVanished hook the same way.
 UINT ReadBlock();
 
 // While one of these lives, ReadBlock keeps the view's file open between its reads instead of

@@ -128,6 +128,32 @@ void MeasureFor(HWND window) {
 void ClearSelectionHook() { g_selection = ViewSelection{}; }
 void MarkViewClosingHook() { g_view.closingWindow = g_view.current; }
 
+// Posted to the current view when a block read could not open its file: the focus rule is run
+// for it once the message that read has ended (a view is not closed under its own handling).
+constexpr UINT kRecheckViewFile = WM_USER + 40;
+
+// The live file block is the current view's own (not a file being opened into a new view).
+bool LiveFileIsCurrentViews() {
+    return g_view.current && g_view.winData && g_view.fileLoaded && !g_view.openingFile &&
+           lstrcmp(g_view.winData->file.path, g_file.path) == 0;
+}
+
+// The buffer found the current view's file changed and started again at line 1: what the
+// focus rule drops with the old place goes too, and the whole view (status line included) is
+// drawn again.
+void FileRestartedHook() {
+    if (!LiveFileIsCurrentViews()) return;
+    g_view.winData->fileTime = g_file.fileTime;
+    g_selection = ViewSelection{};
+    if (g_view.vScroll) SetScrollPos(g_view.vScroll, SB_CTL, 0, TRUE);
+    g_view.lastTopPercent = g_view.lastBottomPercent = -1;
+    InvalidateRect(g_view.current, nullptr, TRUE);
+}
+
+void FileVanishedHook() {
+    if (LiveFileIsCurrentViews()) PostMessage(g_view.current, kRecheckViewFile, 0, 0);
+}
+
 // The settings' view font and colours for a view that has none of its own yet.
 void DefaultLook() {
     g_view.font = g_settings.Font.handle ? g_settings.Font.handle
@@ -536,6 +562,7 @@ BOOL RestoreViewStateEx(HWND window, BOOL force, BOOL painting) {
         if (wd->vScroll) SetScrollPos(wd->vScroll, SB_CTL, 0, TRUE);
     }
     wd->fileTime = mtime;
+    wd->file.fileTime = mtime;
     g_file = wd->file;
     g_viewModes.hex = wd->hex;
     g_viewModes.binary = wd->binary;
@@ -732,6 +759,8 @@ void InitViewerState() {
     InstallPageHooks();
     g_fbHooks.clearSelection = ClearSelectionHook;
     g_fbHooks.markViewClosing = MarkViewClosingHook;
+    g_fbHooks.fileRestarted = FileRestartedHook;
+    g_fbHooks.fileVanished = FileVanishedHook;
     g_view.vBarOption = TRUE;
     g_view.lastTopPercent = g_view.lastBottomPercent = -1;
     if (g_viewModes.tabSize < 1) g_viewModes.tabSize = (INT16)(g_settings.Tabs > 0 ? g_settings.Tabs : 8);
@@ -858,6 +887,15 @@ LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_MDIACTIVATE:
         if (wParam) g_view.ignoreClick = TRUE;
         break;
+    case kRecheckViewFile:
+        // The focus rule: a file that cannot be opened closes the view, a changed one starts
+        // again at line 1, an unchanged one keeps its place.
+        if (hwnd == g_view.current && g_view.fileLoaded && !g_view.messageBoxUp &&
+            !g_modeQuestion.questionUp) {
+            SaveViewState(hwnd);
+            if (RestoreViewState(hwnd, TRUE)) InvalidateRect(hwnd, nullptr, TRUE);
+        }
+        return 0;
     case WM_COMMAND:
         if (LOWORD(wParam) == 32) {
             ShowWindow(hwnd, SW_MINIMIZE);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <sys/wait.h>
+#include <utime.h>
 
 #include "common/temp_drive.h"
 #include "common/viewer_blocks.h"
@@ -386,6 +387,74 @@ TEST_F(FileBufferTest, TheFileIsOpenOnlyWhileBlocksAreRead) {
         EXPECT_FALSE(NobodyHasItOpen("D:\\B.TXT"));  // held by the scope
     }
     EXPECT_TRUE(NobodyHasItOpen("D:\\B.TXT"));
+}
+
+
+int g_restarts = 0;
+
+// A file changed between two messages: the next block read notices and the buffer starts
+// again at line 1 of the file as it is now, with the record taken again; an unchanged file
+// keeps its place.
+TEST_F(FileBufferTest, FileChangedBetweenReadsStartsAgainAtLineOne) {
+    const std::string original = NumberedLines(20000);  // 240,000 bytes, several blocks
+    std::string upper = original;
+    for (size_t i = 0; i < upper.size(); i += 12) upper.replace(i, 4, "LINE");
+    struct Case {
+        const char *what;
+        std::string now;  // the file's new bytes
+        bool moveTime;    // its time is set apart from the original's
+        bool restarts;
+        const char *firstLine;
+    } cases[] = {
+        {"shrunk", "short\nfile\n", false, true, "short"},
+        {"grown", original + NumberedLines(5), false, true, "line 000001"},
+        {"same size, new time", upper, true, true, "LINE 000001"},
+        {"unchanged", original, false, false, nullptr},
+    };
+    const std::string host = (drives_.folder('D') / "FILE.TXT").string();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Open(original), 0);
+        struct utimbuf old = {1000000000, 1000000000};
+        ASSERT_EQ(utime(host.c_str(), &old), 0);
+        ASSERT_TRUE(RefillFileRecord());
+        g_file.topLine = 10000;
+        ASSERT_EQ(SyncPage(FALSE), 0);
+        std::ofstream(host, std::ios::binary | std::ios::trunc) << c.now;
+        struct utimbuf now = {c.moveTime ? 1100000000 : 1000000000,
+                              c.moveTime ? 1100000000 : 1000000000};
+        ASSERT_EQ(utime(host.c_str(), &now), 0);
+        g_restarts = 0;
+        g_fbHooks.fileRestarted = []() { ++g_restarts; };
+        g_file.topLine = 15000;  // in a block not read yet
+        int r = SyncPage(FALSE);
+        g_fbHooks.fileRestarted = nullptr;
+        EXPECT_EQ(g_file.fileSize, (int64_t)(c.restarts ? c.now.size() : original.size()));
+        if (c.restarts) {
+            EXPECT_EQ(r, -1);
+            EXPECT_EQ(g_restarts, 1);
+            EXPECT_EQ(g_file.topLine, 1);
+            EXPECT_EQ(g_fb.curBlock, 0u);
+            EXPECT_EQ(g_fb.blockCount, 0u);
+            EXPECT_EQ(LineText(1), c.firstLine);
+            EXPECT_EQ(g_file.fileTime, c.moveTime ? 1100000000 : 1000000000);
+        } else {
+            EXPECT_EQ(r, 0);
+            EXPECT_EQ(g_restarts, 0);
+            EXPECT_EQ(g_file.topLine, 15000);
+            EXPECT_EQ(LineText(15000), "line 015000");
+        }
+        EXPECT_TRUE(NobodyHasItOpen("D:\\FILE.TXT"));
+    }
+    // After a restart the buffer walks the new file: the grown one ends at its new last line.
+    ASSERT_EQ(Open(original), 0);
+    std::ofstream(host, std::ios::binary | std::ios::app) << "tail\n";
+    g_file.topLine = kEndLine;
+    EXPECT_EQ(SyncPage(FALSE), -1);
+    g_file.topLine = kEndLine;
+    ASSERT_EQ(SyncPage(FALSE), 0);
+    EXPECT_EQ(g_fb.lastLine, 20001);
+    EXPECT_EQ(LineText(20001), "tail");
 }
 
 }  // namespace

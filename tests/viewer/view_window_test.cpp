@@ -19,6 +19,7 @@
 #include "viewer/doc_windows.h"
 #include "viewer/file_buffer.h"
 #include "viewer/format_page.h"
+#include "viewer/scroll.h"
 #include "viewer/view_window.h"
 
 namespace {
@@ -224,6 +225,95 @@ TEST_F(ViewWindowTest, StatusLineDateAndAnUnchangedFileKeepsItsPlace) {
     h_->pump();
     EXPECT_EQ(g_view.current, dated);
     EXPECT_EQ(g_file.topLine, 50);
+}
+
+
+// The current view's file shrinks, grows or goes between two keys: the next block read starts
+// the view again at line 1 with the file's new size in the status line (its end is then where
+// the file now ends), or the view closes.
+TEST_F(ViewWindowTest, CurrentFileShrunkGrownOrDeletedBehindTheView) {
+    std::string a = Write("BIG.TXT", Lines("big", 30000));  // 288,894 bytes
+    std::string host = h_->driveDir('C') + "/BIG.TXT";
+    ASSERT_EQ(OpenViewWindow(a.c_str(), 0, FALSE), 1);
+    HWND view = g_view.current;
+    h_->pump();
+    h_->key("5");
+    h_->pump();
+    EXPECT_GT(g_file.topLine, 10000);
+    fs::resize_file(host, 1000);
+    h_->key("End");
+    h_->pump();
+    EXPECT_EQ(g_file.topLine, 1);
+    EXPECT_EQ(g_file.fileSize, 1000);
+    std::string t = Block("C:\\BIG.TXT");
+    EXPECT_NE(t.find("\"big 1\""), std::string::npos) << t;
+    EXPECT_NE(t.find("Size:1,000"), std::string::npos) << t;
+    // 9 lines of 6 bytes, 90 of 7, 39 of 8 and the 4 bytes "big " of line 139.
+    h_->key("End");
+    h_->pump();
+    EXPECT_EQ(g_fb.lastLine, 139);
+    t = Block("C:\\BIG.TXT");
+    EXPECT_NE(t.find("\"big 138\""), std::string::npos) << t;
+
+    // Grown behind a view of two blocks: the read of the second block sees the new length.
+    std::string g = Write("LOG.TXT", Lines("log", 5000));  // 43,893 bytes
+    std::string logHost = h_->driveDir('C') + "/LOG.TXT";
+    ASSERT_EQ(OpenViewWindow(g.c_str(), 0, FALSE), 1);
+    HWND log = g_view.current;
+    h_->pump();
+    std::ofstream(logHost, std::ios::binary | std::ios::app) << Lines("more", 30);  // 231
+    h_->key("End");
+    h_->pump();
+    EXPECT_EQ(g_file.topLine, 1);
+    EXPECT_EQ(g_file.fileSize, 44124);
+    t = Block("C:\\LOG.TXT");
+    EXPECT_NE(t.find("\"log 1\""), std::string::npos) << t;
+    EXPECT_NE(t.find("Size:44,124"), std::string::npos) << t;
+    h_->key("End");
+    h_->pump();
+    EXPECT_EQ(g_fb.lastLine, 5030);
+    t = Block("C:\\LOG.TXT");
+    EXPECT_NE(t.find("\"more 30\""), std::string::npos) << t;
+
+    // Focus elsewhere and back: the record taken by the read is the one kept, so the view
+    // keeps its place.
+    LONG top = g_file.topLine;
+    SetFocus(view);
+    h_->pump();
+    EXPECT_EQ(g_view.current, view);
+    SetFocus(log);
+    h_->pump();
+    EXPECT_EQ(g_view.current, log);
+    EXPECT_EQ(g_file.topLine, top);
+
+    // Deleted: the key's read fails and the view closes once the key is handled.
+    fs::remove(logHost);
+    h_->key("Home");
+    h_->pump();
+    EXPECT_FALSE(IsWindow(log));
+    EXPECT_EQ(g_view.current, view);
+    EXPECT_STREQ(g_file.path, "C:\\BIG.TXT");
+    EXPECT_EQ(DocWindowCount(), 1);
+}
+
+// A one-block file shrunk behind the view: switching to hex shows the new bytes with the new
+// size in the status line.
+TEST_F(ViewWindowTest, ShrunkFileSwitchedToHexShowsItsNewSize) {
+    std::string a = Write("SMALL.TXT", Lines("small", 1000));  // 9,893 bytes
+    std::string host = h_->driveDir('C') + "/SMALL.TXT";
+    ASSERT_EQ(OpenViewWindow(a.c_str(), 0, FALSE), 1);
+    h_->pump();
+    fs::resize_file(host, 40);
+    ToggleHex(g_view.current);
+    h_->pump();
+    EXPECT_TRUE(g_viewModes.hex);
+    EXPECT_EQ(g_file.fileSize, 40);
+    EXPECT_EQ(g_fb.lastLine, 3);
+    std::string t = Block("C:\\SMALL.TXT");
+    EXPECT_NE(t.find("Size:40"), std::string::npos) << t;
+    EXPECT_EQ(t.find("Size:9,893"), std::string::npos) << t;
+    EXPECT_NE(t.find("\"00000020  "), std::string::npos) << t;
+    EXPECT_EQ(t.find("\"00000030  "), std::string::npos) << t;
 }
 
 }  // namespace
