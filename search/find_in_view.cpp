@@ -156,7 +156,8 @@ int FindInView(HWND owner, int findNext, int patternLength, int interactive) {
     }
 
     if (!result) {
-        g_file.topLine = savedTop;
+        // A file that changed during the search has started again at line 1: it stays there.
+        if (!stopped) g_file.topLine = savedTop;
         g_fb.foundLine = 0;
         g_fb.foundColumn = 0;
         g_fb.foundLength = 0;

@@ -189,4 +189,17 @@ TEST_F(ViewSearch, HexLineEndsInATextViewAreRefused) {
     EXPECT_EQ(g_fb.foundColumn, 2);
 }
 
+TEST_F(ViewSearch, AFileShortenedDuringTheSearchStartsAgainAtLineOne) {
+    // The file shrinks behind the view: the search's next block read sees it, the buffer starts
+    // again at line 1, and the search stops there instead of going back to the old top line.
+    Open(Filler(20000));
+    g_file.topLine = 1500;
+    ASSERT_EQ(SyncPage(FALSE), 0);
+    drives_.write('D', "F.TXT", Filler(200));
+    EXPECT_EQ(Find("0123"), 0);
+    EXPECT_EQ(g_file.topLine, 1);
+    EXPECT_EQ(g_file.fileSize, 200 * 64);
+    for (const Box &b : g_boxes) EXPECT_NE(b.text, "Not Found.");
+}
+
 }  // namespace
