@@ -647,7 +647,7 @@ unsigned ResolveComps(int drive, const std::vector<std::string> &comps, std::str
             tail->type[0] = tail->type[1];
             tail->ino[0] = tail->ino[1];
             tail->dev[0] = tail->dev[1];
-            tail->type[1] = hit ? hit->dtype : DT_UNKNOWN;
+            tail->type[1] = hit ? (unsigned char)hit->dtype : (unsigned char)DT_UNKNOWN;
             tail->ino[1] = hit ? hit->ino : 0;
             tail->dev[1] = hit ? t->dev : 0;
         }

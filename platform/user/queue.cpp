@@ -359,7 +359,7 @@ bool FetchMessage(MSG *msg, HWND hwnd, UINT first, UINT last, UINT flags) {
         if (remove) gPosted.erase(it);
         return true;
     }
-    if (gQuit && (first == 0 && last == 0 || (WM_QUIT >= first && WM_QUIT <= last)) && !hwnd) {
+    if (gQuit && ((first == 0 && last == 0) || (WM_QUIT >= first && WM_QUIT <= last)) && !hwnd) {
         *msg = MSG{};
         msg->message = WM_QUIT;
         msg->wParam = (WPARAM)gQuitCode;

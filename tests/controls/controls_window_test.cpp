@@ -738,8 +738,9 @@ TEST_F(Controls, ScrollBarNotifiesWithItsHandle) {
     EXPECT_EQ(codes.front(), SB_LINEDOWN);
     EXPECT_EQ(codes.back(), SB_ENDSCROLL);
     for (const auto &e : g_events) {
-        if (e.msg == WM_VSCROLL)
+        if (e.msg == WM_VSCROLL) {
             EXPECT_EQ(e.from, sb);
+        }
     }
     // Held down, the arrow repeats.
     g_events.clear();

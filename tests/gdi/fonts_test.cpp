@@ -65,7 +65,7 @@ TEST_F(ScreenTest, PitchBitSetMeansVariablePitch) {
         TEXTMETRIC tm;
         GetTextMetrics(hdc, &tm);
         EXPECT_EQ((tm.tmPitchAndFamily & 1) != 0, c.variable) << c.face;
-        if (!c.variable) EXPECT_EQ(tm.tmAveCharWidth, tm.tmMaxCharWidth) << c.face;
+        if (!c.variable) { EXPECT_EQ(tm.tmAveCharWidth, tm.tmMaxCharWidth) << c.face; }
         SelectObject(hdc, old);
         DeleteObject(f);
     }
@@ -111,7 +111,7 @@ TEST_F(ScreenTest, MatchingPicksTheNearestSizeAndStyle) {
         HGDIOBJ old = SelectObject(hdc, f);
         TEXTMETRIC tm;
         GetTextMetrics(hdc, &tm);
-        if (c.wantCharHeight >= 0) EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, c.wantCharHeight) << c.face << c.height;
+        if (c.wantCharHeight >= 0) { EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, c.wantCharHeight) << c.face << c.height; }
         EXPECT_GT(tm.tmHeight, 0) << c.face;
         EXPECT_EQ(tm.tmWeight > 600, c.bold) << c.face;
         EXPECT_EQ(tm.tmItalic != 0, c.italic != 0) << c.face;

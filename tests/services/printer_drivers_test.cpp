@@ -255,8 +255,9 @@ TEST_F(CupsTest, JobGoesToLpAndTheSpoolFileIsRemoved) {
     EXPECT_EQ(sent.compare(0, runtime.size(), runtime), 0) << "spooled outside the runtime folder: " << sent;
     EXPECT_NE(access(sent.c_str(), F_OK), 0) << "spool file left behind";
     EXPECT_EQ(ReadFile(got + "/job.pdf").compare(0, 5, "%PDF-"), 0);
-    if (HaveTool("/usr/bin/pdfinfo"))
+    if (HaveTool("/usr/bin/pdfinfo")) {
         EXPECT_NE(RunTool("pdfinfo '" + got + "/job.pdf' 2>/dev/null").find("Pages:           2"), std::string::npos);
+    }
     EXPECT_FALSE(std::filesystem::exists(std::string(getenv("HOME") ? getenv("HOME") : "/nonexistent") + "/office/job.pdf"));
 }
 

@@ -64,7 +64,7 @@ protected:
         a.sun_family = AF_UNIX;
         std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
         ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-        if (!bytes.empty()) ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), (ssize_t)bytes.size());
+        if (!bytes.empty()) { ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), (ssize_t)bytes.size()); }
         close(fd);
         if (bytes.empty()) return;  // nothing for the listener to act on
         int before = plat::DroppedInstanceMessages();

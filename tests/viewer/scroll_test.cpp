@@ -252,7 +252,7 @@ TEST_F(ScrollTest, HorizontalColumnLimits) {
         g_file.hColumn = (INT16)c.from;
         HScroll(v, c.code);
         EXPECT_EQ(g_file.hColumn, c.want) << c.from << " code " << c.code;
-        if (c.want != c.from) EXPECT_EQ(GetScrollPos(g_view.hScroll, SB_CTL), c.want);
+        if (c.want != c.from) { EXPECT_EQ(GetScrollPos(g_view.hScroll, SB_CTL), c.want); }
     }
     // The keys stop at 0 and 255; the thumb reaches 256.
     g_file.hColumn = 255;
