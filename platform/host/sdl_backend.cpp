@@ -3,6 +3,7 @@
 // events until the next timer is due (no busy loop).
 #include <SDL.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -44,6 +45,33 @@ UINT VirtualKey(SDL_Keycode k) {
     };
     auto it = table.find(k);
     return it == table.end() ? 0 : it->second;
+}
+
+// The keypad without Num Lock moves the caret, as the keys printed beside its digits say.
+UINT KeypadNavigationKey(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_KP_0: return VK_INSERT;
+    case SDLK_KP_1: return VK_END;
+    case SDLK_KP_2: return VK_DOWN;
+    case SDLK_KP_3: return VK_NEXT;
+    case SDLK_KP_4: return VK_LEFT;
+    case SDLK_KP_5: return VK_CLEAR;
+    case SDLK_KP_6: return VK_RIGHT;
+    case SDLK_KP_7: return VK_HOME;
+    case SDLK_KP_8: return VK_UP;
+    case SDLK_KP_9: return VK_PRIOR;
+    case SDLK_KP_PERIOD: return VK_DELETE;
+    }
+    return 0;
+}
+
+// Letters and digits by their position when the layout's key code is none of them (a Cyrillic
+// or Greek layout), so Ctrl+C and Alt+F keep working there.
+UINT VirtualKeyFromScancode(SDL_Scancode sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return (UINT)('A' + (sc - SDL_SCANCODE_A));
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return (UINT)('1' + (sc - SDL_SCANCODE_1));
+    if (sc == SDL_SCANCODE_0) return '0';
+    return 0;
 }
 
 class SdlBackend : public Backend {
@@ -166,18 +194,36 @@ private:
         }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            UINT vk = VirtualKey(e.key.keysym.sym);
+            SDL_Keycode k = e.key.keysym.sym;
+            bool mod = (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
+            heldMods_ = e.key.keysym.mod;
+            if (e.type == SDL_KEYDOWN) lastSym_ = k;
+            UINT vk = 0;
+            if (!(e.key.keysym.mod & KMOD_NUM)) vk = KeypadNavigationKey(k);
+            bool navigation = vk != 0;
+            if (!vk) vk = VirtualKey(k);
+            bool byPosition = false;
+            if (!vk && (vk = VirtualKeyFromScancode(e.key.keysym.scancode))) byPosition = true;
             if (!vk) return false;
             bool down = e.type == SDL_KEYDOWN;
-            SDL_Keycode k = e.key.keysym.sym;
-            bool printable = (k >= 32 && k < 127) || (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE);
-            bool mod = (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
+            bool printable = !navigation &&
+                             ((k >= 32 && k < 127) || byPosition || (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE));
             // Typed characters arrive as text input, in the keyboard's own layout.
             if (printable && !mod) InputKeyHostChars(vk, down);
             else InputKey(vk, down);
             return true;
         }
         case SDL_TEXTINPUT: {
+            // With Ctrl or Alt held the key is a command (an accelerator, a menu or dialog
+            // mnemonic) and its character comes from the key itself, so the host's text for it
+            // would arrive a second time as typed text. The right Alt key is AltGr on many
+            // layouts: what it types differently from the key's own character stays typed.
+            if (heldMods_ & (KMOD_CTRL | KMOD_LALT)) return false;
+            if (heldMods_ & KMOD_RALT) {
+                const char *t = e.text.text;
+                if (t[0] && !t[1] && lastSym_ < 128 && tolower((unsigned char)t[0]) == tolower((int)lastSym_))
+                    return false;
+            }
             std::string ansi = Utf8ToAnsi(e.text.text);
             for (char c : ansi) InputChar((BYTE)c);
             return true;
@@ -205,6 +251,8 @@ private:
     SDL_Texture *tex_ = nullptr;
     SDL_Cursor *cursor_ = nullptr;
     int texW_ = 0, texH_ = 0;
+    Uint16 heldMods_ = 0;  // modifiers of the latest key event, in event order
+    SDL_Keycode lastSym_ = 0;  // the latest key pressed
     std::vector<std::string> drops_;
 };
 
