@@ -77,6 +77,9 @@ UINT VirtualKeyFromScancode(SDL_Scancode sc) {
 class SdlBackend : public Backend {
 public:
     bool start(int w, int h) {
+        // SIGINT and SIGTERM end the program as they end any other, not as a close request
+        // that could wait on a prompt nobody sees (a session ending, Ctrl+C in the terminal).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             fprintf(stderr, "quen: cannot open a window: %s\n", SDL_GetError());
             return false;
