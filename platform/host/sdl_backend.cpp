@@ -122,11 +122,12 @@ public:
     bool pump(int timeoutMs) override {
         bool any = false;
         SDL_Event e;
-        // Wait in short slices only when outside sources must be read as well.
+        // Wait in slices of at most 200 ms so outside sources (a second start's request) are
+        // read soon even while a far timer sets the timeout; the caller waits again when
+        // nothing arrived.
         if (timeoutMs != 0) {
-            bool got;
-            if (timeoutMs < 0) got = SDL_WaitEventTimeout(&e, 200) != 0;
-            else got = SDL_WaitEventTimeout(&e, timeoutMs) != 0;
+            int slice = timeoutMs < 0 || timeoutMs > 200 ? 200 : timeoutMs;
+            bool got = SDL_WaitEventTimeout(&e, slice) != 0;
             if (got) any |= handle(e);
         }
         any |= PollExternalSources(0);
