@@ -198,6 +198,31 @@ void BringWindowToTop(HWND hwnd) {
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+namespace plat {
+
+// Sizes a maximised window to fill its parent's client area (frame edges outside it), as the
+// window's WM_GETMINMAXINFO answer allows. Returns false when the window went away.
+bool PlaceMaximized(HWND hwnd, UINT swpFlags) {
+    Window *w = FromHandle(hwnd);
+    if (!w || !w->parent) return false;
+    Window *p = w->parent;
+    int pw = p->client.right - p->client.left, ph = p->client.bottom - p->client.top;
+    NcLayout l = ComputeNcLayout(w, RECT{0, 0, pw, ph});
+    int f = l.frame;
+    MINMAXINFO mmi{};
+    mmi.ptMaxSize = POINT{pw + 2 * f, ph + 2 * f};
+    mmi.ptMaxPosition = POINT{-f, -f};
+    mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+    mmi.ptMaxTrackSize = POINT{pw + 2 * f, ph + 2 * f};
+    SendMessage(hwnd, WM_GETMINMAXINFO, 0, (LPARAM)&mmi);
+    if (!FromHandle(hwnd)) return false;
+    SetWindowPos(hwnd, 0, mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x,
+                 mmi.ptMaxSize.y, SWP_FRAMECHANGED | swpFlags);
+    return FromHandle(hwnd) != nullptr;
+}
+
+}  // namespace plat
+
 BOOL ShowWindow(HWND hwnd, int cmd) {
     Window *w = FromHandle(hwnd);
     if (!w || w == Desktop()) return FALSE;
@@ -246,22 +271,9 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         if (!showMsg(TRUE)) return wasVisible;
         if (!(w->style & WS_MAXIMIZE) || (w->style & WS_MINIMIZE)) {
             if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->restoreRect = w->rect;
-            Window *p = w->parent;
-            int pw = p->client.right - p->client.left, ph = p->client.bottom - p->client.top;
             w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
             w->iconSlot = -1;
-            NcLayout l = ComputeNcLayout(w, RECT{0, 0, pw, ph});
-            int f = l.frame;
-            MINMAXINFO mmi{};
-            mmi.ptMaxSize = POINT{pw + 2 * f, ph + 2 * f};
-            mmi.ptMaxPosition = POINT{-f, -f};
-            mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
-            mmi.ptMaxTrackSize = POINT{pw + 2 * f, ph + 2 * f};
-            SendMessage(hwnd, WM_GETMINMAXINFO, 0, (LPARAM)&mmi);
-            if (!(w = FromHandle(hwnd))) return wasVisible;
-            SetWindowPos(hwnd, 0, mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxSize.x,
-                         mmi.ptMaxSize.y, SWP_SHOWWINDOW | SWP_FRAMECHANGED | swp);
-            if (!FromHandle(hwnd)) return wasVisible;
+            if (!PlaceMaximized(hwnd, SWP_SHOWWINDOW | swp)) return wasVisible;
         } else {
             SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | swp);
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/user/screen.h"
 #include "platform/user/wm.h"
@@ -212,8 +213,11 @@ void ScreenResized(int w, int h) {
     if (!gDesktop) return;
     gDesktop->rect = RECT{0, 0, w, h};
     gDesktop->client = gDesktop->rect;
+    // Maximised top-level windows follow the new screen size, without taking the activation.
+    std::vector<HWND> maximized;
     for (Window *c : gDesktop->children)
-        if ((c->style & WS_MAXIMIZE) && !(c->style & WS_MINIMIZE)) ShowWindow(c->hwnd, SW_MAXIMIZE);
+        if ((c->style & WS_MAXIMIZE) && !(c->style & WS_MINIMIZE)) maximized.push_back(c->hwnd);
+    for (HWND h : maximized) PlaceMaximized(h, SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateWindowTree(gDesktop);
 }
 

@@ -124,6 +124,8 @@ HBRUSH ClassBrush(const Window *w);
 RECT DefaultWindowRect();
 // Moves a minimised window to its icon slot.
 void PlaceIcon(Window *w);
+// Sizes a maximised window to fill its parent's client area; false when it went away.
+bool PlaceMaximized(HWND hwnd, UINT swpFlags);
 
 // Window scroll bars (scrollbars.cpp).
 void TrackWindowScrollBar(Window *w, bool vertical, POINT screenPt);

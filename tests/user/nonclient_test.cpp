@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/test_harness.h"
+#include "platform/user/input.h"
 #include "windows.h"
 
 namespace {
@@ -128,6 +129,28 @@ TEST_F(NonClientTest, MinimiseRestoreAndClose) {
     h.key("Alt+F4");
     EXPECT_NE(std::find(gEvents.begin(), gEvents.end(), "close"), gEvents.end());
     EXPECT_FALSE(IsWindow(w_));
+}
+
+TEST_F(NonClientTest, AMaximisedWindowFollowsTheScreenSizeWithoutTakingTheActivation) {
+    ShowWindow(w_, SW_SHOWMAXIMIZED);
+    h.pump();
+    HWND other = CreateWindow("NcTest", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200,
+                              100, 0, 0, 0, nullptr);
+    h.pump();
+    ASSERT_EQ(GetActiveWindow(), other);
+    const int f = GetSystemMetrics(SM_CXFRAME);
+    for (auto [sw, sh] : {std::pair{1280, 960}, std::pair{640, 480}}) {
+        plat::InputScreenResize(sw, sh);
+        h.pump();
+        RECT r;
+        GetWindowRect(w_, &r);
+        EXPECT_EQ(r.left, -f);
+        EXPECT_EQ(r.top, -f);
+        EXPECT_EQ(r.right, sw + f) << sw;
+        EXPECT_EQ(r.bottom, sh + f) << sh;
+        EXPECT_TRUE(IsZoomed(w_));
+        EXPECT_EQ(GetActiveWindow(), other);
+    }
 }
 
 }  // namespace
