@@ -241,6 +241,17 @@ int MatchHere(const char *pattern, const char *text, const char **matchEnd, int 
     return MatchHereFold(pattern, text, matchEnd, limit, g_findPattern.ignoreCase);
 }
 
+// Steps over one character of a set, or an escaped one; a backslash at the end is an error.
+static int StepSetChar(const unsigned char *&q) {
+    if (*q != '\\') {
+        ++q;
+        return 0;
+    }
+    if (q[1] == 0) return PatternEndsInBackslash;
+    q += 2;
+    return 0;
+}
+
 int CheckPattern(const char *pattern, int *error) {
     const unsigned char *p = (const unsigned char *)pattern;
     int err = 0;
@@ -283,30 +294,14 @@ int CheckPattern(const char *pattern, int *error) {
                     break;
                 }
                 // One item: a character or an escaped one, optionally "-" and a high end.
-                if (*q == '\\') {
-                    if (q[1] == 0) {
-                        err = PatternEndsInBackslash;
-                        break;
-                    }
-                    q += 2;
-                } else {
-                    ++q;
-                }
+                if ((err = StepSetChar(q)) != 0) break;
                 if (*q == '-') {
                     ++q;
                     if (*q == ']' || *q == 0) {
                         err = PatternDashAtSetEnd;
                         break;
                     }
-                    if (*q == '\\') {
-                        if (q[1] == 0) {
-                            err = PatternEndsInBackslash;
-                            break;
-                        }
-                        q += 2;
-                    } else {
-                        ++q;
-                    }
+                    if ((err = StepSetChar(q)) != 0) break;
                 }
             }
             if (!err) p = q + 1;
