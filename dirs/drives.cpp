@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 BYTE g_driveList[27] = {kDriveListEnd};
 BOOL g_fileSearchRunning = FALSE;

@@ -12,7 +12,7 @@
 
 #include "fuzz/fuzz_util.h"
 #include "platform/kernel/platform_config.h"
-#include "shell/settings.h"
+#include "app/settings.h"
 #include "viewer/file_buffer.h"
 #include "viewer/format_page.h"
 #include "viewer/view_context.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "search/find_pattern.h"
+#include "app/find_pattern.h"
 #include "search/matcher.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

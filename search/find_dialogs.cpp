@@ -8,7 +8,7 @@
 #include "search/find_history.h"
 #include "search/matcher.h"
 #include "search/search_engine.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "shell/frame.h"
 #include "viewer/file_buffer.h"
 

@@ -2,7 +2,7 @@
 // parser, and the find history the button bar's Find box lists.
 #pragma once
 
-#include "search/find_pattern.h"
+#include "app/find_pattern.h"
 #include "viewer/view_context.h"
 #include "windows.h"
 

@@ -2,7 +2,7 @@
 // Find box shows for it (newest first there).
 #pragma once
 
-#include "search/find_pattern.h"
+#include "app/find_pattern.h"
 #include "windows.h"
 
 constexpr int kFindLabelSize = 20;

@@ -7,7 +7,7 @@
 
 #include "search/find_dialogs.h"
 #include "search/search_engine.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "shell/frame.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "search/search_engine.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "viewer/file_buffer.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // past its start, and never beyond the caller's limit.
 #include "search/matcher.h"
 
-#include "search/find_pattern.h"
+#include "app/find_pattern.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // block and the editor search with its replace loop.
 #pragma once
 
-#include "search/find_pattern.h"
+#include "app/find_pattern.h"
 #include "windows.h"
 
 // What kind of text the range search runs over; it decides where a line ends for AND and how a

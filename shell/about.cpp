@@ -1,5 +1,5 @@
 // The About box and the colouring that every dialog of the program shares.
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "shell/frame.h"
 
 HBRUSH DialogControlColor(HWND dlg, WPARAM wParam, LPARAM lParam) {

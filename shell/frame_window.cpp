@@ -2,11 +2,11 @@
 // dropped files, the splash timer, the exit prompts and the orderly clean-up at destruction.
 #include <cstring>
 
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "shell/frame.h"
 #include "shell/frame_commands.h"
-#include "shell/pending.h"
-#include "shell/settings.h"
+#include "app/pending.h"
+#include "app/settings.h"
 #include "viewer/view_context.h"
 
 char g_currentPath[170];

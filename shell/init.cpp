@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "shell/frame.h"
 #include "shell/frame_commands.h"
-#include "shell/pending.h"
-#include "shell/settings.h"
+#include "app/pending.h"
+#include "app/settings.h"
 
 void SplashTextExtent(int *widest, int *lineHeight);  // splash.cpp
 

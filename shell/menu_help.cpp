@@ -1,5 +1,5 @@
 // Menu help: F1 on a highlighted menu item shows that command's topic of the help file.
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "shell/frame_commands.h"
 
 namespace {

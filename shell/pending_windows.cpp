@@ -1,9 +1,9 @@
 // Placeholders for entry points whose subsystems come later: each does the least that keeps
 // the program running (default window handling, nothing opened). Remove a placeholder when
 // its real function lands.
-#include "shell/pending.h"
+#include "app/pending.h"
 
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "shell/frame.h"
 
 // FIXME: replaced by the directory window.

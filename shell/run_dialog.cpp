@@ -1,5 +1,5 @@
 // RunDialog: every modal dialog of the program runs from its resource template by name.
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "shell/frame_commands.h"
 
 int RunDialog(HWND owner, DLGPROC proc, LPCSTR templateName) {

@@ -1,14 +1,14 @@
 // The settings file QUEN.INI: the reader (every key with its default and format), the font
 // value resolution through the font lists, and the group writers. Nothing is written unless
 // the user asks for it.
-#include "shell/settings.h"
+#include "app/settings.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/app_state.h"
-#include "shell/pending.h"
+#include "app/app_state.h"
+#include "app/pending.h"
 #include "viewer/font_lists.h"
 
 Settings g_settings;

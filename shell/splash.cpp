@@ -1,6 +1,6 @@
 // The start-up splash window and the notice lines, which the program keeps scrambled and
 // unscrambles only to show them.
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "shell/frame.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "filesearch/file_search_commands.h"
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "shell/frame_commands.h"
-#include "shell/pending.h"
-#include "shell/resource.h"
-#include "shell/settings.h"
+#include "app/pending.h"
+#include "app/resource.h"
+#include "app/settings.h"
 #include "viewer/doc_windows.h"
 #include "viewer/view_context.h"
 #include "viewer/view_window.h"

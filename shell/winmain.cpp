@@ -2,9 +2,9 @@
 // running copy; the loop locks the viewer's six blocks around every message.
 #include <cstdio>
 
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "shell/frame.h"
-#include "shell/settings.h"
+#include "app/settings.h"
 #include "viewer/font_lists.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "dirs/drives.h"
-#include "shell/settings.h"
+#include "app/settings.h"
 
 FileBlock g_file;
 FileBuffer g_fb;

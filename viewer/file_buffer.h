@@ -8,7 +8,7 @@
 // File offsets and sizes are 64-bit so files over 2 GB and 4 GB page correctly.
 #pragma once
 
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "windows.h"
 
 constexpr UINT kBlockReadBytes = VIEWER_BLOCK_BYTES;  // 30,720

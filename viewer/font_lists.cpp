@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 void (*g_fillSizesHook)(HWND dialog, int selectIndex) = nullptr;
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "shell/frame.h"
 #include "viewer/scroll.h"
 #include "viewer/scroll_commands.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "viewer/file_buffer.h"
 #include "windows.h"
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <ctime>
 
-#include "filesearch/find_next_file.h"
-#include "search/find_pattern.h"
+#include "viewer/find_next_file.h"
+#include "app/find_pattern.h"
 #include "shell/frame.h"
-#include "shell/pending.h"
-#include "shell/resource.h"
-#include "shell/settings.h"
+#include "app/pending.h"
+#include "app/resource.h"
+#include "app/settings.h"
 #include "viewer/date_text.h"
 #include "viewer/doc_windows.h"
 #include "viewer/format_page.h"

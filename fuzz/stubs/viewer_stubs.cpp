@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "dirs/drives.h"
-#include "shell/app_state.h"
-#include "shell/settings.h"
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "viewer/view_context.h"
 
 AppState g_app;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/app_state.h"
-#include "shell/settings.h"
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "viewer/file_buffer.h"
 
 namespace quen_test {

@@ -13,8 +13,8 @@
 #include "search/find_dialogs.h"
 #include "search/find_history.h"
 #include "search/search_engine.h"
-#include "shell/app_state.h"
-#include "shell/settings.h"
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "viewer/file_buffer.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "common/viewer_blocks.h"
 #include "platform/kernel/platform_config.h"
 #include "search/search_engine.h"
-#include "shell/app_state.h"
-#include "shell/settings.h"
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "viewer/file_buffer.h"
 
 namespace {

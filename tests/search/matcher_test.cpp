@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "search/find_pattern.h"
+#include "app/find_pattern.h"
 #include "search/matcher.h"
 
 namespace {

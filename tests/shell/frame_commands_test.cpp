@@ -11,7 +11,7 @@
 #include "platform/user/menus/menu_table.h"
 #include "shell/frame.h"
 #include "shell/frame_commands.h"
-#include "shell/resource.h"
+#include "app/resource.h"
 #include "shell_fixture.h"
 #include "viewer/doc_windows.h"
 #include "viewer/file_buffer.h"

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/kernel/platform_config.h"
-#include "shell/app_state.h"
-#include "shell/settings.h"
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "viewer/font_lists.h"
 
 namespace fs = std::filesystem;

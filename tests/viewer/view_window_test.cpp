@@ -12,9 +12,9 @@
 
 #include "common/view_frame.h"
 #include "platform/host/test_harness.h"
-#include "shell/app_state.h"
-#include "shell/pending.h"
-#include "shell/settings.h"
+#include "app/app_state.h"
+#include "app/pending.h"
+#include "app/settings.h"
 #include "viewer/date_text.h"
 #include "viewer/doc_windows.h"
 #include "viewer/file_buffer.h"

@@ -1,5 +1,5 @@
 // The current find request and its start-up defaults.
-#include "search/find_pattern.h"
+#include "app/find_pattern.h"
 
 FindPattern g_findPattern;
 

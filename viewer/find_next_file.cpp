@@ -1,11 +1,11 @@
 // FindNextFile for a name that exists: open it for reading with deny-write sharing, fill the
 // view's file record (path in capitals, size, date and attribute texts, block offset 0, top
 // line 1, column 0) and close it again. Names that cannot be opened go on to the search seam.
-#include "filesearch/find_next_file.h"
+#include "viewer/find_next_file.h"
 
 #include <cstring>
 
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "viewer/file_buffer.h"
 
 FileSearchHooks g_fileSearchHooks;

@@ -1,10 +1,10 @@
 // The application-wide state, the viewer's six shared blocks with their lock discipline, the
 // tracked font and brush lists, and the out-of-memory and fatal-exit paths.
-#include "shell/app_state.h"
+#include "app/app_state.h"
 
 #include <cstring>
 
-#include "shell/settings.h"
+#include "app/settings.h"
 
 AppState g_app;
 ViewerBlocks g_viewer;
