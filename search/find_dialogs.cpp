@@ -9,8 +9,8 @@
 #include "search/matcher.h"
 #include "search/search_engine.h"
 #include "app/app_state.h"
-#include "shell/frame.h"
-#include "viewer/file_buffer.h"
+#include "app/dialog_color.h"
+#include "viewer/viewer.h"
 
 FindDialogState g_findDialog;
 FindHooks g_findHooks;

@@ -8,7 +8,7 @@
 #include "search/find_dialogs.h"
 #include "search/search_engine.h"
 #include "app/app_state.h"
-#include "shell/frame.h"
+#include "app/dialog_color.h"
 
 namespace {
 

@@ -1,19 +1,6 @@
-// The About box and the colouring that every dialog of the program shares.
+// The About box.
 #include "app/app_state.h"
 #include "shell/frame.h"
-
-HBRUSH DialogControlColor(HWND dlg, WPARAM wParam, LPARAM lParam) {
-    HDC dc = (HDC)wParam;
-    HWND control = (HWND)LOWORD(lParam);
-    int type = HIWORD(lParam);
-    if (type != CTLCOLOR_DLG && type != CTLCOLOR_BTN && type != CTLCOLOR_STATIC) return 0;
-    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-    BOOL grey = type == CTLCOLOR_BTN && control && !IsWindowEnabled(control);
-    SetTextColor(dc, GetSysColor(grey ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
-    UnrealizeObject(g_app.dialogBrush);
-    SetBrushOrg(dc, 0, 0);
-    return g_app.dialogBrush;
-}
 
 // Items 222 to 225 show the notice lines, unscrambled when the box opens.
 BOOL ABOUT(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {

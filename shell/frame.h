@@ -4,6 +4,8 @@
 
 #include "windows.h"
 
+#include "app/dialog_color.h"
+
 #define FRAME_CLASS "QuenMainClass"
 #define MDI_CLIENT_ID 10000
 #define FIRST_CHILD_ID 4100
@@ -34,6 +36,8 @@ BOOL IsTwoIntegers(LPCSTR text);
 void StartSplashTimer();
 // Removes the splash window and its timer.
 void RemoveSplash();
+// The widest notice line of the splash and the height of one line, in pixels.
+void SplashTextExtent(int *widest, int *lineHeight);
 // Handles Open (101) with an optional name; lParam is 0, the accelerator form or a text.
 void FrameOpen(HWND frame, LPARAM lParam);
 // The exit prompts of WM_CLOSE and WM_QUERYENDSESSION; FALSE when an editor refused.
@@ -43,8 +47,6 @@ BOOL FrameQueryClose(HWND frame);
 // does not hold a usable rectangle.
 BOOL ParseFrameRect(LPCSTR value, int *x, int *y, int *w, int *h);
 
-// The shared WM_CTLCOLOR answer of every dialog: button-face text colours and the grey brush.
-HBRUSH DialogControlColor(HWND dlg, WPARAM wParam, LPARAM lParam);
 
 // The notice lines, kept scrambled in the program; Unscramble writes the plain text to out.
 void UnscrambleNotice(int index, LPSTR out, int size);

@@ -9,8 +9,7 @@
 #include "shell/frame_commands.h"
 #include "app/pending.h"
 #include "app/settings.h"
-
-void SplashTextExtent(int *widest, int *lineHeight);  // splash.cpp
+#include "app/shell_hooks.h"
 
 namespace {
 
@@ -306,6 +305,7 @@ void LoadCursors(HINSTANCE inst) {
 }  // namespace
 
 BOOL InitApplication(HINSTANCE inst) {
+    g_shellHooks = {ApplyCurrentFileRule, StartSplashTimer, RemoveSplash};
     g_app.instance = inst;
     DWORD version = GetVersion();
     int major = LOBYTE(LOWORD(version)), minor = HIBYTE(LOWORD(version));

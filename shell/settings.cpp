@@ -11,8 +11,6 @@
 #include "app/pending.h"
 #include "viewer/font_lists.h"
 
-Settings g_settings;
-
 namespace {
 
 const COLORREF kBlack = RGB(0, 0, 0);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/app_state.h"
-#include "shell/frame.h"
+#include "app/dialog_color.h"
 #include "viewer/scroll.h"
 #include "viewer/scroll_commands.h"
 #include "viewer/view_window.h"

@@ -9,7 +9,8 @@
 
 #include "viewer/find_next_file.h"
 #include "app/find_pattern.h"
-#include "shell/frame.h"
+#include "app/dialog_color.h"
+#include "app/shell_hooks.h"
 #include "app/pending.h"
 #include "app/resource.h"
 #include "app/settings.h"
@@ -272,7 +273,7 @@ int OnCreate(HWND hwnd) {
         wd->fileTime = _lfiletime(f);
         _lclose(f);
     }
-    if (g_app.splash && IsWindow(g_app.splash)) StartSplashTimer();
+    if (g_app.splash && IsWindow(g_app.splash)) ShellStartSplashTimer();
     AddWindowKind(hwnd, g_app.bitmaps[BMP_MENUVIEW]);
     return 0;
 }
@@ -364,7 +365,7 @@ void OnPaint(HWND hwnd) {
     SelectObject(dc, oldFont);
     if (g_view.fileLoaded) PaintView(dc);
     EndPaint(hwnd, &ps);
-    if (g_app.splash && IsWindow(g_app.splash)) RemoveSplash();
+    if (g_app.splash && IsWindow(g_app.splash)) ShellRemoveSplash();
     if (other && IsWindow(other)) {
         RestoreViewState(other, TRUE);
         g_fb.foundLine = asideLine;
@@ -631,7 +632,7 @@ static void ApplyNewFileRule() {
     HWND current = g_view.current;
     WinData *winData = g_view.winData;
     BOOL loaded = g_view.fileLoaded;
-    ApplyCurrentFileRule(0);
+    ShellApplyCurrentFileRule(0);
     if (g_view.current == current && g_view.winData == winData && g_view.fileLoaded == loaded)
         return;
     g_file = file;
