@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/find_pattern.h"
-#include "viewer/view_context.h"
+#include "viewer/viewer.h"
 #include "windows.h"
 
 // Control ids of FindBox.

@@ -5,7 +5,7 @@
 
 #include "search/search_engine.h"
 #include "app/app_state.h"
-#include "viewer/file_buffer.h"
+#include "viewer/viewer.h"
 
 namespace {
 

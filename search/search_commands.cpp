@@ -4,7 +4,7 @@
 #include "search/find_dialogs.h"
 #include "search/search_engine.h"
 #include "app/app_state.h"
-#include "viewer/view_context.h"
+#include "viewer/viewer.h"
 
 namespace {
 

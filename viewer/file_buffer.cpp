@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "dirs/drives.h"
+#include "dirs/dirs.h"
 #include "app/settings.h"
 
 FileBlock g_file;

@@ -1,0 +1,4 @@
+// The editor's public face: the frame's editor commands.
+#pragma once
+
+#include "editor/editor_commands.h"
