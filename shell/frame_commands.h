@@ -64,7 +64,7 @@ BOOL IsCommandGreyed(UINT command);
 // Greys Next and clears next file available.
 void NoNextFile();
 
-// The window rules. ApplyCurrentFileRule and AutoOpenRule are declared in shell/pending.h.
+// The window rules. ApplyCurrentFileRule and AutoOpenRule are declared in app/pending.h.
 // Closes an editor, search-result or directory window: 1 when it is gone, 0 when it refused.
 int CloseDocumentWindow(HWND window);
 void AutoOpen(BOOL ignoreIconic);

@@ -2,7 +2,7 @@
 // question, and the walk between blocks (SyncPage, GotoOffset, ResetBuffer).
 //
 // Storage is the viewer's shared blocks (block buffer, line table, the two block tables),
-// locked around every message; see shell/app_state.h.
+// locked around every message; see app/app_state.h.
 #include "viewer/file_buffer.h"
 
 #include <cstring>
