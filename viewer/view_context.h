@@ -1,6 +1,6 @@
 // The live view context: the state of the one current view window beyond the file buffer
-// (layout, font and colours, scroll bars, selection, title lock fields, the page's rows), and
-// WinData, the record each view window keeps that state in while another view is current.
+// (the look, title lock, bars and position records, the layout, the page's rows), and WinData,
+// the record each view window keeps those records in while another view is current.
 #pragma once
 
 #include <vector>
