@@ -111,7 +111,7 @@ void Walk(const std::string &dosPath, int64_t size, FuzzedDataProvider &fdp) {
     g_viewModes.crNewLine = fdp.ConsumeBool();
     g_viewModes.stripBit7 = fdp.ConsumeBool();
     g_viewModes.showAll = fdp.ConsumeBool();
-    g_view.showCrLf = fdp.ConsumeBool();
+    g_view.look.showCrLf = fdp.ConsumeBool();
     g_viewModes.tabSize = fdp.ConsumeIntegralInRange<INT16>(1, 16);
     g_modeQuestion.openingNewView = fdp.ConsumeBool();
     int a = fdp.ConsumeIntegralInRange<int>(0, 2);

@@ -349,7 +349,7 @@ LRESULT FrameCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
     case IDM_TITLELOCK:
         if (view) {
             ViewTitleLock(view);
-            if (g_view.titlePane)
+            if (g_view.titleLock.titlePane)
                 EnableMenuItem(GetMenu(frame), IDM_TITLEUNLOCK, MF_BYCOMMAND | MF_ENABLED);
         }
         return 0;
@@ -357,8 +357,8 @@ LRESULT FrameCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
         FontCommand(frame, kind, doc, inner);
         return 0;
     case IDM_TITLEUNLOCK:
-        if (view && g_view.titlePane) ViewTitleUnlock(view);
-        if (!g_view.titlePane)
+        if (view && g_view.titleLock.titlePane) ViewTitleUnlock(view);
+        if (!g_view.titleLock.titlePane)
             EnableMenuItem(GetMenu(frame), IDM_TITLEUNLOCK, MF_BYCOMMAND | MF_GRAYED);
         return 0;
     case IDM_COLORS:

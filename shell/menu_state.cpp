@@ -183,7 +183,7 @@ void UpdateMenuState(HWND window) {
             Enable(menu, IDM_SAVEAS, TRUE);
         }
         if (FindRequestDefined()) Enable(menu, IDM_FINDNEXT, TRUE);
-        if (g_view.titlePane) Enable(menu, IDM_TITLEUNLOCK, TRUE);
+        if (g_view.titleLock.titlePane) Enable(menu, IDM_TITLEUNLOCK, TRUE);
         break;
     case KIND_EDITOR:
         if (FindRequestDefined()) Enable(menu, IDM_FINDNEXT, TRUE);

@@ -82,7 +82,8 @@ bool FormatSlot(int r, LONG line, int &hiddenEnds) {
             count = (int)(g_file.fileSize - offset < 0 ? 0 : g_file.fileSize - offset);
         FormatHexRow(slot, offset, bytes, count, g_viewModes.showAll);
     } else {
-        BinaryRow b = FormatBinaryRow(slot, bytes, left, g_viewModes.crNewLine, g_view.showCrLf);
+        BinaryRow b =
+            FormatBinaryRow(slot, bytes, left, g_viewModes.crNewLine, g_view.look.showCrLf);
         hiddenEnds = b.hiddenEnds;
     }
     return true;

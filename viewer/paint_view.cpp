@@ -17,8 +17,8 @@ int Extent(HDC dc, LPCSTR text, int count) {
 }
 
 void DrawInverted(HDC dc, LPCSTR text, int count) {
-    COLORREF t = SetTextColor(dc, g_view.backColor);
-    COLORREF b = SetBkColor(dc, g_view.textColor);
+    COLORREF t = SetTextColor(dc, g_view.look.backColor);
+    COLORREF b = SetBkColor(dc, g_view.look.textColor);
     DrawChars(dc, text, count);
     SetTextColor(dc, t);
     SetBkColor(dc, b);
@@ -118,7 +118,7 @@ bool KeepMatchVisible(HWND view) {
     if (h > 255) h = 255;
     if (h == g_file.hColumn) return false;
     g_file.hColumn = (INT16)h;
-    if (g_view.hScroll) SetScrollPos(g_view.hScroll, SB_CTL, h, TRUE);
+    if (g_view.bars.hScroll) SetScrollPos(g_view.bars.hScroll, SB_CTL, h, TRUE);
     if (view) InvalidateRect(view, &g_view.layout.text, TRUE);
     return true;
 }
@@ -199,10 +199,10 @@ int PaintView(HDC dc) {
     }
     DrawStatusLine(dc, TRUE);
 
-    HGDIOBJ oldFont = SelectObject(dc, g_view.font ? g_view.font
-                                                    : (HFONT)GetStockObject(OEM_FIXED_FONT));
-    COLORREF oldText = SetTextColor(dc, g_view.textColor);
-    COLORREF oldBack = SetBkColor(dc, g_view.backColor);
+    HGDIOBJ oldFont = SelectObject(
+        dc, g_view.look.font ? g_view.look.font : (HFONT)GetStockObject(OEM_FIXED_FONT));
+    COLORREF oldText = SetTextColor(dc, g_view.look.textColor);
+    COLORREF oldBack = SetBkColor(dc, g_view.look.backColor);
     int oldMode = SetBkMode(dc, OPAQUE);
 
     RECT update;

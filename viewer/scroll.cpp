@@ -65,8 +65,8 @@ void InvalidateRow(HWND view, int row) {
 }
 
 void InvalidateTitlePane() {
-    if (g_view.titlePane && IsWindow(g_view.titlePane))
-        InvalidateRect(g_view.titlePane, nullptr, TRUE);
+    if (g_view.titleLock.titlePane && IsWindow(g_view.titleLock.titlePane))
+        InvalidateRect(g_view.titleLock.titlePane, nullptr, TRUE);
 }
 
 // A text or hex round trip keeps its place: returns to the offset the mode was left at.
@@ -157,7 +157,7 @@ BOOL SetHorizontalColumn(HWND view, int column) {
     if (column > 256) column = 256;
     if (column == g_file.hColumn) return FALSE;
     g_file.hColumn = (INT16)column;
-    if (g_view.hScroll) SetScrollPos(g_view.hScroll, SB_CTL, column, TRUE);
+    if (g_view.bars.hScroll) SetScrollPos(g_view.bars.hScroll, SB_CTL, column, TRUE);
     if (view) InvalidateRect(view, &g_view.layout.text, TRUE);
     InvalidateTitlePane();
     return TRUE;
@@ -243,7 +243,7 @@ void HandleViewScroll(HWND view, UINT msg, WPARAM code, LPARAM lParam) {
             HandleViewKey(view, VK_END, 1);
             break;
         case SB_THUMBTRACK: {
-            int thumb = g_view.vScroll ? GetScrollPos(g_view.vScroll, SB_CTL) : 0;
+            int thumb = g_view.bars.vScroll ? GetScrollPos(g_view.bars.vScroll, SB_CTL) : 0;
             if (pos == thumb) break;
             ClearFoundMatch();
             if (g_file.topLine == kEndLine) SyncPage(FALSE);
@@ -254,13 +254,13 @@ void HandleViewScroll(HWND view, UINT msg, WPARAM code, LPARAM lParam) {
                 break;
             }
             GotoPercent(pos);
-            if (g_view.vScroll) SetScrollPos(g_view.vScroll, SB_CTL, pos, FALSE);
+            if (g_view.bars.vScroll) SetScrollPos(g_view.bars.vScroll, SB_CTL, pos, FALSE);
             g_view.thumbDragging = TRUE;
             RefreshAfterTopChange(view);
             break;
         }
         case SB_THUMBPOSITION:
-            if (g_view.vScroll) SetScrollPos(g_view.vScroll, SB_CTL, pos, TRUE);
+            if (g_view.bars.vScroll) SetScrollPos(g_view.bars.vScroll, SB_CTL, pos, TRUE);
             g_view.thumbDragging = FALSE;
             // The next drawing of the pie puts the thumb back on the page's own percentage
             // when a refused drag left it elsewhere.
@@ -309,11 +309,12 @@ void HandleViewScroll(HWND view, UINT msg, WPARAM code, LPARAM lParam) {
         EraseMatchHighlight(view, 0, FALSE);
         if (SetHorizontalColumn(view, pos)) {
             if (view) UpdateWindow(view);
-            if (g_view.titlePane && IsWindow(g_view.titlePane)) UpdateWindow(g_view.titlePane);
+            if (g_view.titleLock.titlePane && IsWindow(g_view.titleLock.titlePane))
+                UpdateWindow(g_view.titleLock.titlePane);
         }
         break;
     case SB_THUMBPOSITION:
-        if (g_view.hScroll) SetScrollPos(g_view.hScroll, SB_CTL, g_file.hColumn, TRUE);
+        if (g_view.bars.hScroll) SetScrollPos(g_view.bars.hScroll, SB_CTL, g_file.hColumn, TRUE);
         break;
     default:
         break;

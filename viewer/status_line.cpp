@@ -118,8 +118,8 @@ void DrawPositionPie(HDC dc, BOOL force) {
     const RECT &r = g_view.layout.pie;
     int top, bottom;
     PiePercents(&top, &bottom);
-    if (top != g_view.lastTopPercent && !g_view.thumbDragging && g_view.vScroll)
-        SetScrollPos(g_view.vScroll, SB_CTL, top, TRUE);
+    if (top != g_view.lastTopPercent && !g_view.thumbDragging && g_view.bars.vScroll)
+        SetScrollPos(g_view.bars.vScroll, SB_CTL, top, TRUE);
     if (!force && top == g_view.lastTopPercent && bottom == g_view.lastBottomPercent) return;
     g_view.lastTopPercent = top;
     g_view.lastBottomPercent = bottom;
@@ -193,7 +193,7 @@ void DrawStatusLine(HDC dc, BOOL force) {
                       : topVisible             ? BMP_TOF
                       : endVisible             ? BMP_BOF
                                                : BMP_MOF;
-    g_view.atEnd = endVisible;
+    g_view.position.atEnd = endVisible;
     DrawBitmapIn(dc, g_app.bitmaps[which], l.positionBitmap);
     DrawBitmapIn(dc, g_app.bitmaps[g_viewModes.stripBit7 ? BMP_NO7 : BMP_YES7], l.stripBitmap);
 

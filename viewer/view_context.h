@@ -1,6 +1,6 @@
 // The live view context: the state of the one current view window beyond the file buffer
-// (layout, font and colours, scroll bars, selection, title lock fields, the page's rows), and
-// WinData, the record each view window keeps that state in while another view is current.
+// (the look, title lock, bars and position records, the layout, the page's rows), and WinData,
+// the record each view window keeps those records in while another view is current.
 #pragma once
 
 #include <vector>
@@ -25,34 +25,55 @@ struct ViewSelection {
     INT16 state;
 };
 
-// One view window's saved state.
-struct WinData {
-    FileBlock file;
-    INT16 hex;
-    INT16 binary;
-    INT16 strip;
-    INT16 crNewLine;
-    INT16 showAll;
-    int64_t topOffset;
-    HWND window;  // the view window itself; checked on every save and restore
-    HWND vScroll;
-    INT16 vBarShown;
-    HWND hScroll;
+// The per-view records. Each is kept whole in the live context (or, for the block, modes and
+// selection, in the file buffer's globals) while its view is current and in the view's WinData
+// while another view is: switching views copies records, so a field added to one of them is
+// saved and restored with no further code.
+
+// The look: font, colours and background brush, and whether binary rows show their CR and LF.
+struct ViewLook {
+    HFONT font;
+    COLORREF textColor;
+    COLORREF backColor;
+    HBRUSH backBrush;
+    BOOL showCrLf;
+};
+
+// The title lock: the pane showing the locked lines, its text, and which lines it holds.
+struct TitleLock {
     HWND titlePane;
     HGLOBAL titleText;
     LONG titleFirstLine;
     INT16 titleLines;
     INT16 titleHeight;
-    HFONT font;
-    INT16 tab;
-    COLORREF textColor;
-    HBRUSH backBrush;
-    COLORREF backColor;
-    INT16 atEnd;
+};
+
+// The view's own scroll bars, and whether the vertical one is in force for this view.
+struct ViewBars {
+    HWND vScroll;
+    HWND hScroll;
+    BOOL vBarShown;
+};
+
+// Where the view stands beyond what its file block holds.
+struct ViewPosition {
+    BOOL atEnd;  // the last line of the file was visible at the last status line
+};
+
+// One view window's saved state.
+struct WinData {
+    HWND window;  // the view window itself; checked on every save and restore
+    FileBlock file;
+    ViewModes modes;
     ViewSelection selection;
-    // Kept per window as well: binary rows show their CR and LF; the file's modification
-    // time in seconds, so a change within the minute the date text shows is noticed too.
-    INT16 showCrLf;
+    ViewLook look;
+    TitleLock titleLock;
+    ViewBars bars;
+    ViewPosition position;
+    // Save and restore's own: the top line's file offset, to go back to the same place after
+    // the buffer is read again; the file's modification time in seconds, so a change within
+    // the minute the date text shows is noticed too.
+    int64_t topOffset;
     int64_t fileTime;
 };
 
@@ -96,22 +117,13 @@ struct ViewContext {
     BOOL printing;      // a print job runs: painting is put off
     BOOL repaintDue;
 
-    HWND vScroll;
-    HWND hScroll;
     BOOL vBarOption;  // the "Vert Scroll Bar" option
-    BOOL vBarShown;   // in force for the current view
-    HWND titlePane;
-    HGLOBAL titleText;
-    LONG titleFirstLine;
-    INT16 titleLines;
-    INT16 titleHeight;
 
-    HFONT font;
-    COLORREF textColor;
-    COLORREF backColor;
-    HBRUSH backBrush;
-    BOOL showCrLf;
-    BOOL atEnd;  // the last line of the file was visible at the last status line
+    // The current view's records (see WinData).
+    ViewBars bars;
+    TitleLock titleLock;
+    ViewLook look;
+    ViewPosition position;
 
     ViewLayout layout;
     int lineHeight;

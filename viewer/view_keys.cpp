@@ -125,7 +125,7 @@ void HandleViewKey(HWND view, WPARAM key, int repeat) {
         RefreshAfterTopChange(view);
         break;
     }
-    g_view.atEnd = PageReachesEnd();
+    g_view.position.atEnd = PageReachesEnd();
     // A match cleared by a key that did not move the page still leaves the screen.
     if (view) EraseMatchHighlight(view, 0, TRUE);
 }

@@ -119,8 +119,8 @@ void MoveOwnBars(const ViewLayout &l, HWND vBar, HWND hBar) {
 void MeasureFor(HWND window) {
     HDC dc = GetDC(window);
     if (!dc) return;
-    HGDIOBJ old = SelectObject(dc, g_view.font ? g_view.font
-                                                : (HFONT)GetStockObject(OEM_FIXED_FONT));
+    HGDIOBJ old = SelectObject(
+        dc, g_view.look.font ? g_view.look.font : (HFONT)GetStockObject(OEM_FIXED_FONT));
     MeasureViewFont(dc);
     SelectObject(dc, old);
     ReleaseDC(window, dc);
@@ -146,7 +146,7 @@ void FileRestartedHook() {
     if (!LiveFileIsCurrentViews()) return;
     g_view.winData->fileTime = g_file.fileTime;
     g_selection = ViewSelection{};
-    if (g_view.vScroll) SetScrollPos(g_view.vScroll, SB_CTL, 0, TRUE);
+    if (g_view.bars.vScroll) SetScrollPos(g_view.bars.vScroll, SB_CTL, 0, TRUE);
     g_view.lastTopPercent = g_view.lastBottomPercent = -1;
     InvalidateRect(g_view.current, nullptr, TRUE);
 }
@@ -157,14 +157,14 @@ void FileVanishedHook() {
 
 // The settings' view font and colours for a view that has none of its own yet.
 void DefaultLook() {
-    g_view.font = g_settings.Font.handle ? g_settings.Font.handle
-                                         : (HFONT)GetStockObject(OEM_FIXED_FONT);
-    g_view.textColor = g_settings.TextColor;
-    g_view.backColor = g_app.viewBackColor ? g_app.viewBackColor : g_settings.BackgndColor;
-    g_view.backBrush = g_app.viewBackBrush;
-    if (g_view.textColor == g_view.backColor) {
-        g_view.textColor = RGB(0, 0, 0);
-        g_view.backColor = RGB(255, 255, 255);
+    g_view.look.font =
+        g_settings.Font.handle ? g_settings.Font.handle : (HFONT)GetStockObject(OEM_FIXED_FONT);
+    g_view.look.textColor = g_settings.TextColor;
+    g_view.look.backColor = g_app.viewBackColor ? g_app.viewBackColor : g_settings.BackgndColor;
+    g_view.look.backBrush = g_app.viewBackBrush;
+    if (g_view.look.textColor == g_view.look.backColor) {
+        g_view.look.textColor = RGB(0, 0, 0);
+        g_view.look.backColor = RGB(255, 255, 255);
     }
 }
 
@@ -245,27 +245,25 @@ int OnCreate(HWND hwnd) {
     g_view.current = hwnd;
     g_view.winData = wd;
     g_view.fileLoaded = TRUE;
-    g_view.vBarShown = g_view.vBarOption;
-    g_view.titlePane = 0;
-    g_view.titleText = 0;
-    g_view.titleLines = 0;
-    g_view.titleHeight = 0;
+    g_view.bars.vBarShown = g_view.vBarOption;
+    g_view.titleLock.titlePane = 0;
+    g_view.titleLock.titleText = 0;
+    g_view.titleLock.titleLines = 0;
+    g_view.titleLock.titleHeight = 0;
     g_view.lastTopPercent = g_view.lastBottomPercent = -1;
     ViewLayout &l = g_view.layout;
     l = ViewLayout{};
-    ComputeLayout(hwnd, g_view.vBarShown, 0, l);
-    g_view.vScroll = CreateWindow("scrollbar", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT,
-                                  l.vScroll.left, l.vScroll.top,
-                                  l.vScroll.right - l.vScroll.left,
-                                  l.vScroll.bottom - l.vScroll.top, hwnd,
-                                  (HMENU)VIEW_VSCROLL_ID, g_app.instance, nullptr);
-    if (g_view.vScroll) SetScrollRange(g_view.vScroll, SB_CTL, 0, 100, FALSE);
-    g_view.hScroll = CreateWindow("scrollbar", nullptr, WS_CHILD | WS_VISIBLE | SBS_HORZ,
-                                  l.hScroll.left, l.hScroll.top,
-                                  l.hScroll.right - l.hScroll.left,
-                                  l.hScroll.bottom - l.hScroll.top, hwnd,
-                                  (HMENU)VIEW_HSCROLL_ID, g_app.instance, nullptr);
-    if (g_view.hScroll) SetScrollRange(g_view.hScroll, SB_CTL, 0, 256, FALSE);
+    ComputeLayout(hwnd, g_view.bars.vBarShown, 0, l);
+    g_view.bars.vScroll = CreateWindow(
+        "scrollbar", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT, l.vScroll.left, l.vScroll.top,
+        l.vScroll.right - l.vScroll.left, l.vScroll.bottom - l.vScroll.top, hwnd,
+        (HMENU)VIEW_VSCROLL_ID, g_app.instance, nullptr);
+    if (g_view.bars.vScroll) SetScrollRange(g_view.bars.vScroll, SB_CTL, 0, 100, FALSE);
+    g_view.bars.hScroll = CreateWindow(
+        "scrollbar", nullptr, WS_CHILD | WS_VISIBLE | SBS_HORZ, l.hScroll.left, l.hScroll.top,
+        l.hScroll.right - l.hScroll.left, l.hScroll.bottom - l.hScroll.top, hwnd,
+        (HMENU)VIEW_HSCROLL_ID, g_app.instance, nullptr);
+    if (g_view.bars.hScroll) SetScrollRange(g_view.bars.hScroll, SB_CTL, 0, 256, FALSE);
     MeasureFor(hwnd);
     SaveViewState(hwnd);
     HFILE f = _lopen(wd->file.path, OF_READ | OF_SHARE_DENY_WRITE);
@@ -306,13 +304,13 @@ void OnSize(HWND hwnd, WPARAM type) {
         InvalidateRect(hwnd, &g_view.layout.hScroll, TRUE);
         InvalidateRect(hwnd, &g_view.layout.vScroll, TRUE);
         LayoutView(hwnd);
-        MoveOwnBars(g_view.layout, g_view.vScroll, g_view.hScroll);
+        MoveOwnBars(g_view.layout, g_view.bars.vScroll, g_view.bars.hScroll);
         // The page's rows change with the text area's height: draw them again too.
         InvalidateRect(hwnd, nullptr, TRUE);
     } else if (WinData *wd = ViewWinData(hwnd)) {
         ViewLayout l{};
-        ComputeLayout(hwnd, wd->vBarShown, wd->titleHeight, l);
-        MoveOwnBars(l, wd->vScroll, wd->hScroll);
+        ComputeLayout(hwnd, wd->bars.vBarShown, wd->titleLock.titleHeight, l);
+        MoveOwnBars(l, wd->bars.vScroll, wd->bars.hScroll);
         InvalidateRect(hwnd, nullptr, TRUE);
     }
 }
@@ -339,11 +337,11 @@ void OnPaint(HWND hwnd) {
     LONG asideLine = 0;
     WORD asideColumn = 0, asideLength = 0;
     if (hwnd == g_view.current) {
-        if (g_view.backBrush) SetClassWord(hwnd, GCW_HBRBACKGROUND, g_view.backBrush);
+        if (g_view.look.backBrush) SetClassWord(hwnd, GCW_HBRBACKGROUND, g_view.look.backBrush);
         LayoutView(hwnd);
     } else {
         other = g_view.current;
-        BOOL otherBar = g_view.vBarShown;
+        BOOL otherBar = g_view.bars.vBarShown;
         if (other) {
             SaveViewState(other);
             asideLine = g_fb.foundLine;
@@ -356,11 +354,11 @@ void OnPaint(HWND hwnd) {
             CloseView(hwnd);
             return;
         }
-        if (other && otherBar != g_view.vBarShown)
-            MoveOwnBars(g_view.layout, g_view.vScroll, 0);
+        if (other && otherBar != g_view.bars.vBarShown)
+            MoveOwnBars(g_view.layout, g_view.bars.vScroll, 0);
     }
     MeasureViewFont(dc);
-    HGDIOBJ oldFont = SelectObject(dc, g_view.font);
+    HGDIOBJ oldFont = SelectObject(dc, g_view.look.font);
     MeasureViewFont(dc);
     SelectObject(dc, oldFont);
     if (g_view.fileLoaded) PaintView(dc);
@@ -475,7 +473,7 @@ void InfoText(POINT p, LPSTR out, int size) {
 
 void LayoutView(HWND window) {
     if (!window) return;
-    ComputeLayout(window, g_view.vBarShown, g_view.titleHeight, g_view.layout);
+    ComputeLayout(window, g_view.bars.vBarShown, g_view.titleLock.titleHeight, g_view.layout);
     MeasureFor(window);
 }
 
@@ -498,28 +496,13 @@ void SaveViewState(HWND window) {
         }
     }
     wd->file = g_file;
-    wd->hex = (INT16)g_viewModes.hex;
-    wd->binary = (INT16)g_viewModes.binary;
-    wd->strip = (INT16)g_viewModes.stripBit7;
-    wd->crNewLine = (INT16)g_viewModes.crNewLine;
-    wd->showAll = (INT16)g_viewModes.showAll;
-    wd->showCrLf = (INT16)g_view.showCrLf;
-    wd->topOffset = g_file.fileSize == 0 ? 0 : LineOffset(g_file.topLine);
-    wd->vScroll = g_view.vScroll;
-    wd->vBarShown = (INT16)g_view.vBarShown;
-    wd->hScroll = g_view.hScroll;
-    wd->titlePane = g_view.titlePane;
-    wd->titleText = g_view.titleText;
-    wd->titleFirstLine = g_view.titleFirstLine;
-    wd->titleLines = g_view.titleLines;
-    wd->titleHeight = g_view.titleHeight;
-    wd->font = g_view.font;
-    wd->tab = g_viewModes.tabSize;
-    wd->textColor = g_view.textColor;
-    wd->backBrush = g_view.backBrush;
-    wd->backColor = g_view.backColor;
-    wd->atEnd = (INT16)g_view.atEnd;
+    wd->modes = g_viewModes;
     wd->selection = g_selection;
+    wd->look = g_view.look;
+    wd->titleLock = g_view.titleLock;
+    wd->bars = g_view.bars;
+    wd->position = g_view.position;
+    wd->topOffset = g_file.fileSize == 0 ? 0 : LineOffset(g_file.topLine);
 }
 
 BOOL RestoreViewState(HWND window, BOOL force) { return RestoreViewStateEx(window, force, FALSE); }
@@ -560,33 +543,18 @@ BOOL RestoreViewStateEx(HWND window, BOOL force, BOOL painting) {
         wd->file.blockOffset = 0;
         wd->topOffset = 0;
         wd->selection = ViewSelection{};
-        if (wd->vScroll) SetScrollPos(wd->vScroll, SB_CTL, 0, TRUE);
+        if (wd->bars.vScroll) SetScrollPos(wd->bars.vScroll, SB_CTL, 0, TRUE);
     }
     wd->fileTime = mtime;
     wd->file.fileTime = mtime;
     g_file = wd->file;
-    g_viewModes.hex = wd->hex;
-    g_viewModes.binary = wd->binary;
-    g_viewModes.stripBit7 = wd->strip;
-    g_viewModes.crNewLine = wd->crNewLine;
-    g_viewModes.showAll = wd->showAll;
-    g_viewModes.tabSize = wd->tab;
-    g_view.showCrLf = wd->showCrLf;
-    g_view.vScroll = wd->vScroll;
-    g_view.vBarShown = wd->vBarShown;
-    g_view.hScroll = wd->hScroll;
-    g_view.titlePane = wd->titlePane;
-    g_view.titleText = wd->titleText;
-    g_view.titleFirstLine = wd->titleFirstLine;
-    g_view.titleLines = wd->titleLines;
-    g_view.titleHeight = wd->titleHeight;
-    g_view.font = wd->font;
-    g_view.textColor = wd->textColor;
-    g_view.backColor = wd->backColor;
-    g_view.backBrush = wd->backBrush;
-    if (wd->backBrush) SetClassWord(window, GCW_HBRBACKGROUND, wd->backBrush);
-    g_view.atEnd = wd->atEnd;
+    g_viewModes = wd->modes;
     g_selection = wd->selection;
+    g_view.look = wd->look;
+    g_view.titleLock = wd->titleLock;
+    g_view.bars = wd->bars;
+    g_view.position = wd->position;
+    if (wd->look.backBrush) SetClassWord(window, GCW_HBRBACKGROUND, wd->look.backBrush);
     g_view.current = window;
     g_view.winData = wd;
     g_view.fileLoaded = TRUE;
@@ -625,10 +593,7 @@ static void ApplyNewFileRule() {
     FileBlock file = g_file;
     ViewModes modes = g_viewModes;
     ViewSelection selection = g_selection;
-    BOOL showCrLf = g_view.showCrLf;
-    HFONT font = g_view.font;
-    COLORREF textColor = g_view.textColor, backColor = g_view.backColor;
-    HBRUSH backBrush = g_view.backBrush;
+    ViewLook look = g_view.look;
     HWND current = g_view.current;
     WinData *winData = g_view.winData;
     BOOL loaded = g_view.fileLoaded;
@@ -638,11 +603,7 @@ static void ApplyNewFileRule() {
     g_file = file;
     g_viewModes = modes;
     g_selection = selection;
-    g_view.showCrLf = showCrLf;
-    g_view.font = font;
-    g_view.textColor = textColor;
-    g_view.backColor = backColor;
-    g_view.backBrush = backBrush;
+    g_view.look = look;
     g_fb.foundLine = 0;
     g_fb.foundColumn = 0;
     g_fb.foundLength = 0;
@@ -691,7 +652,7 @@ int OpenViewWindow(LPCSTR path, HWND fromDialog, BOOL fromSearch) {
         g_viewModes.showAll = type.hex;
         if (type.binary && !type.hex) {
             g_viewModes.crNewLine = TRUE;
-            g_view.showCrLf = TRUE;
+            g_view.look.showCrLf = TRUE;
         }
         g_viewModes.tabSize = type.tabSize > 0 ? type.tabSize : g_viewModes.tabSize;
     } else {
@@ -822,8 +783,8 @@ LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ERASEBKGND: {
         WinData *wd = ViewWinData(hwnd);
-        HBRUSH mine = wd && wd->backBrush ? wd->backBrush : 0;
-        if (hwnd == g_view.current) mine = g_view.backBrush;
+        HBRUSH mine = wd && wd->look.backBrush ? wd->look.backBrush : 0;
+        if (hwnd == g_view.current) mine = g_view.look.backBrush;
         HBRUSH live = ClassBrush(hwnd);
         if (mine && mine != live) {
             SetClassWord(hwnd, GCW_HBRBACKGROUND, mine);

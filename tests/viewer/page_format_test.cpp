@@ -168,11 +168,11 @@ TEST_F(PageFormatTest, TextRowsExpandTabsAndDropCarriageReturns) {
 }
 
 TEST_F(PageFormatTest, BinaryRowsOfABlock) {
-    g_view.showCrLf = FALSE;
+    g_view.look.showCrLf = FALSE;
     Open(std::string("abc\r\ndef"), FALSE, TRUE);
     EXPECT_EQ(Row(0), "abc");
     EXPECT_EQ(Row(1), "def");
-    g_view.showCrLf = TRUE;
+    g_view.look.showCrLf = TRUE;
     ResetPage();
     FormatPage();
     EXPECT_EQ(Row(0), "abc\r\n");
@@ -266,7 +266,7 @@ TEST_F(PageFormatTest, FoundMatchOnTextAndRawPages) {
     EXPECT_EQ(Row(1).substr(16, 6), "needle");
 
     // Raw rows: the span is cut at the row's end; the rest goes on after the hidden CR LF.
-    g_view.showCrLf = FALSE;
+    g_view.look.showCrLf = FALSE;
     Open("abcdef\r\nghij", FALSE, TRUE);
     g_fb.foundLine = 1;
     g_fb.foundColumn = 3;

@@ -93,11 +93,11 @@ protected:
         h_->pump();
     }
     void VScroll(HWND view, int code, int pos = 0) {
-        SendMessage(view, WM_VSCROLL, code, MAKELPARAM(pos, g_view.vScroll));
+        SendMessage(view, WM_VSCROLL, code, MAKELPARAM(pos, g_view.bars.vScroll));
         h_->pump();
     }
     void HScroll(HWND view, int code, int pos = 0) {
-        SendMessage(view, WM_HSCROLL, code, MAKELPARAM(pos, g_view.hScroll));
+        SendMessage(view, WM_HSCROLL, code, MAKELPARAM(pos, g_view.bars.hScroll));
         h_->pump();
     }
     std::unique_ptr<plat::test::Harness> h_;
@@ -127,7 +127,7 @@ TEST_F(ScrollTest, PageAndLineKeysStopAtTheEdges) {
     EXPECT_LE(last, n);
     EXPECT_GT(last + page, n);  // the last line is on the page
     EXPECT_EQ((last - 1) % page, 0);
-    EXPECT_TRUE(g_view.atEnd);
+    EXPECT_TRUE(g_view.position.atEnd);
     h_->key("PgDn");
     EXPECT_EQ(g_file.topLine, last);
     // End shows the last page; Down there does nothing; Home goes back to line 1.
@@ -211,22 +211,22 @@ TEST_F(ScrollTest, VerticalThumb) {
     EXPECT_TRUE(g_view.thumbDragging);
     VScroll(v, SB_THUMBPOSITION, 100);
     EXPECT_FALSE(g_view.thumbDragging);
-    EXPECT_EQ(GetScrollPos(g_view.vScroll, SB_CTL), 99);  // the page's own percentage
+    EXPECT_EQ(GetScrollPos(g_view.bars.vScroll, SB_CTL), 99);  // the page's own percentage
     // At the end, dragging further down is refused.
     h_->key("End");
     LONG end = g_file.topLine;
-    int thumb = GetScrollPos(g_view.vScroll, SB_CTL);
+    int thumb = GetScrollPos(g_view.bars.vScroll, SB_CTL);
     ASSERT_LT(thumb, 100);
     VScroll(v, SB_THUMBTRACK, thumb + 1);
     EXPECT_EQ(g_file.topLine, end);
     // With line 1 at the top, dragging upwards leaves the view where it is.
     h_->key("Home");
-    SetScrollPos(g_view.vScroll, SB_CTL, 40, FALSE);
+    SetScrollPos(g_view.bars.vScroll, SB_CTL, 40, FALSE);
     VScroll(v, SB_THUMBTRACK, 20);
     EXPECT_EQ(g_file.topLine, 1);
     VScroll(v, SB_THUMBPOSITION, 20);
     // The line and page parts act as the keys.
-    SetScrollPos(g_view.vScroll, SB_CTL, 0, FALSE);
+    SetScrollPos(g_view.bars.vScroll, SB_CTL, 0, FALSE);
     VScroll(v, SB_LINEDOWN);
     EXPECT_EQ(g_file.topLine, 2);
     VScroll(v, SB_PAGEDOWN);
@@ -252,7 +252,7 @@ TEST_F(ScrollTest, HorizontalColumnLimits) {
         g_file.hColumn = (INT16)c.from;
         HScroll(v, c.code);
         EXPECT_EQ(g_file.hColumn, c.want) << c.from << " code " << c.code;
-        if (c.want != c.from) { EXPECT_EQ(GetScrollPos(g_view.hScroll, SB_CTL), c.want); }
+        if (c.want != c.from) { EXPECT_EQ(GetScrollPos(g_view.bars.hScroll, SB_CTL), c.want); }
     }
     // The keys stop at 0 and 255; the thumb reaches 256.
     g_file.hColumn = 255;
@@ -266,7 +266,7 @@ TEST_F(ScrollTest, HorizontalColumnLimits) {
     EXPECT_EQ(Rows().front(), std::string(198, 'w'));
     HScroll(v, SB_THUMBTRACK, 256);
     EXPECT_EQ(g_file.hColumn, 256);
-    EXPECT_EQ(GetScrollPos(g_view.hScroll, SB_CTL), 256);
+    EXPECT_EQ(GetScrollPos(g_view.bars.hScroll, SB_CTL), 256);
 }
 
 TEST_F(ScrollTest, HexToggleKeepsTheTopOffset) {
