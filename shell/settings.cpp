@@ -1,112 +1,19 @@
-// The settings file QUEN.INI: the reader (every key with its default and format), the font
-// value resolution through the font lists, and the group writers. Nothing is written unless
-// the user asks for it.
+// The settings file QUEN.INI: the reader and the group writers (both walk the key table of
+// settings_table.cpp), the font value resolution through the font lists, and the masks.
+// Nothing is written unless the user asks for it.
 #include "app/settings.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/app_state.h"
 #include "app/pending.h"
+#include "shell/settings_table.h"
 #include "viewer/font_lists.h"
 
 namespace {
 
-const COLORREF kBlack = RGB(0, 0, 0);
-const COLORREF kWhite = RGB(255, 255, 255);
-const int kMaxTabs = 255;       // a wider tab makes no sense on any screen
-const int kMaxFontPoints = 200; // larger requests are taken as malformed
-
-void ReadText(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out, int size) {
-    char work[PATH_SIZE];
-    GetPrivateProfileString(section, key, def, work, sizeof work, QUEN_INI);
-    lstrcpyn(out, work, size);
-}
-
-// Reads a leading signed decimal integer; a value that is not a number gives the default.
-long ReadNumber(LPCSTR section, LPCSTR key, long def) {
-    char work[PATH_SIZE];
-    GetPrivateProfileString(section, key, "", work, sizeof work, QUEN_INI);
-    char *end = nullptr;
-    long v = std::strtol(work, &end, 10);
-    if (end == work) return def;
-    return v;
-}
-
-INT16 ReadFlag(LPCSTR key, int def) { return ReadNumber(SECTION_MAIN, key, def) != 0; }
-
-void ReadColor(LPCSTR key, LPCSTR def, COLORREF *out) {
-    char work[PATH_SIZE];
-    GetPrivateProfileString(SECTION_MAIN, key, def, work, sizeof work, QUEN_INI);
-    ParseColorValue(work, out);
-}
-
-void WriteText(LPCSTR section, LPCSTR key, LPCSTR value) {
-    WritePrivateProfileString(section, key, value, QUEN_INI);
-}
-
-void WriteNumber(LPCSTR key, long value) {
-    char work[32];
-    wsprintf(work, "%ld", value);
-    WriteText(SECTION_MAIN, key, work);
-}
-
-void WriteColor(LPCSTR key, COLORREF c) {
-    char work[32];
-    wsprintf(work, "%d %d %d", GetRValue(c), GetGValue(c), GetBValue(c));
-    WriteText(SECTION_MAIN, key, work);
-}
-
-// The colour keys, read and written in this order.
-struct ColorKey {
-    LPCSTR key;
-    LPCSTR def;
-    COLORREF Settings::*field;
-};
-const ColorKey kColorKeys[] = {
-    {"TextColor", "0 0 0", &Settings::TextColor},
-    {"BackgndColor", "255 255 255", &Settings::BackgndColor},
-    {"EditTextColor", "0 0 0", &Settings::EditTextColor},
-    {"EditBackgndColor", "255 255 255", &Settings::EditBackgndColor},
-    {"SrchTextColor", "0 0 0", &Settings::SrchTextColor},
-    {"SrchBackgndColor", "255 255 255", &Settings::SrchBackgndColor},
-    {"DirTextColor", "0 0 0", &Settings::DirTextColor},
-    {"DirBackgndColor", "255 255 255", &Settings::DirBackgndColor},
-};
-
-void WriteFontKey(LPCSTR key, const FontSetting &f) {
-    char work[80];
-    FormatFontValue(f.handle, f.faceName, f.pointSize, work, sizeof work);
-    WriteText(SECTION_MAIN, key, work);
-}
-
-void ReadMasks() {
-    static const char *const keys[4] = {"Mask1", "Mask2", "Mask3", "Mask4"};
-    static const char *const defaults[4] = {"*.*", "*.txt", "*.doc", "*read*"};
-    char work[PATH_SIZE];
-    DWORD total = 0;
-    for (int i = 0; i < 4; ++i)
-        total += GetPrivateProfileString(SECTION_MASKS, keys[i], defaults[i], work, sizeof work,
-                                         QUEN_INI) + 1;
-    if (g_settings.MaskBlock) GlobalFree(g_settings.MaskBlock);
-    g_settings.MaskBlock = GlobalAlloc(GMEM_MOVEABLE, total);
-    char *p = g_settings.MaskBlock ? static_cast<char *>(GlobalLock(g_settings.MaskBlock))
-                                   : nullptr;
-    if (!p) {
-        if (g_settings.MaskBlock) GlobalFree(g_settings.MaskBlock);
-        g_settings.MaskBlock = 0;
-        return;
-    }
-    DWORD at = 0;
-    for (int i = 0; i < 4; ++i) {
-        g_settings.MaskOffset[i] = (WORD)at;
-        int n = GetPrivateProfileString(SECTION_MASKS, keys[i], defaults[i], p + at,
-                                        (int)(total - at), QUEN_INI);
-        at += n + 1;
-    }
-    GlobalUnlock(g_settings.MaskBlock);
-}
+const int kMaxFontPoints = 200;  // larger requests are taken as malformed
 
 }  // namespace
 
@@ -125,72 +32,9 @@ BOOL ParseColorValue(LPCSTR text, COLORREF *out) {
 }
 
 void ReadSettings() {
-    Settings &s = g_settings;
-    char work[PATH_SIZE];
-
-    long tabs = ReadNumber(SECTION_MAIN, "Tabs", 8);
-    s.Tabs = (INT16)(tabs <= 0 ? 1 : tabs > kMaxTabs ? kMaxTabs : tabs);
-
-    ReadText(SECTION_MAIN, "PreviousFile", "Min", work, sizeof work);
-    s.PreviousFile.closePrevious = lstrcmpi(work, "Close") == 0;
-    s.PreviousFile.minimisePrevious = lstrcmpi(work, "Min") == 0;
-
-    ReadText(SECTION_MAIN, "NextFile", "Tile", work, sizeof work);
-    s.NextFile.maximise = lstrcmpi(work, "Max") == 0;
-    s.NextFile.tile = lstrcmpi(work, "Tile") == 0;
-    s.NextFile.cascade = !s.NextFile.maximise && !s.NextFile.tile;
-
-    // Drive letters as written; we keep only letters (upper-cased) so a stray character in the
-    // file cannot name a drive that does not exist.
-    ReadText(SECTION_MAIN, "SearchDisks", "-1", work, sizeof work);
-    int n = 0;
-    if (work[0] != '-') {
-        for (const char *p = work; *p && n < MAX_SEARCH_DISKS; ++p)
-            if (std::isalpha((unsigned char)*p)) s.SearchDisks[n++] = (BYTE)std::toupper(*p);
-    }
-    s.SearchDisks[n] = SEARCH_DISKS_END;
-
-    s.TextColor = kBlack;
-    s.BackgndColor = kWhite;
-    s.EditTextColor = kBlack;
-    s.EditBackgndColor = kWhite;
-    s.SrchTextColor = kBlack;
-    s.SrchBackgndColor = kWhite;
-    s.DirTextColor = kBlack;
-    s.DirBackgndColor = kWhite;
-    for (const ColorKey &k : kColorKeys) ReadColor(k.key, k.def, &(s.*k.field));
-    s.DefaultTextColor = s.TextColor;
-
-    s.BitStrip = ReadFlag("BitStrip", 0);
-    s.ButtonBar = ReadFlag("ButtonBar", 1);
-    if (!GetSystemMetrics(SM_MOUSEPRESENT)) s.ButtonBar = 0;
-
-    ReadText(SECTION_MAIN, "Header", "", s.Header, sizeof s.Header);
-    ReadText(SECTION_MAIN, "Footer", "", s.Footer, sizeof s.Footer);
-    ReadText(SECTION_MAIN, "LeftMargin", "0", s.LeftMargin, sizeof s.LeftMargin);
-    ReadText(SECTION_MAIN, "TopMargin", "0", s.TopMargin, sizeof s.TopMargin);
-    ReadText(SECTION_MAIN, "BottomMargin", "0", s.BottomMargin, sizeof s.BottomMargin);
-    s.ProcessFF = ReadFlag("ProcessFF", 1);
-    ReadText(SECTION_MAIN, "Window", "", s.Window, sizeof s.Window);
-    s.HiddenFiles = ReadFlag("HiddenFiles", 1);
-    s.SystemFiles = ReadFlag("SystemFiles", 1);
-    s.ConfirmDelete = ReadFlag("ConfirmDelete", 1);
-    s.AutoOpen = ReadFlag("AutoOpen", 1);
-    ReadText(SECTION_MAIN, "Editor", "Notepad.exe", s.Editor, sizeof s.Editor);
-    s.MinOnLaunch = ReadFlag("MinOnLaunch", 1);
-    s.ConfirmLaunch = ReadFlag("ConfirmLaunch", 1);
-
-    ReadMasks();
-
-    // Unsigned; 0 and 1 become 2, and values beyond what we accept are cut to the maximum.
-    // A negative or non-numeric value is malformed and gives the default.
-    long bp = ReadNumber(SECTION_MEMORY, "BlockPointers", 512);
-    if (bp < 0) bp = 512;
-    if (bp < (long)MIN_BLOCK_POINTERS) bp = MIN_BLOCK_POINTERS;
-    if ((unsigned long)bp > MAX_BLOCK_POINTERS) bp = (long)MAX_BLOCK_POINTERS;
-    s.BlockPointers = (DWORD)bp;
-
-    s.optionsChanged = FALSE;
+    ReadSettingKeys(g_settings);
+    g_settings.DefaultTextColor = g_settings.TextColor;
+    g_settings.optionsChanged = FALSE;
     ReadSpecialTypes();
 }
 
@@ -306,25 +150,7 @@ BOOL ResolveFontValue(HWND window, LPCSTR value, FontSetting *out, const FontSet
     return TRUE;
 }
 
-BOOL ReadFontSettings(HWND frame) {
-    struct Key {
-        const char *name;
-        const char *def;
-        FontSetting *field;
-    };
-    const Key keys[4] = {{"EditFont", "Terminal(9)", &g_settings.EditFont},
-                         {"SearchFont", "Terminal(9)", &g_settings.SearchFont},
-                         {"DirFont", "System(10,bold)", &g_settings.DirFont},
-                         {"Font", "Terminal(9)", &g_settings.Font}};
-    const FontSetting *prev = nullptr;
-    for (const Key &k : keys) {
-        char work[40];
-        ReadText(SECTION_MAIN, k.name, k.def, work, sizeof work);
-        if (!ResolveFontValue(frame, work, k.field, prev)) return FALSE;
-        prev = k.field;
-    }
-    return TRUE;
-}
+BOOL ReadFontSettings(HWND frame) { return ReadFontKeys(g_settings, frame); }
 
 void FormatFontValue(HFONT font, LPCSTR faceName, int pointSize, LPSTR out, int size) {
     char work[80];
@@ -339,88 +165,14 @@ void FormatFontValue(HFONT font, LPCSTR faceName, int pointSize, LPSTR out, int 
 
 // ---- Writers -------------------------------------------------------------------------------
 
-void WriteViewSettings() {
-    const Settings &s = g_settings;
-    WriteNumber("Tabs", s.Tabs);
-    for (const ColorKey &k : kColorKeys) WriteColor(k.key, s.*k.field);
-    if (s.Font.pointSize != 0) {
-        WriteFontKey("Font", s.Font);
-    } else {
-        char work[60];
-        wsprintf(work, "%s,%d", s.Font.faceName, s.Font.sizeIndex);
-        WriteText(SECTION_MAIN, "Font", work);
-    }
-    WriteFontKey("EditFont", s.EditFont);
-    WriteFontKey("SearchFont", s.SearchFont);
-    WriteFontKey("DirFont", s.DirFont);
-    WriteNumber("BitStrip", s.BitStrip);
-}
-
-void WriteOperationalSettings() {
-    const Settings &s = g_settings;
-    WriteText(SECTION_MAIN, "Editor", s.Editor);
-    WriteNumber("MinOnLaunch", s.MinOnLaunch);
-    WriteNumber("ConfirmLaunch", s.ConfirmLaunch);
-    WriteNumber("HiddenFiles", s.HiddenFiles);
-    WriteNumber("SystemFiles", s.SystemFiles);
-    WriteNumber("ConfirmDelete", s.ConfirmDelete);
-    WriteNumber("ButtonBar", g_app.buttonBarShown);
-}
-
-void WritePrintSettings() {
-    const Settings &s = g_settings;
-    WriteText(SECTION_MAIN, "Header", s.Header);
-    WriteText(SECTION_MAIN, "Footer", s.Footer);
-    WriteText(SECTION_MAIN, "LeftMargin", s.LeftMargin);
-    WriteText(SECTION_MAIN, "TopMargin", s.TopMargin);
-    WriteText(SECTION_MAIN, "BottomMargin", s.BottomMargin);
-    WriteNumber("ProcessFF", s.ProcessFF);
-}
-
-void WriteSearchDisks() {
-    char work[MAX_SEARCH_DISKS + 1];
-    int n = 0;
-    while (n < MAX_SEARCH_DISKS && g_settings.SearchDisks[n] != SEARCH_DISKS_END) {
-        work[n] = (char)g_settings.SearchDisks[n];
-        ++n;
-    }
-    work[n] = 0;
-    WriteText(SECTION_MAIN, "SearchDisks", work);
-}
-
-void WriteFileOpenSettings() {
-    const Settings &s = g_settings;
-    WriteText(SECTION_MAIN, "PreviousFile",
-              s.PreviousFile.closePrevious      ? "Close"
-              : s.PreviousFile.minimisePrevious ? "Min"
-                                                : "NoChg");
-    WriteText(SECTION_MAIN, "NextFile",
-              s.NextFile.maximise ? "Max" : s.NextFile.tile ? "Tile" : "Cascade");
-    WriteNumber("AutoOpen", s.AutoOpen);
-}
-
-void WriteWindowPosition(HWND frame) {
-    RECT r;
-    GetWindowRect(frame, &r);
-    char work[60];
-    wsprintf(work, "%d %d %d %d", r.top, r.left, r.bottom, r.right);
-    WriteText(SECTION_MAIN, "Window", work);
-}
-
-void WriteFileMasks() {
-    if (!g_settings.MaskBlock) return;
-    const char *p = static_cast<const char *>(GlobalLock(g_settings.MaskBlock));
-    if (!p) return;
-    static const char *const keys[4] = {"Mask1", "Mask2", "Mask3", "Mask4"};
-    for (int i = 0; i < 4; ++i) WriteText(SECTION_MASKS, keys[i], p + g_settings.MaskOffset[i]);
-    GlobalUnlock(g_settings.MaskBlock);
-}
-
-void WriteBlockPointers() {
-    char work[32];
-    wsprintf(work, "%lu", (unsigned long)g_settings.BlockPointers);
-    WriteText(SECTION_MEMORY, "BlockPointers", work);
-}
+void WriteViewSettings() { WriteSettingGroup(g_settings, SAVE_VIEW, 0); }
+void WriteOperationalSettings() { WriteSettingGroup(g_settings, SAVE_OPERATIONAL, 0); }
+void WritePrintSettings() { WriteSettingGroup(g_settings, SAVE_PRINT, 0); }
+void WriteSearchDisks() { WriteSettingGroup(g_settings, SAVE_DISKS, 0); }
+void WriteFileOpenSettings() { WriteSettingGroup(g_settings, SAVE_FILE_OPEN, 0); }
+void WriteWindowPosition(HWND frame) { WriteSettingGroup(g_settings, SAVE_WINDOW, frame); }
+void WriteFileMasks() { WriteSettingGroup(g_settings, SAVE_MASKS, 0); }
+void WriteBlockPointers() { WriteSettingGroup(g_settings, SAVE_MEMORY, 0); }
 
 void SaveSettingsGroups(UINT groups, HWND frame) {
     if (groups & SAVE_VIEW) WriteViewSettings();

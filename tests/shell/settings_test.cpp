@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "shell/frame.h"
+#include "shell/settings_table.h"
 #include "shell_fixture.h"
 
 using SettingsTest = KernelFixture;
@@ -189,6 +190,74 @@ TEST_F(SettingsTest, SaveSettingsWritesTheGroupsInTheirOrder) {
         size_t found = text.find(key, at);
         ASSERT_NE(found, std::string::npos) << key << " missing or out of order in\n" << text;
         at = found + key.size();
+    }
+}
+
+TEST_F(SettingsTest, FullSaveWritesEveryKeyInItsFormat) {
+    ReadSettings();
+    Settings &s = g_settings;
+    s.Tabs = 3;
+    s.PreviousFile = {0, 0};
+    s.NextFile = {1, 0, 0};
+    s.SearchDisks[0] = 'C';
+    s.SearchDisks[1] = 'E';
+    s.SearchDisks[2] = SEARCH_DISKS_END;
+    s.TextColor = RGB(1, 2, 3);
+    s.DirBackgndColor = RGB(250, 251, 252);
+    s.BitStrip = 1;
+    g_app.buttonBarShown = 0;  // the bar's state is written, not the value read
+    lstrcpy(s.Header, "&f page &p");
+    lstrcpy(s.LeftMargin, "3");
+    s.ProcessFF = 0;
+    s.SystemFiles = 2;
+    s.AutoOpen = 0;
+    lstrcpy(s.Editor, "C:\\EDIT.EXE");
+    ASSERT_TRUE(SetMasks("*.c", "*.h", "", "x*"));
+    s.BlockPointers = 4000;
+    for (FontSetting *f : {&s.Font, &s.EditFont, &s.SearchFont})
+        *f = FontSetting{0, "Terminal", 9, 0};
+    s.DirFont = FontSetting{0, "System", 10, 0};
+    s.Font.pointSize = 0;
+    s.Font.sizeIndex = 2;
+    SaveSettingsGroups(SAVE_VIEW | SAVE_OPERATIONAL | SAVE_PRINT | SAVE_DISKS | SAVE_FILE_OPEN |
+                           SAVE_WINDOW | SAVE_MASKS,
+                       0);  // no frame: no Window
+    EXPECT_EQ(IniText(),
+              "[QUEN for Windows]\nTabs=3\nTextColor=1 2 3\nBackgndColor=255 255 255\n"
+              "EditTextColor=0 0 0\nEditBackgndColor=255 255 255\nSrchTextColor=0 0 0\n"
+              "SrchBackgndColor=255 255 255\nDirTextColor=0 0 0\n"
+              "DirBackgndColor=250 251 252\nFont=Terminal,2\nEditFont=Terminal(9)\n"
+              "SearchFont=Terminal(9)\nDirFont=System(10)\nBitStrip=1\n"
+              "Editor=C:\\EDIT.EXE\nMinOnLaunch=1\nConfirmLaunch=1\nHiddenFiles=1\n"
+              "SystemFiles=2\nConfirmDelete=1\nButtonBar=0\nHeader=&f page &p\n"
+              "Footer=\nLeftMargin=3\nTopMargin=0\nBottomMargin=0\nProcessFF=0\n"
+              "SearchDisks=CE\nPreviousFile=NoChg\nNextFile=Max\nAutoOpen=0\n"
+              "[Masks]\nMask1=*.c\nMask2=*.h\nMask3=\nMask4=x*\n"
+              "[Memory]\nBlockPointers=4000\n");
+}
+
+// Each key of the table names a field of the size its format reads and writes, once.
+TEST(SettingKeys, EveryKeyNamesAFieldOfItsFormat) {
+    std::vector<std::string> seen;
+    for (int i = 0; i < kSettingKeyCount; ++i) {
+        const SettingKey &k = kSettingKeys[i];
+        std::string name = std::string(k.section) + "/" + k.key;
+        for (const std::string &n : seen) EXPECT_NE(n, name);
+        seen.push_back(name);
+        ASSERT_LE(k.field + k.size, sizeof(Settings)) << name;
+        size_t want = 0;
+        switch (k.format) {
+        case FORMAT_NUMBER: case FORMAT_FLAG: case FORMAT_BUTTON_BAR: want = sizeof(INT16); break;
+        case FORMAT_COLOR: want = sizeof(COLORREF); break;
+        case FORMAT_PREVIOUS_FILE: want = sizeof(PreviousFileSetting); break;
+        case FORMAT_NEXT_FILE: want = sizeof(NextFileSetting); break;
+        case FORMAT_SEARCH_DISKS: want = MAX_SEARCH_DISKS + 1; break;
+        case FORMAT_FONT: case FORMAT_VIEW_FONT: want = sizeof(FontSetting); break;
+        case FORMAT_MASK: want = sizeof(WORD); break;
+        case FORMAT_COUNT: want = sizeof(DWORD); break;
+        case FORMAT_TEXT: case FORMAT_WINDOW: want = k.size; EXPECT_GT(k.size, 1u); break;
+        }
+        EXPECT_EQ(k.size, want) << name;
     }
 }
 
