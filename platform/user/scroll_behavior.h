@@ -33,10 +33,10 @@ constexpr unsigned kRepeatMs = 50;
 
 // The state of one press, from button down to its end.
 struct Tracker {
-    look::ScrollPart held = look::ScrollPart::None;  // part the press began on
-    look::ScrollPart shown = look::ScrollPart::None; // part drawn pressed (held while on it)
-    int startPos = 0;                                // position when the thumb was grabbed
-    int trackPos = 0;                                // position shown while the thumb is dragged
+    look::ScrollPart held = look::ScrollPart::None;   // part the press began on
+    look::ScrollPart shown = look::ScrollPart::None;  // part drawn pressed (held while on it)
+    int startPos = 0;                                 // position when the thumb was grabbed
+    int trackPos = 0;                                 // position shown while the thumb is dragged
     bool active() const { return held != look::ScrollPart::None; }
     bool dragging() const { return held == look::ScrollPart::Thumb; }
 };
