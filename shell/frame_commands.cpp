@@ -8,12 +8,12 @@
 #include "filesearch/file_search_commands.h"
 #include "print/print_commands.h"
 #include "search/search_commands.h"
-#include "app/app_state.h"
+#include "shell/app_state.h"
 #include "shell/frame.h"
 #include "shell/option_commands.h"
-#include "app/pending.h"
-#include "app/resource.h"
-#include "app/settings.h"
+#include "shell/pending.h"
+#include "shell/resource.h"
+#include "shell/settings.h"
 #include "viewer/file_buffer.h"
 #include "viewer/scroll_commands.h"
 #include "viewer/view_commands.h"
@@ -296,210 +296,273 @@ int ClassifyFocus(HWND w, HWND *document, HWND *inner) {
     return kind;
 }
 
-LRESULT FrameCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
-    const UINT cmd = LOWORD(wParam);
-    HWND focus = GetFocus();
-    HWND doc = 0, inner = 0;
-    const int kind = ClassifyFocus(focus, &doc, &inner);
-    // View commands act on the current view, which the focused view is.
-    HWND view = kind == KIND_VIEW && doc == g_view.current ? doc : 0;
-    HWND client = g_app.mdiClient;
+namespace {
 
-    switch (cmd) {
+// A command and the window it is meant for.
+struct Command {
+    UINT cmd;
+    HWND frame, focus, doc, inner;
+    int kind;
+    HWND view;    // the focused view when it is the current one, else 0
+    HWND client;  // the MDI client
+};
+
+// The File menu: new, open, print, save, delete, launch and edit.
+bool FileCommands(const Command &c) {
+    switch (c.cmd) {
     case IDM_NEW:
         EditorNew();
-        return 0;
+        return true;
     case IDM_CLOSEALL:
         CloseAllCommand();
-        return 0;
+        return true;
     case IDM_PAGESETUP:
-        PageSetupCommand(frame);
-        return 0;
+        PageSetupCommand(c.frame);
+        return true;
     case IDM_PRINTERSETUP:
-        PrinterSetupCommand(frame);
-        return 0;
+        PrinterSetupCommand(c.frame);
+        return true;
     case IDM_PRINT:
-        if (view)
-            PrintView(view);
-        else if ((kind == KIND_EDITOR || kind == KIND_RESULT) && inner)
-            PrintControlText(inner, kind);
-        return 0;
-    case IDM_ABOUT:
-        RunDialog(frame, (DLGPROC)ABOUT, "ABOUTBOX");
-        return 0;
+        if (c.view)
+            PrintView(c.view);
+        else if ((c.kind == KIND_EDITOR || c.kind == KIND_RESULT) && c.inner)
+            PrintControlText(c.inner, c.kind);
+        return true;
     case IDM_CLOSE:
         CloseCommand();
-        return 0;
-    case IDM_HEX:
-        if (view) ViewHexCommand(view);
-        return 0;
-    case IDM_STRIP:
-        if (IsCommandGreyed(IDM_STRIP)) return 0;
-        if (view) ViewStripCommand(view);
-        return 0;
-    case IDM_TABS:
-        if (kind == KIND_VIEW || kind == KIND_EDITOR) TabsCommand(frame, kind, doc);
-        return 0;
-    case IDM_TEXT:
-        if (view) ViewTextCommand(view);
-        return 0;
-    case IDM_SPCLCHARS:
-        SpecialCharsCommand(frame);
-        return 0;
-    case IDM_TITLELOCK:
-        if (view) {
-            ViewTitleLock(view);
-            if (g_view.titleLock.titlePane)
-                EnableMenuItem(GetMenu(frame), IDM_TITLEUNLOCK, MF_BYCOMMAND | MF_ENABLED);
-        }
-        return 0;
-    case IDM_FONT:
-        FontCommand(frame, kind, doc, inner);
-        return 0;
-    case IDM_TITLEUNLOCK:
-        if (view && g_view.titleLock.titlePane) ViewTitleUnlock(view);
-        if (!g_view.titleLock.titlePane)
-            EnableMenuItem(GetMenu(frame), IDM_TITLEUNLOCK, MF_BYCOMMAND | MF_GRAYED);
-        return 0;
-    case IDM_COLORS:
-        ColorsCommand(frame, kind, doc, inner);
-        return 0;
-    case IDM_NEXT:
-        NextCommand(frame);
-        return 0;
+        return true;
     case IDM_DELETE:
-        DeleteCommand(frame, kind, doc, inner, focus);
-        return 0;
+        DeleteCommand(c.frame, c.kind, c.doc, c.inner, c.focus);
+        return true;
     case IDM_SEARCH:
         // The file search reads the directory window's filespec and tree selection from the
         // remembered focus (DirSearchDefaults).
-        g_frameState.focusAtCommand = focus;
-        StartFileSearch(frame);
-        return 0;
+        g_frameState.focusAtCommand = c.focus;
+        StartFileSearch(c.frame);
+        return true;
     case IDM_SAVE:
-        if (kind == KIND_EDITOR) EditorSave(doc);
-        return 0;
+        if (c.kind == KIND_EDITOR) EditorSave(c.doc);
+        return true;
     case IDM_SAVEAS:
-        if (view)
-            ViewSaveSelectionAs(view);
-        else if (kind == KIND_EDITOR)
-            EditorSaveAs(doc);
-        else if (kind == KIND_RESULT && inner)
-            ResultSaveAs(inner);
-        return 0;
+        if (c.view)
+            ViewSaveSelectionAs(c.view);
+        else if (c.kind == KIND_EDITOR)
+            EditorSaveAs(c.doc);
+        else if (c.kind == KIND_RESULT && c.inner)
+            ResultSaveAs(c.inner);
+        return true;
+    case IDM_LAUNCH:
+        LaunchCommand(c.frame, c.kind, c.doc, c.inner);
+        return true;
+    case IDM_EDIT:
+        EditCommand(c.kind, c.doc, c.inner);
+        return true;
+    }
+    return false;
+}
+
+// The Edit menu: the clipboard, undo and the selection.
+bool EditCommands(const Command &c) {
+    switch (c.cmd) {
+    case IDM_COPY:
+        if (c.view)
+            ViewCopySelection(c.view);
+        else if (c.kind == KIND_EDITOR && c.inner)
+            SendMessage(c.inner, WM_COPY, 0, 0);
+        else if (c.kind == KIND_RESULT && c.inner)
+            ResultCopy(c.inner);
+        return true;
+    case IDM_DESELECT:
+        if (c.view) {
+            ViewClearSelection(c.view);
+        } else if (c.kind == KIND_EDITOR && c.inner) {
+            DWORD sel = (DWORD)SendMessage(c.inner, EM_GETSEL, 0, 0);
+            SendMessage(c.inner, EM_SETSEL, 0, MAKELONG(LOWORD(sel), LOWORD(sel)));
+        } else if (c.kind == KIND_RESULT && c.inner) {
+            ResultDeselect(c.inner);
+            ForgetPendingList();
+            g_frameState.pendingListWindow = 0;
+        } else if (c.kind == KIND_DIR) {
+            DirDeselect(c.doc);
+        }
+        return true;
+    case IDM_UNDO:
+        if (c.kind == KIND_EDITOR && c.inner) SendMessage(c.inner, EM_UNDO, 0, 0);
+        return true;
+    case IDM_CUT:
+        if (c.kind == KIND_EDITOR && c.inner) SendMessage(c.inner, WM_CUT, 0, 0);
+        return true;
+    case IDM_PASTE:
+        if (c.kind == KIND_EDITOR && c.inner) SendMessage(c.inner, WM_PASTE, 0, 0);
+        return true;
+    }
+    return false;
+}
+
+// Finding, going to a line, and the start or end of the document.
+bool SearchCommands(const Command &c) {
+    switch (c.cmd) {
     case IDM_FIND:
-        FindCommand(frame, kind, focus, FALSE);
-        return 0;
+        FindCommand(c.frame, c.kind, c.focus, FALSE);
+        return true;
     case IDM_FINDMORE:
-        FindCommand(frame, kind, focus, TRUE);
-        return 0;
+        FindCommand(c.frame, c.kind, c.focus, TRUE);
+        return true;
     case IDM_FINDNEXT:
     case IDM_FINDNEXTKEY:
         // Greyed (no request yet, or not a view or editor): behaves as Find.
         if (IsCommandGreyed(IDM_FINDNEXT)) {
-            FindCommand(frame, kind, focus, FALSE);
-        } else if (kind == KIND_VIEW || kind == KIND_EDITOR) {
-            g_frameState.focusAtCommand = focus;
-            CmdFindNext(frame);
+            FindCommand(c.frame, c.kind, c.focus, FALSE);
+        } else if (c.kind == KIND_VIEW || c.kind == KIND_EDITOR) {
+            g_frameState.focusAtCommand = c.focus;
+            CmdFindNext(c.frame);
         }
-        return 0;
+        return true;
     case IDM_HOME:
-        HomeCommand(kind, doc, inner, focus);
-        return 0;
+        HomeCommand(c.kind, c.doc, c.inner, c.focus);
+        return true;
     case IDM_END:
-        EndCommand(kind, doc, inner, focus);
-        return 0;
+        EndCommand(c.kind, c.doc, c.inner, c.focus);
+        return true;
     case IDM_GOTOLINE:
         // The dialog remembers the focus and repaints a view after Go.
-        g_frameState.focusAtCommand = focus;
-        if (kind == KIND_VIEW || kind == KIND_EDITOR) CmdGotoLine(frame);
-        return 0;
-    case IDM_COPY:
-        if (view)
-            ViewCopySelection(view);
-        else if (kind == KIND_EDITOR && inner)
-            SendMessage(inner, WM_COPY, 0, 0);
-        else if (kind == KIND_RESULT && inner)
-            ResultCopy(inner);
-        return 0;
-    case IDM_DESELECT:
-        if (view) {
-            ViewClearSelection(view);
-        } else if (kind == KIND_EDITOR && inner) {
-            DWORD sel = (DWORD)SendMessage(inner, EM_GETSEL, 0, 0);
-            SendMessage(inner, EM_SETSEL, 0, MAKELONG(LOWORD(sel), LOWORD(sel)));
-        } else if (kind == KIND_RESULT && inner) {
-            ResultDeselect(inner);
-            ForgetPendingList();
-            g_frameState.pendingListWindow = 0;
-        } else if (kind == KIND_DIR) {
-            DirDeselect(doc);
+        g_frameState.focusAtCommand = c.focus;
+        if (c.kind == KIND_VIEW || c.kind == KIND_EDITOR) CmdGotoLine(c.frame);
+        return true;
+    }
+    return false;
+}
+
+// How a document shows: hex or text, tabs, fonts, colours, title lock, the bars.
+bool LookCommands(const Command &c) {
+    switch (c.cmd) {
+    case IDM_HEX:
+        if (c.view) ViewHexCommand(c.view);
+        return true;
+    case IDM_STRIP:
+        if (IsCommandGreyed(IDM_STRIP)) return true;
+        if (c.view) ViewStripCommand(c.view);
+        return true;
+    case IDM_TABS:
+        if (c.kind == KIND_VIEW || c.kind == KIND_EDITOR) TabsCommand(c.frame, c.kind, c.doc);
+        return true;
+    case IDM_TEXT:
+        if (c.view) ViewTextCommand(c.view);
+        return true;
+    case IDM_SPCLCHARS:
+        SpecialCharsCommand(c.frame);
+        return true;
+    case IDM_TITLELOCK:
+        if (c.view) {
+            ViewTitleLock(c.view);
+            if (g_view.titleLock.titlePane)
+                EnableMenuItem(GetMenu(c.frame), IDM_TITLEUNLOCK, MF_BYCOMMAND | MF_ENABLED);
         }
-        return 0;
-    case IDM_LAUNCH:
-        LaunchCommand(frame, kind, doc, inner);
-        return 0;
-    case IDM_EDIT:
-        EditCommand(kind, doc, inner);
-        return 0;
+        return true;
+    case IDM_FONT:
+        FontCommand(c.frame, c.kind, c.doc, c.inner);
+        return true;
+    case IDM_TITLEUNLOCK:
+        if (c.view && g_view.titleLock.titlePane) ViewTitleUnlock(c.view);
+        if (!g_view.titleLock.titlePane)
+            EnableMenuItem(GetMenu(c.frame), IDM_TITLEUNLOCK, MF_BYCOMMAND | MF_GRAYED);
+        return true;
+    case IDM_COLORS:
+        ColorsCommand(c.frame, c.kind, c.doc, c.inner);
+        return true;
+    case IDM_BUTTONBAR:
+        ToggleButtonBar(c.frame);
+        return true;
+    case IDM_VSCROLLBAR:
+        ToggleViewScrollBar(c.frame);
+        return true;
+    }
+    return false;
+}
+
+// The Options menu's dialogs and saving the settings.
+bool OptionsCommands(const Command &c) {
+    switch (c.cmd) {
     case IDM_FILEOPENOPTS:
-        FileOpenOptionsCommand(frame);
-        return 0;
+        FileOpenOptionsCommand(c.frame);
+        return true;
     case IDM_FILESEARCHOPTS:
-        FileSearchOptionsCommand(frame);
-        return 0;
+        FileSearchOptionsCommand(c.frame);
+        return true;
     case IDM_SAVESETTINGS:
-        SaveSettingsCommand(frame);
-        return 0;
+        SaveSettingsCommand(c.frame);
+        return true;
     case IDM_OPTIONS:
-        OptionsCommand(frame);
-        return 0;
+        OptionsCommand(c.frame);
+        return true;
     case IDM_FILEDEFAULTS:
-        FileDefaultsCommand(frame);
-        return 0;
+        FileDefaultsCommand(c.frame);
+        return true;
     case IDM_FILETYPES:
-        FileTypesCommand(frame);
-        return 0;
-    case IDM_HELPINDEX:
-        Help(frame, HELP_CONTEXT, 65535);
-        return 0;
-    case IDM_HELPCOMMANDS:
-        Help(frame, HELP_CONTEXT, 200);
-        return 0;
-    case IDM_HELPPROCEDURES:
-        Help(frame, HELP_CONTEXT, 201);
-        return 0;
-    case IDM_HELPUSING:
-        Help(frame, HELP_HELPONHELP, 0);
-        return 0;
+        FileTypesCommand(c.frame);
+        return true;
+    }
+    return false;
+}
+
+// Moving between document windows and arranging them.
+bool WindowCommands(const Command &c) {
+    switch (c.cmd) {
+    case IDM_NEXT:
+        NextCommand(c.frame);
+        return true;
     case IDM_NEXTWINDOW:
         NextWindow();
-        return 0;
-    case IDM_UNDO:
-        if (kind == KIND_EDITOR && inner) SendMessage(inner, EM_UNDO, 0, 0);
-        return 0;
-    case IDM_CUT:
-        if (kind == KIND_EDITOR && inner) SendMessage(inner, WM_CUT, 0, 0);
-        return 0;
-    case IDM_PASTE:
-        if (kind == KIND_EDITOR && inner) SendMessage(inner, WM_PASTE, 0, 0);
-        return 0;
-    case IDM_BUTTONBAR:
-        ToggleButtonBar(frame);
-        return 0;
-    case IDM_VSCROLLBAR:
-        ToggleViewScrollBar(frame);
-        return 0;
+        return true;
     case IDM_TILE:
-        if (client) SendMessage(client, WM_MDITILE, 0, 0);
-        return 0;
+        if (c.client) SendMessage(c.client, WM_MDITILE, 0, 0);
+        return true;
     case IDM_CASCADE:
-        if (client) SendMessage(client, WM_MDICASCADE, 0, 0);
-        return 0;
+        if (c.client) SendMessage(c.client, WM_MDICASCADE, 0, 0);
+        return true;
     case IDM_ARRANGE:
-        if (client) SendMessage(client, WM_MDIICONARRANGE, 0, 0);
-        return 0;
+        if (c.client) SendMessage(c.client, WM_MDIICONARRANGE, 0, 0);
+        return true;
     }
+    return false;
+}
+
+// Help and About.
+bool HelpCommands(const Command &c) {
+    switch (c.cmd) {
+    case IDM_ABOUT:
+        RunDialog(c.frame, (DLGPROC)ABOUT, "ABOUTBOX");
+        return true;
+    case IDM_HELPINDEX:
+        Help(c.frame, HELP_CONTEXT, 65535);
+        return true;
+    case IDM_HELPCOMMANDS:
+        Help(c.frame, HELP_CONTEXT, 200);
+        return true;
+    case IDM_HELPPROCEDURES:
+        Help(c.frame, HELP_CONTEXT, 201);
+        return true;
+    case IDM_HELPUSING:
+        Help(c.frame, HELP_HELPONHELP, 0);
+        return true;
+    }
+    return false;
+}
+
+using CommandGroup = bool (*)(const Command &);
+constexpr CommandGroup kCommandGroups[] = {FileCommands, EditCommands, SearchCommands,
+                                           LookCommands, OptionsCommands, WindowCommands,
+                                           HelpCommands};
+
+}  // namespace
+
+LRESULT FrameCommand(HWND frame, WPARAM wParam, LPARAM lParam) {
+    Command c{LOWORD(wParam), frame, GetFocus(), 0, 0, 0, 0, g_app.mdiClient};
+    c.kind = ClassifyFocus(c.focus, &c.doc, &c.inner);
+    // View commands act on the current view, which the focused view is.
+    c.view = c.kind == KIND_VIEW && c.doc == g_view.current ? c.doc : 0;
+    for (CommandGroup group : kCommandGroups)
+        if (group(c)) return 0;
     // The Window menu's entries (from 4100) activate their document window.
-    return DefFrameProc(frame, client, WM_COMMAND, wParam, lParam);
+    return DefFrameProc(frame, c.client, WM_COMMAND, wParam, lParam);
 }

@@ -1,6 +1,14 @@
 // The drive table: default drives (C: = home, mounts under /media, /run/media/$USER and /mnt),
 // the [Drives] section of the platform settings and --drive mappings; current directories;
 // DOS path parsing and resolution to host paths through the per-folder 8.3 name tables.
+//
+// Index of this file:
+// [SECTION] State
+// [SECTION] Reading the mounts and kinds of drives
+// [SECTION] Short aliases for long host names
+// [SECTION] Building a folder's table
+// [SECTION] Drives and DOS paths
+// [SECTION] The folder cache
 #include "platform/dos/drive_table.h"
 
 #include <dirent.h>
@@ -22,6 +30,10 @@
 namespace plat::dos {
 namespace {
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] State
+//--------------------------------------------------------------------------------------------------
+
 struct State {
     Drive drives[26];
     int current = 2;
@@ -39,6 +51,10 @@ State &S() {
     return s;
 }
 constexpr size_t kMaxFolders = 512;
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Reading the mounts and kinds of drives
+//--------------------------------------------------------------------------------------------------
 
 std::string StripSlashes(std::string p) {
     while (p.size() > 1 && p.back() == '/') p.pop_back();
@@ -121,6 +137,10 @@ void SetDrive(int index, const std::string &host, int kind, const std::vector<Mo
     d.kind = kind ? kind : KindOfHostDir(d.hostRoot, mounts);
     d.cwd.clear();
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Short aliases for long host names
+//--------------------------------------------------------------------------------------------------
 
 bool ValidDosChar(unsigned char c) {
     if (c < 0x21 || c >= 0x7F) return false;
@@ -241,6 +261,10 @@ private:
     std::vector<uint64_t> keys_;
     std::vector<int> next_;
 };
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Building a folder's table
+//--------------------------------------------------------------------------------------------------
 
 // Reads the folder through dirfd when it is open (no second path lookup), else by its path.
 // The entries come straight from getdents64 into one reused buffer: no directory stream to
@@ -389,6 +413,10 @@ std::shared_ptr<FolderTable> BuildFolder(const std::string &hostDir, const struc
 }
 
 }  // namespace
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Drives and DOS paths
+//--------------------------------------------------------------------------------------------------
 
 const FolderEntry *FolderTable::Find(const char *dos, size_t len) const {
     if (byDos.empty()) return nullptr;
@@ -543,6 +571,10 @@ std::string FormatDosPath(int drive, const std::vector<std::string> &comps) {
 }
 
 namespace {
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The folder cache
+//--------------------------------------------------------------------------------------------------
 
 // Takes a folder's table out of the cache; one that hands out aliases is kept aside (up to a
 // bound) so that the folder's next table gives the same names.

@@ -263,201 +263,247 @@ HWND RootOf(HWND h) {
     return t ? t->hwnd : h;
 }
 
+// ---- The default handlers, one per message --------------------------------------------------
+
+LRESULT OnNcCreate(Window *w, LPARAM lParam) {
+    auto *cs = (CREATESTRUCT *)lParam;
+    if (cs && cs->lpszName) w->text = cs->lpszName;
+    return TRUE;
+}
+
+LRESULT OnNcCalcSize(Window *w, LPARAM lParam) {
+    RECT *r = (RECT *)lParam;
+    if (!r) return 0;
+    NcLayout l = ComputeNcLayout(w, RECT{0, 0, r->right - r->left, r->bottom - r->top});
+    RECT out{r->left + l.client.left, r->top + l.client.top, r->left + l.client.right,
+             r->top + l.client.bottom};
+    *r = out;
+    return 0;
+}
+
+LRESULT OnNcActivate(Window *w, WPARAM wParam) {
+    w->ncActive = wParam != 0;
+    if (ReallyVisible(w)) PaintNonClient(w);
+    return TRUE;
+}
+
+LRESULT OnActivate(Window *w, WPARAM wParam) {
+    HWND hwnd = w->hwnd;
+    if (LOWORD(wParam) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) {
+        HWND f = GetFocus();
+        if (!f || (f != hwnd && !IsChild(hwnd, f))) SetFocus(hwnd);
+    }
+    return 0;
+}
+
+LRESULT OnSetText(Window *w, LPARAM lParam) {
+    w->text = lParam ? (const char *)lParam : "";
+    if (!w->isChild() || (w->style & WS_CAPTION) == WS_CAPTION || (w->style & WS_MINIMIZE))
+        RedrawNonClient(w);
+    return TRUE;
+}
+
+LRESULT OnGetText(Window *w, WPARAM wParam, LPARAM lParam) {
+    char *out = (char *)lParam;
+    int size = (int)wParam;
+    if (!out || size <= 0) return 0;
+    int n = (int)std::min<size_t>(w->text.size(), (size_t)size - 1);
+    memcpy(out, w->text.data(), n);
+    out[n] = 0;
+    return n;
+}
+
+LRESULT OnPaint(Window *w) {
+    PAINTSTRUCT ps;
+    BeginPaint(w->hwnd, &ps);
+    EndPaint(w->hwnd, &ps);
+    return 0;
+}
+
+LRESULT OnEraseBkgnd(Window *w, WPARAM wParam) {
+    HBRUSH b = ClassBrush(w);
+    if (!b) return 0;
+    RECT r;
+    GetClientRect(w->hwnd, &r);
+    FillRect((HDC)wParam, &r, b);
+    return 1;
+}
+
+LRESULT OnSetCursor(Window *w, WPARAM wParam, LPARAM lParam) {
+    // A parent may choose the cursor for its children.
+    if (w->isChild() && w->parent && SendMessage(w->parent->hwnd, WM_SETCURSOR, wParam, lParam))
+        return TRUE;
+    int hit = (INT16)LOWORD(lParam);
+    if (hit == HTERROR) return FALSE;
+    if (hit == HTCLIENT) {
+        HCURSOR c = w->cls->wc.hCursor;
+        if (c) {
+            SetCursor(c);
+            return TRUE;
+        }
+        return FALSE;
+    }
+    SetCursor(SizeCursor(hit));
+    return FALSE;
+}
+
+LRESULT OnMouseActivate(Window *w, WPARAM wParam, LPARAM lParam) {
+    if (w->isChild() && w->parent && w->parent != Desktop()) {
+        LRESULT r = SendMessage(w->parent->hwnd, WM_MOUSEACTIVATE, wParam, lParam);
+        if (r) return r;
+    }
+    return MA_ACTIVATE;
+}
+
+LRESULT OnNcLButtonDown(Window *w, WPARAM wParam, LPARAM lParam) {
+    HWND hwnd = w->hwnd;
+    int hit = (int)wParam;
+    POINT pt{(INT16)LOWORD(lParam), (INT16)HIWORD(lParam)};
+    switch (hit) {
+    case HTCAPTION:
+        if (IsTopLevel(w)) SetActiveWindow(hwnd);
+        if (!FromHandle(hwnd)) return 0;
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
+        return 0;
+    case HTSYSMENU:
+        if (IsTopLevel(w)) SetActiveWindow(hwnd);
+        plat::menus::TrackSystemMenu(hwnd, pt);
+        return 0;
+    case HTMENU: plat::menus::TrackMenuBar(hwnd, pt); return 0;
+    case HTMINBUTTON:
+    case HTMAXBUTTON: TrackCaptionButton(w, hit); return 0;
+    case HTVSCROLL: TrackWindowScrollBar(w, true, pt); return 0;
+    case HTHSCROLL: TrackWindowScrollBar(w, false, pt); return 0;
+    case HTLEFT: case HTRIGHT: case HTTOP: case HTBOTTOM:
+    case HTTOPLEFT: case HTTOPRIGHT: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
+        if (IsTopLevel(w)) SetActiveWindow(hwnd);
+        if (!FromHandle(hwnd)) return 0;
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE + (hit - HTLEFT + 1), lParam);
+        return 0;
+    }
+    return 0;
+}
+
+LRESULT OnNcLButtonDblClk(Window *w, WPARAM wParam, LPARAM lParam) {
+    HWND hwnd = w->hwnd;
+    int hit = (int)wParam;
+    if (hit == HTSYSMENU) {
+        SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
+    } else if (hit == HTCAPTION) {
+        if (w->style & WS_MINIMIZE) SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, lParam);
+        else if (w->style & WS_MAXIMIZEBOX)
+            SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+    } else if (hit == HTVSCROLL || hit == HTHSCROLL || hit == HTMINBUTTON || hit == HTMAXBUTTON) {
+        return OnNcLButtonDown(w, wParam, lParam);
+    }
+    return 0;
+}
+
+LRESULT OnSysCommand(Window *w, WPARAM wParam, LPARAM lParam) {
+    HWND hwnd = w->hwnd;
+    UINT cmd = (UINT)wParam & 0xFFF0;
+    switch (cmd) {
+    case SC_CLOSE:
+        if (w->cls->wc.style & CS_NOCLOSE) return 0;
+        SendMessage(hwnd, WM_CLOSE, 0, 0);
+        return 0;
+    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
+    case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); return 0;
+    case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+    case SC_MOVE:
+    case SC_SIZE: {
+        int hit = (int)(wParam & 0x0F);
+        bool keyboard = hit == 0;
+        if (cmd == SC_MOVE) hit = HTCAPTION;
+        else if (!keyboard) hit = hit - 1 + HTLEFT;
+        else hit = HTBOTTOMRIGHT;
+        POINT pt{(INT16)LOWORD(lParam), (INT16)HIWORD(lParam)};
+        TrackMoveSize(w, hit, pt, keyboard);
+        return 0;
+    }
+    case SC_KEYMENU: {
+        UINT ch = (UINT)lParam & 0xFF;
+        HWND root = RootOf(hwnd);
+        if (ch == ' ') {
+            RECT r;
+            GetWindowRect(root, &r);
+            plat::menus::TrackSystemMenu(root, POINT{r.left, r.top});
+        } else if (!plat::menus::KeyboardMenu(root, ch)) {
+            MessageBeep(0);
+        }
+        return 0;
+    }
+    case SC_MOUSEMENU: {
+        POINT pt{(INT16)LOWORD(lParam), (INT16)HIWORD(lParam)};
+        plat::menus::TrackMenuBar(hwnd, pt);
+        return 0;
+    }
+    }
+    return 0;
+}
+
+LRESULT OnSysKeyDown(Window *w, WPARAM wParam) {
+    if (wParam == VK_F4 && (GetKeyState(VK_MENU) & 0x8000))
+        SendMessage(RootOf(w->hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+    return 0;
+}
+
+LRESULT OnSysKeyUp(Window *w, WPARAM wParam) {
+    if ((wParam == VK_MENU && gAltAloneUp) || wParam == VK_F10) {
+        gAltAloneUp = false;
+        SendMessage(RootOf(w->hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
+    }
+    return 0;
+}
+
+LRESULT OnSysChar(Window *w, WPARAM wParam) {
+    if (wParam == VK_RETURN || wParam == 27) return 0;
+    if (wParam == ' ' || (GetKeyState(VK_MENU) & 0x8000))
+        SendMessage(RootOf(w->hwnd), WM_SYSCOMMAND, SC_KEYMENU, (LPARAM)wParam);
+    return 0;
+}
+
+LRESULT OnCtlColor(WPARAM wParam, LPARAM lParam) {
+    HDC dc = (HDC)wParam;
+    int type = HIWORD(lParam);
+    if (type == CTLCOLOR_SCROLLBAR) {
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        return (LRESULT)GetSysColorBrush(COLOR_SCROLLBAR);
+    }
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    return (LRESULT)GetSysColorBrush(COLOR_WINDOW);
+}
+
 }  // namespace
 
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window *w = FromHandle(hwnd);
     if (!w) return 0;
     switch (msg) {
-    case WM_NCCREATE: {
-        auto *cs = (CREATESTRUCT *)lParam;
-        if (cs && cs->lpszName) w->text = cs->lpszName;
-        return TRUE;
-    }
-    case WM_NCCALCSIZE: {
-        RECT *r = (RECT *)lParam;
-        if (!r) return 0;
-        NcLayout l = ComputeNcLayout(w, RECT{0, 0, r->right - r->left, r->bottom - r->top});
-        RECT out{r->left + l.client.left, r->top + l.client.top, r->left + l.client.right,
-                 r->top + l.client.bottom};
-        *r = out;
-        return 0;
-    }
+    case WM_NCCREATE: return OnNcCreate(w, lParam);
+    case WM_NCCALCSIZE: return OnNcCalcSize(w, lParam);
     case WM_NCHITTEST: return NcHitTest(w, POINT{(INT16)LOWORD(lParam), (INT16)HIWORD(lParam)});
     case WM_NCPAINT: PaintNonClient(w); return 0;
-    case WM_NCACTIVATE:
-        w->ncActive = wParam != 0;
-        if (ReallyVisible(w)) PaintNonClient(w);
-        return TRUE;
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE && !(w->style & WS_MINIMIZE)) {
-            HWND f = GetFocus();
-            if (!f || (f != hwnd && !IsChild(hwnd, f))) SetFocus(hwnd);
-        }
-        return 0;
-    case WM_SETTEXT:
-        w->text = lParam ? (const char *)lParam : "";
-        if (!w->isChild() || (w->style & WS_CAPTION) == WS_CAPTION || (w->style & WS_MINIMIZE))
-            RedrawNonClient(w);
-        return TRUE;
-    case WM_GETTEXT: {
-        char *out = (char *)lParam;
-        int size = (int)wParam;
-        if (!out || size <= 0) return 0;
-        int n = (int)std::min<size_t>(w->text.size(), (size_t)size - 1);
-        memcpy(out, w->text.data(), n);
-        out[n] = 0;
-        return n;
-    }
+    case WM_NCACTIVATE: return OnNcActivate(w, wParam);
+    case WM_ACTIVATE: return OnActivate(w, wParam);
+    case WM_SETTEXT: return OnSetText(w, lParam);
+    case WM_GETTEXT: return OnGetText(w, wParam, lParam);
     case WM_GETTEXTLENGTH: return (LRESULT)w->text.size();
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(hwnd, &ps);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND: {
-        HBRUSH b = ClassBrush(w);
-        if (!b) return 0;
-        RECT r;
-        GetClientRect(hwnd, &r);
-        FillRect((HDC)wParam, &r, b);
-        return 1;
-    }
+    case WM_PAINT: return OnPaint(w);
+    case WM_ERASEBKGND: return OnEraseBkgnd(w, wParam);
     case WM_ICONERASEBKGND: return 0;
-    case WM_SETCURSOR: {
-        // A parent may choose the cursor for its children.
-        if (w->isChild() && w->parent && SendMessage(w->parent->hwnd, WM_SETCURSOR, wParam, lParam))
-            return TRUE;
-        int hit = (INT16)LOWORD(lParam);
-        if (hit == HTERROR) return FALSE;
-        if (hit == HTCLIENT) {
-            HCURSOR c = w->cls->wc.hCursor;
-            if (c) {
-                SetCursor(c);
-                return TRUE;
-            }
-            return FALSE;
-        }
-        SetCursor(SizeCursor(hit));
-        return FALSE;
-    }
-    case WM_MOUSEACTIVATE:
-        if (w->isChild() && w->parent && w->parent != Desktop()) {
-            LRESULT r = SendMessage(w->parent->hwnd, WM_MOUSEACTIVATE, wParam, lParam);
-            if (r) return r;
-        }
-        return MA_ACTIVATE;
-    case WM_NCLBUTTONDOWN: {
-        int hit = (int)wParam;
-        POINT pt{(INT16)LOWORD(lParam), (INT16)HIWORD(lParam)};
-        switch (hit) {
-        case HTCAPTION:
-            if (IsTopLevel(w)) SetActiveWindow(hwnd);
-            if (!FromHandle(hwnd)) return 0;
-            SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
-            return 0;
-        case HTSYSMENU:
-            if (IsTopLevel(w)) SetActiveWindow(hwnd);
-            plat::menus::TrackSystemMenu(hwnd, pt);
-            return 0;
-        case HTMENU: plat::menus::TrackMenuBar(hwnd, pt); return 0;
-        case HTMINBUTTON:
-        case HTMAXBUTTON: TrackCaptionButton(w, hit); return 0;
-        case HTVSCROLL: TrackWindowScrollBar(w, true, pt); return 0;
-        case HTHSCROLL: TrackWindowScrollBar(w, false, pt); return 0;
-        case HTLEFT: case HTRIGHT: case HTTOP: case HTBOTTOM:
-        case HTTOPLEFT: case HTTOPRIGHT: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
-            if (IsTopLevel(w)) SetActiveWindow(hwnd);
-            if (!FromHandle(hwnd)) return 0;
-            SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE + (hit - HTLEFT + 1), lParam);
-            return 0;
-        }
-        return 0;
-    }
-    case WM_NCLBUTTONDBLCLK: {
-        int hit = (int)wParam;
-        if (hit == HTSYSMENU) {
-            SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
-        } else if (hit == HTCAPTION) {
-            if (w->style & WS_MINIMIZE) SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, lParam);
-            else if (w->style & WS_MAXIMIZEBOX)
-                SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
-        } else if (hit == HTVSCROLL || hit == HTHSCROLL || hit == HTMINBUTTON || hit == HTMAXBUTTON) {
-            return DefWindowProc(hwnd, WM_NCLBUTTONDOWN, wParam, lParam);
-        }
-        return 0;
-    }
-    case WM_SYSCOMMAND: {
-        UINT cmd = (UINT)wParam & 0xFFF0;
-        switch (cmd) {
-        case SC_CLOSE:
-            if (w->cls->wc.style & CS_NOCLOSE) return 0;
-            SendMessage(hwnd, WM_CLOSE, 0, 0);
-            return 0;
-        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
-        case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); return 0;
-        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
-        case SC_MOVE:
-        case SC_SIZE: {
-            int hit = (int)(wParam & 0x0F);
-            bool keyboard = hit == 0;
-            if (cmd == SC_MOVE) hit = HTCAPTION;
-            else if (!keyboard) hit = hit - 1 + HTLEFT;
-            else hit = HTBOTTOMRIGHT;
-            POINT pt{(INT16)LOWORD(lParam), (INT16)HIWORD(lParam)};
-            TrackMoveSize(w, hit, pt, keyboard);
-            return 0;
-        }
-        case SC_KEYMENU: {
-            UINT ch = (UINT)lParam & 0xFF;
-            HWND root = RootOf(hwnd);
-            if (ch == ' ') {
-                RECT r;
-                GetWindowRect(root, &r);
-                plat::menus::TrackSystemMenu(root, POINT{r.left, r.top});
-            } else if (!plat::menus::KeyboardMenu(root, ch)) {
-                MessageBeep(0);
-            }
-            return 0;
-        }
-        case SC_MOUSEMENU: {
-            POINT pt{(INT16)LOWORD(lParam), (INT16)HIWORD(lParam)};
-            plat::menus::TrackMenuBar(hwnd, pt);
-            return 0;
-        }
-        }
-        return 0;
-    }
+    case WM_SETCURSOR: return OnSetCursor(w, wParam, lParam);
+    case WM_MOUSEACTIVATE: return OnMouseActivate(w, wParam, lParam);
+    case WM_NCLBUTTONDOWN: return OnNcLButtonDown(w, wParam, lParam);
+    case WM_NCLBUTTONDBLCLK: return OnNcLButtonDblClk(w, wParam, lParam);
+    case WM_SYSCOMMAND: return OnSysCommand(w, wParam, lParam);
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
-    case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && (GetKeyState(VK_MENU) & 0x8000)) {
-            SendMessage(RootOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
-        }
-        return 0;
-    case WM_SYSKEYUP:
-        if ((wParam == VK_MENU && gAltAloneUp) || wParam == VK_F10) {
-            gAltAloneUp = false;
-            SendMessage(RootOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
-        }
-        return 0;
-    case WM_SYSCHAR:
-        if (wParam == VK_RETURN || wParam == 27) return 0;
-        if (wParam == ' ' || (GetKeyState(VK_MENU) & 0x8000))
-            SendMessage(RootOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, (LPARAM)wParam);
-        return 0;
-    case WM_CTLCOLOR: {
-        HDC dc = (HDC)wParam;
-        int type = HIWORD(lParam);
-        if (type == CTLCOLOR_SCROLLBAR) {
-            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-            return (LRESULT)GetSysColorBrush(COLOR_SCROLLBAR);
-        }
-        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-        return (LRESULT)GetSysColorBrush(COLOR_WINDOW);
-    }
+    case WM_SYSKEYDOWN: return OnSysKeyDown(w, wParam);
+    case WM_SYSKEYUP: return OnSysKeyUp(w, wParam);
+    case WM_SYSCHAR: return OnSysChar(w, wParam);
+    case WM_CTLCOLOR: return OnCtlColor(wParam, lParam);
     case WM_QUERYOPEN:
     case WM_QUERYENDSESSION: return TRUE;
     case WM_CANCELMODE:

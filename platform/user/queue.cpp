@@ -1,6 +1,17 @@
 // The message queue: sent and posted messages, the system input queue and how its events
 // become mouse and keyboard messages (capture, hit tests, activation, double clicks, the
 // keyboard state), paint and timer messages, translation, dispatch and waiting.
+//
+// Index of this file:
+// [SECTION] Queue state and helpers
+// [SECTION] Cooking input into messages
+// [SECTION] Fetching and waiting
+// [SECTION] Platform entry points
+// [SECTION] Sending and posting
+// [SECTION] Getting messages
+// [SECTION] Translation and dispatch
+// [SECTION] Timers
+// [SECTION] Keyboard and cursor state
 #include <strings.h>
 
 #include <algorithm>
@@ -14,6 +25,10 @@
 #include "platform/user/wm.h"
 
 namespace plat {
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Queue state and helpers
+//--------------------------------------------------------------------------------------------------
 
 BYTE gKeyState[256];
 BYTE gAsyncKeyState[256];
@@ -157,6 +172,10 @@ UINT ButtonMsg(MouseButton b, bool down) {
     default: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
     }
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Cooking input into messages
+//--------------------------------------------------------------------------------------------------
 
 void CookMouse(const RawEvent &e) {
     gCursor = POINT{e.x, e.y};
@@ -326,6 +345,10 @@ void CookOne(RawEvent &e) {
     }
 }
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Fetching and waiting
+//--------------------------------------------------------------------------------------------------
+
 void PushRaw(RawEvent e) {
     e.time = Now();
     gRaw.push_back(std::move(e));
@@ -412,6 +435,10 @@ void Block() {
 }
 
 }  // namespace
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Platform entry points
+//--------------------------------------------------------------------------------------------------
 
 int MapVirtualKeyScan(UINT vk) { return (int)(vk & 0x7F); }
 
@@ -546,6 +573,10 @@ HWND MainFrameWindow() {
 
 using namespace plat;
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Sending and posting
+//--------------------------------------------------------------------------------------------------
+
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (hwnd == HWND_BROADCAST) {
         Window *d = Desktop();
@@ -590,6 +621,10 @@ void PostQuitMessage(int code) {
     gQuitCode = code;
 }
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Getting messages
+//--------------------------------------------------------------------------------------------------
+
 BOOL PeekMessage(MSG *msg, HWND hwnd, UINT first, UINT last, UINT flags) {
     MSG m{};
     if (!FetchMessage(&m, hwnd, first, last, flags)) {
@@ -628,6 +663,10 @@ void WaitMessage() {
 BOOL InSendMessage() { return FALSE; }
 DWORD GetMessagePos() { return gMsgPos; }
 LONG GetMessageTime() { return (LONG)gMsgTime; }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Translation and dispatch
+//--------------------------------------------------------------------------------------------------
 
 namespace {
 
@@ -710,6 +749,10 @@ LRESULT DispatchMessage(const MSG *msg) {
     return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Timers
+//--------------------------------------------------------------------------------------------------
+
 UINT SetTimer(HWND hwnd, UINT id, UINT ms, TIMERPROC proc) {
     if (hwnd && !FromHandle(hwnd)) return 0;
     if (!hwnd) id = gNextTimerId++;
@@ -736,6 +779,10 @@ BOOL KillTimer(HWND hwnd, UINT id) {
     }
     return FALSE;
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Keyboard and cursor state
+//--------------------------------------------------------------------------------------------------
 
 int GetKeyState(int vk) {
     BYTE s = gKeyState[vk & 0xFF];

@@ -1,11 +1,13 @@
 // Window scroll bars: ranges and positions, showing and enabling, and the mouse loop that
-// turns presses into WM_VSCROLL/WM_HSCROLL (repeating while held, thumb tracking). For a
-// scroll bar control (SB_CTL) the calls are passed on to the control.
+// turns presses into WM_VSCROLL/WM_HSCROLL (the shared behaviour of scroll_behavior.h:
+// repeating while held, thumb tracking, Esc cancels). For a scroll bar control (SB_CTL) the
+// calls are passed on to the control.
 #include <strings.h>
 
 #include <algorithm>
 
 #include "platform/user/look.h"
+#include "platform/user/scroll_behavior.h"
 #include "platform/user/scrollbar_private.h"
 #include "platform/user/wm.h"
 
@@ -123,75 +125,80 @@ BOOL EnableScrollBar(HWND hwnd, int bar, UINT flags) {
 
 namespace plat {
 
+namespace {
+
+// The bar's rectangle on the screen and its layout now (the thumb moves as the program scrolls).
+struct BarPlace {
+    RECT bar;
+    look::ScrollGeometry g;
+};
+
+BarPlace PlaceOf(Window *w, bool vertical) {
+    RECT wr = WindowScreenRect(w);
+    NcLayout l = ComputeNcLayout(w, RECT{0, 0, wr.right - wr.left, wr.bottom - wr.top});
+    BarPlace p{vertical ? l.vscroll : l.hscroll, {}};
+    OffsetRect(&p.bar, wr.left, wr.top);
+    const BarState &b = vertical ? w->vbar : w->hbar;
+    p.g = look::LayoutScrollBar(p.bar, vertical, b.min, b.max, b.pos);
+    return p;
+}
+
+}  // namespace
+
 void TrackWindowScrollBar(Window *w, bool vertical, POINT screenPt) {
     HWND hwnd = w->hwnd;
     BarState &b = vertical ? w->vbar : w->hbar;
     if (!b.enabled || b.max <= b.min) return;
-    RECT wr = WindowScreenRect(w);
-    NcLayout l = ComputeNcLayout(w, RECT{0, 0, wr.right - wr.left, wr.bottom - wr.top});
-    RECT bar = vertical ? l.vscroll : l.hscroll;
-    OffsetRect(&bar, wr.left, wr.top);
-    UINT sbMsg = vertical ? WM_VSCROLL : WM_HSCROLL;
-    look::ScrollGeometry g = look::LayoutScrollBar(bar, vertical, b.min, b.max, b.pos);
-    look::ScrollPart part = look::HitScrollBar(g, screenPt);
+    const BarPlace start = PlaceOf(w, vertical);
+    const RECT &bar = start.bar;
+    look::ScrollPart part = look::HitScrollBar(start.g, screenPt);
     if (part == look::ScrollPart::None) return;
-    auto send = [&](int code, int pos) {
-        SendMessage(hwnd, sbMsg, code, MAKELPARAM((WORD)(INT16)pos, 0));
+    UINT sbMsg = vertical ? WM_VSCROLL : WM_HSCROLL;
+    auto apply = [&](const scroll::Outcome &o) {
+        for (const auto &[code, pos] : o.sends)
+            SendMessage(hwnd, sbMsg, code, MAKELPARAM((WORD)(INT16)pos, 0));
+        if (o.timerMs) SetTimer(hwnd, kRepeatTimer, o.timerMs, nullptr);
     };
-    auto codeOf = [&](look::ScrollPart p) {
-        switch (p) {
-        case look::ScrollPart::LineUp: return SB_LINEUP;
-        case look::ScrollPart::LineDown: return SB_LINEDOWN;
-        case look::ScrollPart::PageUp: return SB_PAGEUP;
-        case look::ScrollPart::PageDown: return SB_PAGEDOWN;
-        default: return -1;
-        }
+    // The part under the mouse, laid out for the bar as it is now.
+    auto hitNow = [&](POINT p) {
+        Window *ww = FromHandle(hwnd);
+        return ww ? look::HitScrollBar(PlaceOf(ww, vertical).g, p) : look::ScrollPart::None;
+    };
+    int thumbGrab = 0;
+    if (part == look::ScrollPart::Thumb)
+        thumbGrab = vertical ? screenPt.y - start.g.thumb.top : screenPt.x - start.g.thumb.left;
+    auto thumbPosAt = [&](POINT p) {
+        int off = vertical ? p.y - thumbGrab - (bar.top + (bar.right - bar.left))
+                           : p.x - thumbGrab - (bar.left + (bar.bottom - bar.top));
+        return look::ScrollPosFromThumb(bar, vertical, b.min, b.max, off);
     };
     SetCapture(hwnd);
-    int thumbGrab = 0, lastTrack = b.pos;
-    if (part == look::ScrollPart::Thumb) {
-        thumbGrab = vertical ? screenPt.y - g.thumb.top : screenPt.x - g.thumb.left;
-    } else {
-        send(codeOf(part), 0);
-        SetTimer(hwnd, kRepeatTimer, 400, nullptr);
-    }
+    scroll::Tracker t;
+    apply(scroll::Press(t, part, b.pos));
     POINT cur = screenPt;
     MSG m;
+    bool cancelled = false;
     while (NextCapturedMessage(hwnd, m)) {
         if (m.message == WM_MOUSEMOVE || m.message == WM_LBUTTONUP) {
             cur = m.pt;
-            if (part == look::ScrollPart::Thumb) {
-                int off = vertical ? cur.y - thumbGrab - (bar.top + (bar.right - bar.left))
-                                   : cur.x - thumbGrab - (bar.left + (bar.bottom - bar.top));
-                int pos = look::ScrollPosFromThumb(bar, vertical, b.min, b.max, off);
-                if (m.message == WM_LBUTTONUP) {
-                    send(SB_THUMBPOSITION, pos);
-                    break;
-                }
-                if (pos != lastTrack) {
-                    lastTrack = pos;
-                    send(SB_THUMBTRACK, pos);
-                }
-            } else if (m.message == WM_LBUTTONUP) {
+            if (m.message == WM_LBUTTONUP) {
+                // The thumb ends where the button comes up, with no last SB_THUMBTRACK.
+                if (t.dragging()) t.trackPos = thumbPosAt(cur);
                 break;
             }
+            apply(t.dragging() ? scroll::Move(t, look::ScrollPart::Thumb, thumbPosAt(cur))
+                               : scroll::Move(t, hitNow(cur), 0));
             continue;
         }
         if (m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == kRepeatTimer) {
-            // Repeat while the button stays on the part it went down on.
-            Window *ww = FromHandle(hwnd);
-            if (!ww) break;
-            RECT wr2 = WindowScreenRect(ww);
-            NcLayout l2 = ComputeNcLayout(ww, RECT{0, 0, wr2.right - wr2.left, wr2.bottom - wr2.top});
-            RECT bar2 = vertical ? l2.vscroll : l2.hscroll;
-            OffsetRect(&bar2, wr2.left, wr2.top);
-            BarState &bb = vertical ? ww->vbar : ww->hbar;
-            look::ScrollGeometry g2 = look::LayoutScrollBar(bar2, vertical, bb.min, bb.max, bb.pos);
-            if (look::HitScrollBar(g2, cur) == part) send(codeOf(part), 0);
-            SetTimer(hwnd, kRepeatTimer, 100, nullptr);
+            if (!FromHandle(hwnd)) break;
+            apply(scroll::Tick(t, hitNow(cur)));
             continue;
         }
-        if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) break;
+        if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) {
+            cancelled = true;
+            break;
+        }
         if (m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) continue;
         TranslateMessage(&m);
         DispatchMessage(&m);
@@ -199,7 +206,7 @@ void TrackWindowScrollBar(Window *w, bool vertical, POINT screenPt) {
     if (FromHandle(hwnd)) {
         KillTimer(hwnd, kRepeatTimer);
         if (GetCapture() == hwnd) ReleaseCapture();
-        send(SB_ENDSCROLL, 0);
+        apply(cancelled ? scroll::Cancel(t) : scroll::Release(t));
     }
 }
 

@@ -660,6 +660,310 @@ bool EditInCombo(HWND edit) {
     return lstrcmpi(cls, "combobox") == 0;
 }
 
+namespace {
+
+// ---- EditWndProc: one handler per message ------------------------------------------------------
+
+LRESULT OnCreate(HWND hwnd, EditState &st, LPARAM lParam) {
+    EditBuffer &b = st.buf;
+    auto *cs = (CREATESTRUCT *)lParam;
+    Measure(hwnd, st);
+    SetTabs(st, 0, nullptr);
+    DefaultRect(hwnd, st);
+    SetupHeap(st, cs ? cs->hInstance : 0);
+    if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
+        b.setText(cs->lpszName);
+    SyncHeap(st);
+    UpdateBars(hwnd, st);
+    return 0;
+}
+
+LRESULT OnSize(HWND hwnd, EditState &st) {
+    if (!st.fmtSet)
+        DefaultRect(hwnd, st);
+    EnsureCaretVisible(hwnd, st);
+    UpdateBars(hwnd, st);
+    Invalidate(hwnd, st);
+    return 0;
+}
+
+LRESULT OnPaint(HWND hwnd, EditState &st) {
+    PaintClient(hwnd, [&](HDC hdc) {
+        if (st.redraw)
+            Paint(hwnd, st, hdc);
+    });
+    return 0;
+}
+
+LRESULT OnSetRedraw(HWND hwnd, EditState &st, WPARAM wParam) {
+    st.redraw = wParam != 0;
+    if (st.redraw) {
+        InvalidateRect(hwnd, nullptr, TRUE);
+        UpdateBars(hwnd, st);
+    }
+    return 0;
+}
+
+LRESULT OnSetFont(HWND hwnd, EditState &st, WPARAM wParam, LPARAM lParam) {
+    st.font = (HFONT)wParam;
+    Measure(hwnd, st);
+    if (!st.fmtSet)
+        DefaultRect(hwnd, st);
+    EnsureCaretVisible(hwnd, st);
+    UpdateBars(hwnd, st);
+    if (LOWORD(lParam))
+        InvalidateRect(hwnd, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT OnSetFocus(HWND hwnd, EditState &st) {
+    st.focus = true;
+    InvalidateRect(hwnd, nullptr, FALSE);
+    Notify(hwnd, EN_SETFOCUS);
+    return 0;
+}
+
+LRESULT OnKillFocus(HWND hwnd, EditState &st) {
+    st.focus = false;
+    EndTracking(st.tracking);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    Notify(hwnd, EN_KILLFOCUS);
+    return 0;
+}
+
+LRESULT OnSetText(HWND hwnd, EditState &st, LPARAM lParam) {
+    SetTextFrom(hwnd, st, lParam ? (const char *)lParam : "");
+    if (!Multi(st)) {
+        Notify(hwnd, EN_UPDATE);
+        Notify(hwnd, EN_CHANGE);
+    }
+    return TRUE;
+}
+
+LRESULT OnGetText(EditState &st, WPARAM wParam, LPARAM lParam) {
+    EditBuffer &b = st.buf;
+    if (!lParam || wParam == 0)
+        return 0;
+    size_t n = std::min(b.size(), (size_t)wParam - 1);
+    memcpy((char *)lParam, b.text().data(), n);
+    ((char *)lParam)[n] = 0;
+    return (LRESULT)n;
+}
+
+LRESULT OnLButtonDown(HWND hwnd, EditState &st, WPARAM wParam, LPARAM lParam) {
+    if (GetFocus() != hwnd)
+        SetFocus(hwnd);
+    POINT p{(short)LOWORD(lParam), (short)HIWORD(lParam)};
+    size_t pos = PosFromPoint(st, p);
+    st.goalX = -1;
+    MoveCaret(hwnd, st, pos, (wParam & MK_SHIFT) != 0);
+    BeginTracking(hwnd, st.tracking);
+    return 0;
+}
+
+LRESULT OnLButtonDblClk(HWND hwnd, EditState &st, LPARAM lParam) {
+    EditBuffer &b = st.buf;
+    POINT p{(short)LOWORD(lParam), (short)HIWORD(lParam)};
+    size_t s, e;
+    b.wordAt(PosFromPoint(st, p), s, e);
+    SetSelection(hwnd, st, s, e, true);
+    return 0;
+}
+
+LRESULT OnMouseMove(HWND hwnd, EditState &st, LPARAM lParam) {
+    if (st.tracking) {
+        POINT p{(short)LOWORD(lParam), (short)HIWORD(lParam)};
+        MoveCaret(hwnd, st, PosFromPoint(st, p), true);
+    }
+    return 0;
+}
+
+LRESULT OnChar(HWND hwnd, EditState &st, WPARAM wParam) {
+    if (wParam == '\t' && !Multi(st))
+        return 0;
+    if ((wParam == '\r' || wParam == 0x1B) && EditInCombo(hwnd))
+        return 0;
+    Char(hwnd, st, (unsigned char)wParam);
+    return 0;
+}
+
+LRESULT OnVScroll(HWND hwnd, EditState &st, UINT msg, WPARAM wParam, LPARAM lParam) {
+    EditBuffer &b = st.buf;
+    bool v = msg == WM_VSCROLL;
+    int code = (int)LOWORD(wParam);
+    long pos = (short)LOWORD(lParam);
+    long page = v ? VisibleLines(st) : std::max(1L, (long)(st.fmt.right - st.fmt.left) / st.aveW);
+    long cur = v ? (long)st.firstLine : st.xOffset / st.aveW;
+    long to = cur;
+    switch (code) {
+    case SB_LINEUP: to = cur - 1; break;
+    case SB_LINEDOWN: to = cur + 1; break;
+    case SB_PAGEUP: to = cur - page; break;
+    case SB_PAGEDOWN: to = cur + page; break;
+    case SB_TOP: to = 0; break;
+    case SB_BOTTOM: to = v ? (long)b.lineCount() - 1 : MaxLineWidth(st) / st.aveW; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: to = pos; break;
+    default: return 0;
+    }
+    if (v)
+        ScrollLines(hwnd, st, to - cur, 0);
+    else
+        ScrollLines(hwnd, st, 0, to - cur);
+    Notify(hwnd, v ? EN_VSCROLL : EN_HSCROLL);
+    return 0;
+}
+
+LRESULT OnUndo(HWND hwnd, EditState &st) {
+    EditBuffer &b = st.buf;
+    if (!b.canUndo())
+        return FALSE;
+    Undo(hwnd, st);
+    return TRUE;
+}
+
+LRESULT OnSetSel(HWND hwnd, EditState &st, WPARAM wParam, LPARAM lParam) {
+    EditBuffer &b = st.buf;
+    WORD s = LOWORD(lParam), e = HIWORD(lParam);
+    if ((short)s == -1) {
+        SetSelection(hwnd, st, b.caret(), b.caret(), wParam == 0);
+        return TRUE;
+    }
+    SetSelection(hwnd, st, Clamp16(s, b.size()), Clamp16(e, b.size()), wParam == 0);
+    return TRUE;
+}
+
+LRESULT OnLineIndex(EditState &st, WPARAM wParam) {
+    EditBuffer &b = st.buf;
+    long line = (short)LOWORD(wParam);
+    if (line < 0)
+        line = (long)b.lineFromChar(b.caret());
+    if (!Multi(st))
+        return line == 0 ? 0 : -1;
+    if ((size_t)line >= b.lineCount())
+        return -1;
+    return (LRESULT)b.lineStart((size_t)line);
+}
+
+LRESULT OnLineFromChar(EditState &st, WPARAM wParam) {
+    EditBuffer &b = st.buf;
+    long pos = (short)LOWORD(wParam);
+    if (pos < 0)
+        return (LRESULT)b.lineFromChar(b.selStart());
+    return (LRESULT)b.lineFromChar(std::min((size_t)(WORD)wParam, b.size()));
+}
+
+LRESULT OnLineLength(EditState &st, WPARAM wParam) {
+    EditBuffer &b = st.buf;
+    if ((short)LOWORD(wParam) < 0) {
+        size_t l0 = b.lineFromChar(b.selStart()), l1 = b.lineFromChar(b.selEnd());
+        return (LRESULT)((b.selStart() - b.lineStart(l0)) +
+                         (b.lineStart(l1) + b.lineLength(l1) - b.selEnd()));
+    }
+    return (LRESULT)b.lineLength(b.lineFromChar(std::min((size_t)(WORD)wParam, b.size())));
+}
+
+LRESULT OnGetLine(EditState &st, WPARAM wParam, LPARAM lParam) {
+    EditBuffer &b = st.buf;
+    if (!lParam)
+        return 0;
+    size_t line = Multi(st) ? (size_t)(WORD)wParam : 0;
+    if (line >= b.lineCount())
+        return 0;
+    WORD cap;
+    memcpy(&cap, (const void *)lParam, sizeof cap);
+    std::string_view t = b.line(line);
+    size_t n = std::min<size_t>(cap, t.size());
+    memcpy((char *)lParam, t.data(), n);
+    return (LRESULT)n;
+}
+
+LRESULT OnLineScroll(HWND hwnd, EditState &st, LPARAM lParam) {
+    if (!Multi(st))
+        return FALSE;
+    ScrollLines(hwnd, st, (short)LOWORD(lParam), (short)HIWORD(lParam));
+    return TRUE;
+}
+
+LRESULT OnScroll(HWND hwnd, EditState &st, WPARAM wParam) {
+    if (!Multi(st))
+        return FALSE;
+    long before = (long)st.firstLine;
+    long d = 0;
+    switch (wParam) {
+    case SB_LINEUP: d = -1; break;
+    case SB_LINEDOWN: d = 1; break;
+    case SB_PAGEUP: d = -VisibleLines(st); break;
+    case SB_PAGEDOWN: d = VisibleLines(st); break;
+    default: return FALSE;
+    }
+    ScrollLines(hwnd, st, d, 0);
+    return MAKELRESULT((WORD)((long)st.firstLine - before), TRUE);
+}
+
+LRESULT OnSetRect(HWND hwnd, EditState &st, UINT msg, LPARAM lParam) {
+    if (lParam) {
+        st.fmt = *(const RECT *)lParam;
+        st.fmtSet = true;
+    } else {
+        st.fmtSet = false;
+        DefaultRect(hwnd, st);
+    }
+    EnsureCaretVisible(hwnd, st);
+    if (msg == EM_SETRECT)
+        InvalidateRect(hwnd, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT OnSetTabStops(HWND hwnd, EditState &st, WPARAM wParam, LPARAM lParam) {
+    if (!Multi(st))
+        return FALSE;
+    SetTabs(st, (int)wParam, (const int *)lParam);
+    Invalidate(hwnd, st);
+    return TRUE;
+}
+
+LRESULT OnSetReadOnly(HWND hwnd, WPARAM wParam) {
+    DWORD style = Style(hwnd);
+    style = wParam ? (style | ES_READONLY) : (style & ~(DWORD)ES_READONLY);
+    SetWindowLong(hwnd, GWL_STYLE, (LONG_PTR)style);
+    return TRUE;
+}
+
+LRESULT OnSetHandle(HWND hwnd, EditState &st, WPARAM wParam) {
+    HLOCAL h = (HLOCAL)wParam;
+    if (!h)
+        return 0;
+    const char *p = (const char *)LocalLockIn(st.heap, h);
+    if (!p)
+        return 0;
+    std::string t(p, strnlen(p, LocalSizeIn(st.heap, h)));
+    LocalUnlockIn(st.heap, h);
+    if (st.hText && st.hText != h)
+        LocalFreeIn(st.heap, st.hText);
+    st.hText = h;
+    SetTextFrom(hwnd, st, t);
+    return 0;
+}
+
+// True when the key was handled; the rest go on to the default handling.
+bool OnKeyDown(HWND hwnd, EditState &st, WPARAM wParam, LPARAM lParam) {
+    if (EditInCombo(hwnd)) {
+        // The combo box's keys: open, close and step through its list.
+        switch (wParam) {
+        case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT: case VK_F4:
+        case VK_RETURN: case VK_ESCAPE:
+            SendMessage(GetParent(hwnd), WM_KEYDOWN, wParam, lParam);
+            if (wParam != VK_RETURN && wParam != VK_ESCAPE)
+                return true;
+            break;
+        }
+    }
+    return KeyDown(hwnd, st, (int)wParam);
+}
+
+}  // namespace
+
 LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCDESTROY) {
         if (EditState *st = g_edit.get(hwnd))
@@ -679,50 +983,13 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Reconcile(hwnd, st);
     EditBuffer &b = st.buf;
     switch (msg) {
-    case WM_CREATE: {
-        auto *cs = (CREATESTRUCT *)lParam;
-        Measure(hwnd, st);
-        SetTabs(st, 0, nullptr);
-        DefaultRect(hwnd, st);
-        SetupHeap(st, cs ? cs->hInstance : 0);
-        if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName))
-            b.setText(cs->lpszName);
-        SyncHeap(st);
-        UpdateBars(hwnd, st);
-        return 0;
-    }
-    case WM_SIZE:
-        if (!st.fmtSet)
-            DefaultRect(hwnd, st);
-        EnsureCaretVisible(hwnd, st);
-        UpdateBars(hwnd, st);
-        Invalidate(hwnd, st);
-        return 0;
-    case WM_PAINT:
-        PaintClient(hwnd, [&](HDC hdc) {
-            if (st.redraw)
-                Paint(hwnd, st, hdc);
-        });
-        return 0;
+    case WM_CREATE: return OnCreate(hwnd, st, lParam);
+    case WM_SIZE: return OnSize(hwnd, st);
+    case WM_PAINT: return OnPaint(hwnd, st);
     case WM_ERASEBKGND:
         return 1;
-    case WM_SETREDRAW:
-        st.redraw = wParam != 0;
-        if (st.redraw) {
-            InvalidateRect(hwnd, nullptr, TRUE);
-            UpdateBars(hwnd, st);
-        }
-        return 0;
-    case WM_SETFONT:
-        st.font = (HFONT)wParam;
-        Measure(hwnd, st);
-        if (!st.fmtSet)
-            DefaultRect(hwnd, st);
-        EnsureCaretVisible(hwnd, st);
-        UpdateBars(hwnd, st);
-        if (LOWORD(lParam))
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
+    case WM_SETREDRAW: return OnSetRedraw(hwnd, st, wParam);
+    case WM_SETFONT: return OnSetFont(hwnd, st, wParam, lParam);
     case WM_GETFONT:
         return st.font;
     case WM_ENABLE:
@@ -736,76 +1003,23 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             code |= DLGC_WANTALLKEYS;
         return code;
     }
-    case WM_SETFOCUS:
-        st.focus = true;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        Notify(hwnd, EN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        st.focus = false;
-        EndTracking(st.tracking);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        Notify(hwnd, EN_KILLFOCUS);
-        return 0;
+    case WM_SETFOCUS: return OnSetFocus(hwnd, st);
+    case WM_KILLFOCUS: return OnKillFocus(hwnd, st);
 
-    case WM_SETTEXT:
-        SetTextFrom(hwnd, st, lParam ? (const char *)lParam : "");
-        if (!Multi(st)) {
-            Notify(hwnd, EN_UPDATE);
-            Notify(hwnd, EN_CHANGE);
-        }
-        return TRUE;
-    case WM_GETTEXT: {
-        if (!lParam || wParam == 0)
-            return 0;
-        size_t n = std::min(b.size(), (size_t)wParam - 1);
-        memcpy((char *)lParam, b.text().data(), n);
-        ((char *)lParam)[n] = 0;
-        return (LRESULT)n;
-    }
+    case WM_SETTEXT: return OnSetText(hwnd, st, lParam);
+    case WM_GETTEXT: return OnGetText(st, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return (LRESULT)b.size();
 
-    case WM_LBUTTONDOWN: {
-        if (GetFocus() != hwnd)
-            SetFocus(hwnd);
-        POINT p{(short)LOWORD(lParam), (short)HIWORD(lParam)};
-        size_t pos = PosFromPoint(st, p);
-        st.goalX = -1;
-        MoveCaret(hwnd, st, pos, (wParam & MK_SHIFT) != 0);
-        BeginTracking(hwnd, st.tracking);
-        return 0;
-    }
-    case WM_LBUTTONDBLCLK: {
-        POINT p{(short)LOWORD(lParam), (short)HIWORD(lParam)};
-        size_t s, e;
-        b.wordAt(PosFromPoint(st, p), s, e);
-        SetSelection(hwnd, st, s, e, true);
-        return 0;
-    }
-    case WM_MOUSEMOVE:
-        if (st.tracking) {
-            POINT p{(short)LOWORD(lParam), (short)HIWORD(lParam)};
-            MoveCaret(hwnd, st, PosFromPoint(st, p), true);
-        }
-        return 0;
+    case WM_LBUTTONDOWN: return OnLButtonDown(hwnd, st, wParam, lParam);
+    case WM_LBUTTONDBLCLK: return OnLButtonDblClk(hwnd, st, lParam);
+    case WM_MOUSEMOVE: return OnMouseMove(hwnd, st, lParam);
     case WM_LBUTTONUP:
         EndTracking(st.tracking);
         return 0;
 
     case WM_KEYDOWN:
-        if (EditInCombo(hwnd)) {
-            // The combo box's keys: open, close and step through its list.
-            switch (wParam) {
-            case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT: case VK_F4:
-            case VK_RETURN: case VK_ESCAPE:
-                SendMessage(GetParent(hwnd), WM_KEYDOWN, wParam, lParam);
-                if (wParam != VK_RETURN && wParam != VK_ESCAPE)
-                    return 0;
-                break;
-            }
-        }
-        if (KeyDown(hwnd, st, (int)wParam))
+        if (OnKeyDown(hwnd, st, wParam, lParam))
             return 0;
         break;
     case WM_SYSKEYDOWN:
@@ -822,40 +1036,11 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam == VK_BACK)
             return 0;
         break;
-    case WM_CHAR:
-        if (wParam == '\t' && !Multi(st))
-            return 0;
-        if ((wParam == '\r' || wParam == 0x1B) && EditInCombo(hwnd))
-            return 0;
-        Char(hwnd, st, (unsigned char)wParam);
-        return 0;
+    case WM_CHAR: return OnChar(hwnd, st, wParam);
 
     case WM_VSCROLL:
-    case WM_HSCROLL: {
-        bool v = msg == WM_VSCROLL;
-        int code = (int)LOWORD(wParam);
-        long pos = (short)LOWORD(lParam);
-        long page = v ? VisibleLines(st) : std::max(1L, (long)(st.fmt.right - st.fmt.left) / st.aveW);
-        long cur = v ? (long)st.firstLine : st.xOffset / st.aveW;
-        long to = cur;
-        switch (code) {
-        case SB_LINEUP: to = cur - 1; break;
-        case SB_LINEDOWN: to = cur + 1; break;
-        case SB_PAGEUP: to = cur - page; break;
-        case SB_PAGEDOWN: to = cur + page; break;
-        case SB_TOP: to = 0; break;
-        case SB_BOTTOM: to = v ? (long)b.lineCount() - 1 : MaxLineWidth(st) / st.aveW; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: to = pos; break;
-        default: return 0;
-        }
-        if (v)
-            ScrollLines(hwnd, st, to - cur, 0);
-        else
-            ScrollLines(hwnd, st, 0, to - cur);
-        Notify(hwnd, v ? EN_VSCROLL : EN_HSCROLL);
-        return 0;
-    }
+    case WM_HSCROLL:
+        return OnVScroll(hwnd, st, msg, wParam, lParam);
 
     case WM_CUT:
         Copy(hwnd, st);
@@ -872,10 +1057,7 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_UNDO:
     case EM_UNDO:
-        if (!b.canUndo())
-            return FALSE;
-        Undo(hwnd, st);
-        return TRUE;
+        return OnUndo(hwnd, st);
     case EM_CANUNDO:
         return b.canUndo() ? TRUE : FALSE;
     case EM_EMPTYUNDOBUFFER:
@@ -884,15 +1066,7 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
     case EM_GETSEL:
         return (LRESULT)MAKELONG(b.selStart(), b.selEnd());
-    case EM_SETSEL: {
-        WORD s = LOWORD(lParam), e = HIWORD(lParam);
-        if ((short)s == -1) {
-            SetSelection(hwnd, st, b.caret(), b.caret(), wParam == 0);
-            return TRUE;
-        }
-        SetSelection(hwnd, st, Clamp16(s, b.size()), Clamp16(e, b.size()), wParam == 0);
-        return TRUE;
-    }
+    case EM_SETSEL: return OnSetSel(hwnd, st, wParam, lParam);
     case EM_REPLACESEL:
         ReplaceSel(hwnd, st, lParam ? (const char *)lParam : "", false, false);
         return 0;
@@ -906,65 +1080,14 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case EM_GETLINECOUNT:
         return (LRESULT)b.lineCount();
-    case EM_LINEINDEX: {
-        long line = (short)LOWORD(wParam);
-        if (line < 0)
-            line = (long)b.lineFromChar(b.caret());
-        if (!Multi(st))
-            return line == 0 ? 0 : -1;
-        if ((size_t)line >= b.lineCount())
-            return -1;
-        return (LRESULT)b.lineStart((size_t)line);
-    }
-    case EM_LINEFROMCHAR: {
-        long pos = (short)LOWORD(wParam);
-        if (pos < 0)
-            return (LRESULT)b.lineFromChar(b.selStart());
-        return (LRESULT)b.lineFromChar(std::min((size_t)(WORD)wParam, b.size()));
-    }
-    case EM_LINELENGTH: {
-        if ((short)LOWORD(wParam) < 0) {
-            size_t l0 = b.lineFromChar(b.selStart()), l1 = b.lineFromChar(b.selEnd());
-            return (LRESULT)((b.selStart() - b.lineStart(l0)) +
-                             (b.lineStart(l1) + b.lineLength(l1) - b.selEnd()));
-        }
-        return (LRESULT)b.lineLength(b.lineFromChar(std::min((size_t)(WORD)wParam, b.size())));
-    }
-    case EM_GETLINE: {
-        if (!lParam)
-            return 0;
-        size_t line = Multi(st) ? (size_t)(WORD)wParam : 0;
-        if (line >= b.lineCount())
-            return 0;
-        WORD cap;
-        memcpy(&cap, (const void *)lParam, sizeof cap);
-        std::string_view t = b.line(line);
-        size_t n = std::min<size_t>(cap, t.size());
-        memcpy((char *)lParam, t.data(), n);
-        return (LRESULT)n;
-    }
+    case EM_LINEINDEX: return OnLineIndex(st, wParam);
+    case EM_LINEFROMCHAR: return OnLineFromChar(st, wParam);
+    case EM_LINELENGTH: return OnLineLength(st, wParam);
+    case EM_GETLINE: return OnGetLine(st, wParam, lParam);
     case EM_GETFIRSTVISIBLELINE:
         return Multi(st) ? (LRESULT)st.firstLine : 0;
-    case EM_LINESCROLL:
-        if (!Multi(st))
-            return FALSE;
-        ScrollLines(hwnd, st, (short)LOWORD(lParam), (short)HIWORD(lParam));
-        return TRUE;
-    case EM_SCROLL: {
-        if (!Multi(st))
-            return FALSE;
-        long before = (long)st.firstLine;
-        long d = 0;
-        switch (wParam) {
-        case SB_LINEUP: d = -1; break;
-        case SB_LINEDOWN: d = 1; break;
-        case SB_PAGEUP: d = -VisibleLines(st); break;
-        case SB_PAGEDOWN: d = VisibleLines(st); break;
-        default: return FALSE;
-        }
-        ScrollLines(hwnd, st, d, 0);
-        return MAKELRESULT((WORD)((long)st.firstLine - before), TRUE);
-    }
+    case EM_LINESCROLL: return OnLineScroll(hwnd, st, lParam);
+    case EM_SCROLL: return OnScroll(hwnd, st, wParam);
     case EM_GETTHUMB:
         return (LRESULT)st.firstLine;
     case EM_GETRECT:
@@ -973,54 +1096,20 @@ LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case EM_SETRECT:
     case EM_SETRECTNP:
-        if (lParam) {
-            st.fmt = *(const RECT *)lParam;
-            st.fmtSet = true;
-        } else {
-            st.fmtSet = false;
-            DefaultRect(hwnd, st);
-        }
-        EnsureCaretVisible(hwnd, st);
-        if (msg == EM_SETRECT)
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case EM_SETTABSTOPS:
-        if (!Multi(st))
-            return FALSE;
-        SetTabs(st, (int)wParam, (const int *)lParam);
-        Invalidate(hwnd, st);
-        return TRUE;
+        return OnSetRect(hwnd, st, msg, lParam);
+    case EM_SETTABSTOPS: return OnSetTabStops(hwnd, st, wParam, lParam);
     case EM_SETPASSWORDCHAR:
         st.pwChar = (char)wParam;
         Invalidate(hwnd, st);
         return 0;
-    case EM_SETREADONLY: {
-        DWORD style = Style(hwnd);
-        style = wParam ? (style | ES_READONLY) : (style & ~(DWORD)ES_READONLY);
-        SetWindowLong(hwnd, GWL_STYLE, (LONG_PTR)style);
-        return TRUE;
-    }
+    case EM_SETREADONLY: return OnSetReadOnly(hwnd, wParam);
     case EM_FMTLINES:
         return TRUE;  // no soft line breaks are ever inserted
     case EM_GETHANDLE:
         SyncHeap(st);
         st.handedOut = true;
         return st.hText;
-    case EM_SETHANDLE: {
-        HLOCAL h = (HLOCAL)wParam;
-        if (!h)
-            return 0;
-        const char *p = (const char *)LocalLockIn(st.heap, h);
-        if (!p)
-            return 0;
-        std::string t(p, strnlen(p, LocalSizeIn(st.heap, h)));
-        LocalUnlockIn(st.heap, h);
-        if (st.hText && st.hText != h)
-            LocalFreeIn(st.heap, st.hText);
-        st.hText = h;
-        SetTextFrom(hwnd, st, t);
-        return 0;
-    }
+    case EM_SETHANDLE: return OnSetHandle(hwnd, st, wParam);
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }

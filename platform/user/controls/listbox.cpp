@@ -5,6 +5,18 @@
 // Selection changes redraw only the items they touch, synchronously, in this order: the old
 // caret item loses its focus (ODA_FOCUS), every item whose selection changed (ODA_SELECT), the
 // new caret item gains the focus (ODA_FOCUS). A change that scrolls repaints everything.
+//
+// Index of this file:
+// [SECTION] State
+// [SECTION] Layout and hit testing
+// [SECTION] Drawing items
+// [SECTION] Selection changes
+// [SECTION] Adding and removing items
+// [SECTION] Painting, scrolling and measuring
+// [SECTION] Directory listings
+// [SECTION] Window message handlers
+// [SECTION] List message handlers
+// [SECTION] The window procedure
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -16,6 +28,10 @@
 
 namespace plat::ctl {
 namespace {
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] State
+//--------------------------------------------------------------------------------------------------
 
 struct ListState {
     lb::ListModel model;
@@ -64,6 +80,10 @@ void NotifyParent(HWND hwnd, ListState &st, int code) {
         return;
     NotifyTo(Target(hwnd, st), hwnd, code);
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Layout and hit testing
+//--------------------------------------------------------------------------------------------------
 
 RECT Client(HWND hwnd) {
     RECT rc;
@@ -149,6 +169,10 @@ void UpdateBars(HWND hwnd, ListState &st) {
     st.updatingBars = false;
 }
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Drawing items
+//--------------------------------------------------------------------------------------------------
+
 // A DC with the list's font and the colours the parent gives, for drawing items.
 struct ItemDC {
     HWND hwnd;
@@ -222,6 +246,10 @@ void DrawCaretFocus(HWND hwnd, ListState &st) {
         InvalidateRect(hwnd, nullptr, FALSE);
     }
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Selection changes
+//--------------------------------------------------------------------------------------------------
 
 // Records the selection before a change, then redraws what the change touched.
 struct Change {
@@ -371,6 +399,10 @@ void MouseSelect(HWND hwnd, ListState &st, int i, bool shift, bool ctrl, bool pr
         NotifyParent(hwnd, st, LBN_SELCHANGE);
 }
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Adding and removing items
+//--------------------------------------------------------------------------------------------------
+
 int Compare(HWND hwnd, ListState &st, const lb::Item &a, const lb::Item &b) {
     if (HasStrings(st))
         return lstrcmpi(a.text.c_str(), b.text.c_str());
@@ -445,6 +477,10 @@ void SetCurSel(HWND hwnd, ListState &st, int i) {
     }
     ch.finish(hwnd, st);
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Painting, scrolling and measuring
+//--------------------------------------------------------------------------------------------------
 
 void Paint(HWND hwnd, ListState &st, HDC hdc) {
     ItemDC dc(hwnd, st, hdc);
@@ -522,6 +558,10 @@ void SetTabs(ListState &st, int count, const int *stops) {
         st.tabs.push_back(stops[k] * base / 4);
 }
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Directory listings
+//--------------------------------------------------------------------------------------------------
+
 LRESULT Dir(HWND hwnd, ListState &st, UINT attrs, LPCSTR spec) {
     int last = LB_ERR;
     auto add = [&](const std::string &s) {
@@ -577,6 +617,430 @@ void ListBoxSetCombo(HWND list, HWND combo, bool dropDown) {
     }
 }
 
+namespace {
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Window message handlers
+//--------------------------------------------------------------------------------------------------
+
+LRESULT OnCreate(HWND hwnd, ListState &st, LPARAM lParam) {
+    auto *cs = (CREATESTRUCT *)lParam;
+    if (cs && cs->lpCreateParams && lstrcmpi(cs->lpszClass ? cs->lpszClass : "", "ComboLBox") == 0)
+        st.combo = *(HWND *)cs->lpCreateParams;
+    Measure(hwnd, st);
+    SetTabs(st, 0, nullptr);
+    if (OwnerDraw(st)) {
+        MEASUREITEMSTRUCT mis{};
+        mis.CtlType = st.combo ? ODT_COMBOBOX : ODT_LISTBOX;
+        mis.CtlID = (UINT)GetDlgCtrlID(hwnd);
+        mis.itemWidth = (UINT)Client(hwnd).right;
+        mis.itemHeight = (UINT)st.itemHeight;
+        SendMessage(Target(hwnd, st), WM_MEASUREITEM, mis.CtlID, (LPARAM)&mis);
+        if (mis.itemHeight > 0)
+            st.itemHeight = (int)mis.itemHeight;
+    }
+    if (!(st.style & LBS_NOINTEGRALHEIGHT) && !st.combo) {
+        int h = Client(hwnd).bottom;
+        int extra = h % std::max(1, st.itemHeight);
+        if (extra && h > st.itemHeight) {
+            RECT wr;
+            GetWindowRect(hwnd, &wr);
+            SetWindowPos(hwnd, 0, 0, 0, wr.right - wr.left, wr.bottom - wr.top - extra,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    if (st.style & LBS_NOREDRAW)
+        st.redraw = false;
+    UpdateBars(hwnd, st);
+    return 0;
+}
+
+LRESULT OnSize(HWND hwnd, ListState &st) {
+    st.top = std::clamp(st.top, 0, MaxTop(hwnd, st));
+    UpdateBars(hwnd, st);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT OnPaint(HWND hwnd, ListState &st) {
+    PaintClient(hwnd, [&](HDC hdc) {
+        if (st.redraw)
+            Paint(hwnd, st, hdc);
+    });
+    return 0;
+}
+
+LRESULT OnSetRedraw(HWND hwnd, ListState &st, WPARAM wParam) {
+    st.redraw = wParam != 0;
+    if (st.redraw) {
+        st.top = std::clamp(st.top, 0, MaxTop(hwnd, st));
+        UpdateBars(hwnd, st);
+        InvalidateRect(hwnd, nullptr, TRUE);
+    }
+    return 0;
+}
+
+LRESULT OnSetFont(HWND hwnd, ListState &st, WPARAM wParam, LPARAM lParam) {
+    st.font = (HFONT)wParam;
+    if (!OwnerDraw(st))
+        Measure(hwnd, st);
+    else {
+        int h = st.itemHeight;
+        Measure(hwnd, st);
+        st.itemHeight = h;
+    }
+    UpdateBars(hwnd, st);
+    if (LOWORD(lParam))
+        InvalidateRect(hwnd, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT OnSetFocus(HWND hwnd, ListState &st) {
+    st.focus = true;
+    DrawCaretFocus(hwnd, st);
+    NotifyParent(hwnd, st, LBN_SETFOCUS);
+    return 0;
+}
+
+LRESULT OnKillFocus(HWND hwnd, ListState &st) {
+    st.focus = false;
+    EndTracking(st.tracking);
+    DrawCaretFocus(hwnd, st);
+    NotifyParent(hwnd, st, LBN_KILLFOCUS);
+    return 0;
+}
+
+LRESULT OnLButtonDown(HWND hwnd, ListState &st, UINT msg, WPARAM wParam, LPARAM lParam) {
+    POINT p{(short)LOWORD(lParam), (short)HIWORD(lParam)};
+    if (st.dropDown) {
+        // A press outside the popup closes it.
+        RECT rc = Client(hwnd);
+        if (!PtInRect(&rc, p)) {
+            NotifyTo(st.combo, hwnd, kComboDismiss);
+            return 0;
+        }
+    } else if (GetFocus() != hwnd) {
+        SetFocus(hwnd);
+    }
+    int i = ItemAt(hwnd, st, p, false);
+    if (!st.dropDown)
+        BeginTracking(hwnd, st.tracking);
+    if (i >= 0)
+        MouseSelect(hwnd, st, i, (wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0, true);
+    if (msg == WM_LBUTTONDBLCLK && i >= 0)
+        NotifyParent(hwnd, st, LBN_DBLCLK);
+    return 0;
+}
+
+LRESULT OnMouseMove(HWND hwnd, ListState &st, LPARAM lParam) {
+    POINT p{(short)LOWORD(lParam), (short)HIWORD(lParam)};
+    if (st.dropDown) {
+        RECT rc = Client(hwnd);
+        if (PtInRect(&rc, p)) {
+            int i = ItemAt(hwnd, st, p, false);
+            if (i >= 0 && CurSel(st) != i)
+                MouseSelect(hwnd, st, i, false, false, true);
+        }
+        return 0;
+    }
+    if (!st.tracking)
+        return 0;
+    RECT rc = Client(hwnd);
+    // Above or below the list the view scrolls one item toward the mouse.
+    if (!MultiCol(st) && p.y < 0 && st.top > 0)
+        SetTop(hwnd, st, st.top - 1);
+    else if (!MultiCol(st) && p.y >= rc.bottom && st.top < MaxTop(hwnd, st))
+        SetTop(hwnd, st, st.top + 1);
+    if (st.style & LBS_MULTIPLESEL)
+        return 0;
+    int i = ItemAt(hwnd, st, p, true);
+    if (st.model.valid(i) && i != st.caret)
+        MouseSelect(hwnd, st, i, false, false, false);
+    return 0;
+}
+
+LRESULT OnLButtonUp(HWND hwnd, ListState &st, LPARAM lParam) {
+    if (st.dropDown) {
+        POINT p{(short)LOWORD(lParam), (short)HIWORD(lParam)};
+        RECT rc = Client(hwnd);
+        if (PtInRect(&rc, p) && ItemAt(hwnd, st, p, false) >= 0)
+            NotifyTo(st.combo, hwnd, kComboChosen);
+        return 0;
+    }
+    EndTracking(st.tracking);
+    return 0;
+}
+
+LRESULT OnKeyDown(HWND hwnd, ListState &st, WPARAM wParam) {
+    int vk = (int)wParam;
+    if ((st.style & LBS_WANTKEYBOARDINPUT) && !st.combo) {
+        LRESULT r = SendMessage(GetParent(hwnd), WM_VKEYTOITEM, (WPARAM)vk,
+                                MAKELPARAM(hwnd, st.caret));
+        if ((int)r == -2)
+            return 0;
+        if ((int)r >= 0) {
+            MoveTo(hwnd, st, (int)r, false, false);
+            return 0;
+        }
+    }
+    int n = st.model.count();
+    if (n == 0)
+        return 0;
+    bool shift = KeyDown(VK_SHIFT), ctrl = KeyDown(VK_CONTROL);
+    int rows = Rows(hwnd, st);
+    int page = MultiCol(st) ? rows * VisibleCols(hwnd, st) : std::max(1, rows - 1);
+    int c = st.model.valid(st.caret) ? st.caret : 0;
+    int to = -1;
+    switch (vk) {
+    case VK_UP: to = c - 1; break;
+    case VK_DOWN: to = c + 1; break;
+    case VK_LEFT: to = MultiCol(st) ? c - rows : c - 1; break;
+    case VK_RIGHT: to = MultiCol(st) ? c + rows : c + 1; break;
+    case VK_PRIOR: to = c - page; break;
+    case VK_NEXT: to = c + page; break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = n - 1; break;
+    case VK_SPACE:
+        if (MultiSel(st)) {
+            Change ch(st);
+            if (Extended(st) && !ctrl && !shift) {
+                st.model.selectAll(false);
+                st.model.at(c).selected = true;
+                st.anchor = c;
+            } else if (Extended(st) && shift) {
+                if (!ctrl)
+                    st.model.selectAll(false);
+                st.model.selectRange(st.anchor, c, true);
+            } else {
+                st.model.at(c).selected = !st.model.at(c).selected;
+                st.anchor = c;
+            }
+            if (ch.finish(hwnd, st))
+                NotifyParent(hwnd, st, LBN_SELCHANGE);
+        }
+        return 0;
+    default:
+        return 0;
+    }
+    to = std::clamp(to, 0, n - 1);
+    if (st.style & LBS_MULTIPLESEL) {
+        // Arrows move only the caret; Space toggles.
+        Change ch(st);
+        st.caret = to;
+        EnsureVisible(hwnd, st, to);
+        ch.finish(hwnd, st);
+        return 0;
+    }
+    if (to != c || CurSel(st) != to)
+        MoveTo(hwnd, st, to, shift, ctrl);
+    return 0;
+}
+
+LRESULT OnChar(HWND hwnd, ListState &st, WPARAM wParam) {
+    if (!HasStrings(st)) {
+        if ((st.style & LBS_WANTKEYBOARDINPUT) && !st.combo) {
+            LRESULT r = SendMessage(GetParent(hwnd), WM_CHARTOITEM, wParam,
+                                    MAKELPARAM(hwnd, st.caret));
+            if ((int)r >= 0)
+                MoveTo(hwnd, st, (int)r, false, false);
+        }
+        return 0;
+    }
+    char ch = (char)wParam;
+    if ((unsigned char)ch < ' ')
+        return 0;
+    int i = st.model.find(st.caret, std::string(1, ch), false);
+    if (i >= 0)
+        MoveTo(hwnd, st, i, false, false);
+    return 0;
+}
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] List message handlers
+//--------------------------------------------------------------------------------------------------
+
+LRESULT OnDeleteString(HWND hwnd, ListState &st, WPARAM wParam) {
+    int i = (int)(short)LOWORD(wParam);
+    if (!st.model.valid(i))
+        return LB_ERR;
+    SendDeleteItem(hwnd, st, i);
+    st.model.erase(i);
+    if (st.caret > i || st.caret >= st.model.count())
+        st.caret = std::max(0, st.caret - 1);
+    if (st.anchor > i || st.anchor >= st.model.count())
+        st.anchor = std::max(0, st.anchor - 1);
+    st.top = std::clamp(st.top, 0, MaxTop(hwnd, st));
+    UpdateBars(hwnd, st);
+    if (st.redraw)
+        InvalidateRect(hwnd, nullptr, TRUE);
+    return st.model.count();
+}
+
+LRESULT OnResetContent(HWND hwnd, ListState &st) {
+    for (int i = 0; OwnerDraw(st) && i < st.model.count(); ++i)
+        SendDeleteItem(hwnd, st, i);
+    st.model.clear();
+    st.top = st.caret = st.anchor = 0;
+    st.hOffset = 0;
+    UpdateBars(hwnd, st);
+    if (st.redraw)
+        InvalidateRect(hwnd, nullptr, TRUE);
+    return LB_OKAY;
+}
+
+LRESULT OnGetItemText(ListState &st, WPARAM wParam, LPARAM lParam) {
+    int i = (int)(short)LOWORD(wParam);
+    if (!st.model.valid(i) || !lParam)
+        return LB_ERR;
+    if (!HasStrings(st)) {
+        LPARAM d = st.model.at(i).data;
+        memcpy((void *)lParam, &d, sizeof d);
+        return sizeof d;
+    }
+    const std::string &t = st.model.at(i).text;
+    memcpy((char *)lParam, t.c_str(), t.size() + 1);
+    return (LRESULT)t.size();
+}
+
+LRESULT OnGetItemTextLen(ListState &st, WPARAM wParam) {
+    int i = (int)(short)LOWORD(wParam);
+    if (!st.model.valid(i))
+        return LB_ERR;
+    return HasStrings(st) ? (LRESULT)st.model.at(i).text.size() : (LRESULT)sizeof(LPARAM);
+}
+
+LRESULT OnSetItemData(ListState &st, WPARAM wParam, LPARAM lParam) {
+    int i = (int)(short)LOWORD(wParam);
+    if (!st.model.valid(i))
+        return LB_ERR;
+    st.model.at(i).data = lParam;
+    return LB_OKAY;
+}
+
+LRESULT OnFindString(HWND hwnd, ListState &st, UINT msg, WPARAM wParam, LPARAM lParam) {
+    int start = (int)(short)LOWORD(wParam);
+    int i = HasStrings(st)
+                ? st.model.find(start, lParam ? (const char *)lParam : "", msg == LB_FINDSTRINGEXACT)
+                : st.model.findData(start, lParam);
+    if (msg == LB_SELECTSTRING && i >= 0) {
+        if (MultiSel(st))
+            return LB_ERR;
+        SetCurSel(hwnd, st, i);
+    }
+    return i;
+}
+
+LRESULT OnSetCurSel(HWND hwnd, ListState &st, WPARAM wParam) {
+    if (MultiSel(st))
+        return LB_ERR;
+    int i = (int)(short)LOWORD(wParam);
+    SetCurSel(hwnd, st, i);
+    return st.model.valid(i) ? i : LB_ERR;
+}
+
+LRESULT OnSetSel(HWND hwnd, ListState &st, WPARAM wParam, LPARAM lParam) {
+    if (!MultiSel(st))
+        return LB_ERR;
+    int i = (int)(short)LOWORD(lParam);
+    Change ch(st);
+    if (i == -1)
+        st.model.selectAll(wParam != 0);
+    else if (st.model.valid(i))
+        st.model.at(i).selected = wParam != 0;
+    else
+        return LB_ERR;
+    ch.finish(hwnd, st);
+    return LB_OKAY;
+}
+
+LRESULT OnGetSel(ListState &st, WPARAM wParam) {
+    int i = (int)(short)LOWORD(wParam);
+    if (!st.model.valid(i))
+        return LB_ERR;
+    return st.model.at(i).selected ? 1 : 0;
+}
+
+LRESULT OnGetSelItems(ListState &st, WPARAM wParam, LPARAM lParam) {
+    if (!MultiSel(st))
+        return LB_ERR;
+    std::vector<int> sel = st.model.selectedItems();
+    int maxN = (int)wParam;
+    int n = std::min(maxN, (int)sel.size());
+    int *out = (int *)lParam;
+    for (int k = 0; k < n && out; ++k)
+        out[k] = sel[(size_t)k];
+    return n;
+}
+
+LRESULT OnSelItemRange(HWND hwnd, ListState &st, WPARAM wParam, LPARAM lParam) {
+    if (!MultiSel(st))
+        return LB_ERR;
+    Change ch(st);
+    st.model.selectRange((short)LOWORD(lParam), (short)HIWORD(lParam), wParam != 0);
+    ch.finish(hwnd, st);
+    return LB_OKAY;
+}
+
+LRESULT OnSetTopIndex(HWND hwnd, ListState &st, WPARAM wParam) {
+    int i = (int)(short)LOWORD(wParam);
+    if (i < 0 || (i >= st.model.count() && st.model.count() > 0))
+        return LB_ERR;
+    SetTop(hwnd, st, i);
+    return LB_OKAY;
+}
+
+LRESULT OnSetCaretIndex(HWND hwnd, ListState &st, WPARAM wParam) {
+    int i = (int)(short)LOWORD(wParam);
+    if (!st.model.valid(i))
+        return LB_ERR;
+    Change ch(st);
+    st.caret = i;
+    EnsureVisible(hwnd, st, i);
+    ch.finish(hwnd, st);
+    return LB_OKAY;
+}
+
+LRESULT OnSetHorizontalExtent(HWND hwnd, ListState &st, WPARAM wParam) {
+    st.hExtent = (int)wParam;
+    st.hOffset = std::clamp(st.hOffset, 0, std::max(0, st.hExtent - Client(hwnd).right));
+    UpdateBars(hwnd, st);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT OnSetColumnWidth(HWND hwnd, ListState &st, WPARAM wParam) {
+    st.columnWidth = (int)wParam;
+    st.top = std::clamp(st.top, 0, MaxTop(hwnd, st));
+    UpdateBars(hwnd, st);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return 0;
+}
+
+LRESULT OnGetItemRect(HWND hwnd, ListState &st, WPARAM wParam, LPARAM lParam) {
+    int i = (int)(short)LOWORD(wParam);
+    if (!(st.model.valid(i) || (i == 0 && st.model.count() == 0)) || !lParam)
+        return LB_ERR;
+    *(RECT *)lParam = ItemRect(hwnd, st, i);
+    return LB_OKAY;
+}
+
+LRESULT OnSetItemHeight(HWND hwnd, ListState &st, LPARAM lParam) {
+    int h = (int)(short)LOWORD(lParam);
+    if (h <= 0 || h > 255)
+        return LB_ERR;
+    st.itemHeight = h;
+    st.top = std::clamp(st.top, 0, MaxTop(hwnd, st));
+    UpdateBars(hwnd, st);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return LB_OKAY;
+}
+
+}  // namespace
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The window procedure
+//--------------------------------------------------------------------------------------------------
+
 LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCDESTROY) {
         g_list.drop(hwnd);
@@ -589,71 +1053,13 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         st.barsKnown = true;
     }
     switch (msg) {
-    case WM_CREATE: {
-        auto *cs = (CREATESTRUCT *)lParam;
-        if (cs && cs->lpCreateParams && lstrcmpi(cs->lpszClass ? cs->lpszClass : "", "ComboLBox") == 0)
-            st.combo = *(HWND *)cs->lpCreateParams;
-        Measure(hwnd, st);
-        SetTabs(st, 0, nullptr);
-        if (OwnerDraw(st)) {
-            MEASUREITEMSTRUCT mis{};
-            mis.CtlType = st.combo ? ODT_COMBOBOX : ODT_LISTBOX;
-            mis.CtlID = (UINT)GetDlgCtrlID(hwnd);
-            mis.itemWidth = (UINT)Client(hwnd).right;
-            mis.itemHeight = (UINT)st.itemHeight;
-            SendMessage(Target(hwnd, st), WM_MEASUREITEM, mis.CtlID, (LPARAM)&mis);
-            if (mis.itemHeight > 0)
-                st.itemHeight = (int)mis.itemHeight;
-        }
-        if (!(st.style & LBS_NOINTEGRALHEIGHT) && !st.combo) {
-            int h = Client(hwnd).bottom;
-            int extra = h % std::max(1, st.itemHeight);
-            if (extra && h > st.itemHeight) {
-                RECT wr;
-                GetWindowRect(hwnd, &wr);
-                SetWindowPos(hwnd, 0, 0, 0, wr.right - wr.left, wr.bottom - wr.top - extra,
-                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            }
-        }
-        if (st.style & LBS_NOREDRAW)
-            st.redraw = false;
-        UpdateBars(hwnd, st);
-        return 0;
-    }
-    case WM_SIZE:
-        st.top = std::clamp(st.top, 0, MaxTop(hwnd, st));
-        UpdateBars(hwnd, st);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_PAINT:
-        PaintClient(hwnd, [&](HDC hdc) {
-            if (st.redraw)
-                Paint(hwnd, st, hdc);
-        });
-        return 0;
+    case WM_CREATE: return OnCreate(hwnd, st, lParam);
+    case WM_SIZE: return OnSize(hwnd, st);
+    case WM_PAINT: return OnPaint(hwnd, st);
     case WM_ERASEBKGND:
         return 1;
-    case WM_SETREDRAW:
-        st.redraw = wParam != 0;
-        if (st.redraw) {
-            st.top = std::clamp(st.top, 0, MaxTop(hwnd, st));
-            UpdateBars(hwnd, st);
-            InvalidateRect(hwnd, nullptr, TRUE);
-        }
-        return 0;
-    case WM_SETFONT:
-        st.font = (HFONT)wParam;
-        if (!OwnerDraw(st))
-            Measure(hwnd, st);
-        else {
-            int h = st.itemHeight;
-            Measure(hwnd, st);
-            st.itemHeight = h;
-        }
-        UpdateBars(hwnd, st);
-        if (LOWORD(lParam))
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
+    case WM_SETREDRAW: return OnSetRedraw(hwnd, st, wParam);
+    case WM_SETFONT: return OnSetFont(hwnd, st, wParam, lParam);
     case WM_GETFONT:
         return st.font;
     case WM_ENABLE:
@@ -661,17 +1067,8 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-        st.focus = true;
-        DrawCaretFocus(hwnd, st);
-        NotifyParent(hwnd, st, LBN_SETFOCUS);
-        return 0;
-    case WM_KILLFOCUS:
-        st.focus = false;
-        EndTracking(st.tracking);
-        DrawCaretFocus(hwnd, st);
-        NotifyParent(hwnd, st, LBN_KILLFOCUS);
-        return 0;
+    case WM_SETFOCUS: return OnSetFocus(hwnd, st);
+    case WM_KILLFOCUS: return OnKillFocus(hwnd, st);
     case WM_VSCROLL:
         Scroll(hwnd, st, (int)LOWORD(wParam), (short)LOWORD(lParam), false);
         return 0;
@@ -680,328 +1077,56 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
 
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        POINT p{(short)LOWORD(lParam), (short)HIWORD(lParam)};
-        if (st.dropDown) {
-            // A press outside the popup closes it.
-            RECT rc = Client(hwnd);
-            if (!PtInRect(&rc, p)) {
-                NotifyTo(st.combo, hwnd, kComboDismiss);
-                return 0;
-            }
-        } else if (GetFocus() != hwnd) {
-            SetFocus(hwnd);
-        }
-        int i = ItemAt(hwnd, st, p, false);
-        if (!st.dropDown)
-            BeginTracking(hwnd, st.tracking);
-        if (i >= 0)
-            MouseSelect(hwnd, st, i, (wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0, true);
-        if (msg == WM_LBUTTONDBLCLK && i >= 0)
-            NotifyParent(hwnd, st, LBN_DBLCLK);
-        return 0;
-    }
-    case WM_MOUSEMOVE: {
-        POINT p{(short)LOWORD(lParam), (short)HIWORD(lParam)};
-        if (st.dropDown) {
-            RECT rc = Client(hwnd);
-            if (PtInRect(&rc, p)) {
-                int i = ItemAt(hwnd, st, p, false);
-                if (i >= 0 && CurSel(st) != i)
-                    MouseSelect(hwnd, st, i, false, false, true);
-            }
-            return 0;
-        }
-        if (!st.tracking)
-            return 0;
-        RECT rc = Client(hwnd);
-        // Above or below the list the view scrolls one item toward the mouse.
-        if (!MultiCol(st) && p.y < 0 && st.top > 0)
-            SetTop(hwnd, st, st.top - 1);
-        else if (!MultiCol(st) && p.y >= rc.bottom && st.top < MaxTop(hwnd, st))
-            SetTop(hwnd, st, st.top + 1);
-        if (st.style & LBS_MULTIPLESEL)
-            return 0;
-        int i = ItemAt(hwnd, st, p, true);
-        if (st.model.valid(i) && i != st.caret)
-            MouseSelect(hwnd, st, i, false, false, false);
-        return 0;
-    }
-    case WM_LBUTTONUP: {
-        if (st.dropDown) {
-            POINT p{(short)LOWORD(lParam), (short)HIWORD(lParam)};
-            RECT rc = Client(hwnd);
-            if (PtInRect(&rc, p) && ItemAt(hwnd, st, p, false) >= 0)
-                NotifyTo(st.combo, hwnd, kComboChosen);
-            return 0;
-        }
-        EndTracking(st.tracking);
-        return 0;
-    }
-    case WM_KEYDOWN: {
-        int vk = (int)wParam;
-        if ((st.style & LBS_WANTKEYBOARDINPUT) && !st.combo) {
-            LRESULT r = SendMessage(GetParent(hwnd), WM_VKEYTOITEM, (WPARAM)vk,
-                                    MAKELPARAM(hwnd, st.caret));
-            if ((int)r == -2)
-                return 0;
-            if ((int)r >= 0) {
-                MoveTo(hwnd, st, (int)r, false, false);
-                return 0;
-            }
-        }
-        int n = st.model.count();
-        if (n == 0)
-            return 0;
-        bool shift = KeyDown(VK_SHIFT), ctrl = KeyDown(VK_CONTROL);
-        int rows = Rows(hwnd, st);
-        int page = MultiCol(st) ? rows * VisibleCols(hwnd, st) : std::max(1, rows - 1);
-        int c = st.model.valid(st.caret) ? st.caret : 0;
-        int to = -1;
-        switch (vk) {
-        case VK_UP: to = c - 1; break;
-        case VK_DOWN: to = c + 1; break;
-        case VK_LEFT: to = MultiCol(st) ? c - rows : c - 1; break;
-        case VK_RIGHT: to = MultiCol(st) ? c + rows : c + 1; break;
-        case VK_PRIOR: to = c - page; break;
-        case VK_NEXT: to = c + page; break;
-        case VK_HOME: to = 0; break;
-        case VK_END: to = n - 1; break;
-        case VK_SPACE:
-            if (MultiSel(st)) {
-                Change ch(st);
-                if (Extended(st) && !ctrl && !shift) {
-                    st.model.selectAll(false);
-                    st.model.at(c).selected = true;
-                    st.anchor = c;
-                } else if (Extended(st) && shift) {
-                    if (!ctrl)
-                        st.model.selectAll(false);
-                    st.model.selectRange(st.anchor, c, true);
-                } else {
-                    st.model.at(c).selected = !st.model.at(c).selected;
-                    st.anchor = c;
-                }
-                if (ch.finish(hwnd, st))
-                    NotifyParent(hwnd, st, LBN_SELCHANGE);
-            }
-            return 0;
-        default:
-            return 0;
-        }
-        to = std::clamp(to, 0, n - 1);
-        if (st.style & LBS_MULTIPLESEL) {
-            // Arrows move only the caret; Space toggles.
-            Change ch(st);
-            st.caret = to;
-            EnsureVisible(hwnd, st, to);
-            ch.finish(hwnd, st);
-            return 0;
-        }
-        if (to != c || CurSel(st) != to)
-            MoveTo(hwnd, st, to, shift, ctrl);
-        return 0;
-    }
-    case WM_CHAR: {
-        if (!HasStrings(st)) {
-            if ((st.style & LBS_WANTKEYBOARDINPUT) && !st.combo) {
-                LRESULT r = SendMessage(GetParent(hwnd), WM_CHARTOITEM, wParam,
-                                        MAKELPARAM(hwnd, st.caret));
-                if ((int)r >= 0)
-                    MoveTo(hwnd, st, (int)r, false, false);
-            }
-            return 0;
-        }
-        char ch = (char)wParam;
-        if ((unsigned char)ch < ' ')
-            return 0;
-        int i = st.model.find(st.caret, std::string(1, ch), false);
-        if (i >= 0)
-            MoveTo(hwnd, st, i, false, false);
-        return 0;
-    }
+    case WM_LBUTTONDBLCLK:
+        return OnLButtonDown(hwnd, st, msg, wParam, lParam);
+    case WM_MOUSEMOVE: return OnMouseMove(hwnd, st, lParam);
+    case WM_LBUTTONUP: return OnLButtonUp(hwnd, st, lParam);
+    case WM_KEYDOWN: return OnKeyDown(hwnd, st, wParam);
+    case WM_CHAR: return OnChar(hwnd, st, wParam);
 
     case LB_ADDSTRING:
         return AddOrInsert(hwnd, st, -1, lParam, true);
     case LB_INSERTSTRING:
         return AddOrInsert(hwnd, st, (int)(short)LOWORD(wParam), lParam, false);
-    case LB_DELETESTRING: {
-        int i = (int)(short)LOWORD(wParam);
-        if (!st.model.valid(i))
-            return LB_ERR;
-        SendDeleteItem(hwnd, st, i);
-        st.model.erase(i);
-        if (st.caret > i || st.caret >= st.model.count())
-            st.caret = std::max(0, st.caret - 1);
-        if (st.anchor > i || st.anchor >= st.model.count())
-            st.anchor = std::max(0, st.anchor - 1);
-        st.top = std::clamp(st.top, 0, MaxTop(hwnd, st));
-        UpdateBars(hwnd, st);
-        if (st.redraw)
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return st.model.count();
-    }
-    case LB_RESETCONTENT:
-        for (int i = 0; OwnerDraw(st) && i < st.model.count(); ++i)
-            SendDeleteItem(hwnd, st, i);
-        st.model.clear();
-        st.top = st.caret = st.anchor = 0;
-        st.hOffset = 0;
-        UpdateBars(hwnd, st);
-        if (st.redraw)
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return LB_OKAY;
+    case LB_DELETESTRING: return OnDeleteString(hwnd, st, wParam);
+    case LB_RESETCONTENT: return OnResetContent(hwnd, st);
     case LB_SETCAPACITY_PLATFORM:
         st.model.setCapacity((int)wParam);
         return LB_OKAY;
     case LB_GETCOUNT:
         return st.model.count();
-    case LB_GETTEXT: {
-        int i = (int)(short)LOWORD(wParam);
-        if (!st.model.valid(i) || !lParam)
-            return LB_ERR;
-        if (!HasStrings(st)) {
-            LPARAM d = st.model.at(i).data;
-            memcpy((void *)lParam, &d, sizeof d);
-            return sizeof d;
-        }
-        const std::string &t = st.model.at(i).text;
-        memcpy((char *)lParam, t.c_str(), t.size() + 1);
-        return (LRESULT)t.size();
-    }
-    case LB_GETTEXTLEN: {
-        int i = (int)(short)LOWORD(wParam);
-        if (!st.model.valid(i))
-            return LB_ERR;
-        return HasStrings(st) ? (LRESULT)st.model.at(i).text.size() : (LRESULT)sizeof(LPARAM);
-    }
+    case LB_GETTEXT: return OnGetItemText(st, wParam, lParam);
+    case LB_GETTEXTLEN: return OnGetItemTextLen(st, wParam);
     case LB_GETITEMDATA: {
         int i = (int)(short)LOWORD(wParam);
         return st.model.valid(i) ? st.model.at(i).data : LB_ERR;
     }
-    case LB_SETITEMDATA: {
-        int i = (int)(short)LOWORD(wParam);
-        if (!st.model.valid(i))
-            return LB_ERR;
-        st.model.at(i).data = lParam;
-        return LB_OKAY;
-    }
+    case LB_SETITEMDATA: return OnSetItemData(st, wParam, lParam);
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
-    case LB_SELECTSTRING: {
-        int start = (int)(short)LOWORD(wParam);
-        int i = HasStrings(st)
-                    ? st.model.find(start, lParam ? (const char *)lParam : "", msg == LB_FINDSTRINGEXACT)
-                    : st.model.findData(start, lParam);
-        if (msg == LB_SELECTSTRING && i >= 0) {
-            if (MultiSel(st))
-                return LB_ERR;
-            SetCurSel(hwnd, st, i);
-        }
-        return i;
-    }
-    case LB_SETCURSEL: {
-        if (MultiSel(st))
-            return LB_ERR;
-        int i = (int)(short)LOWORD(wParam);
-        SetCurSel(hwnd, st, i);
-        return st.model.valid(i) ? i : LB_ERR;
-    }
+    case LB_SELECTSTRING:
+        return OnFindString(hwnd, st, msg, wParam, lParam);
+    case LB_SETCURSEL: return OnSetCurSel(hwnd, st, wParam);
     case LB_GETCURSEL:
         return CurSel(st);
-    case LB_SETSEL: {
-        if (!MultiSel(st))
-            return LB_ERR;
-        int i = (int)(short)LOWORD(lParam);
-        Change ch(st);
-        if (i == -1)
-            st.model.selectAll(wParam != 0);
-        else if (st.model.valid(i))
-            st.model.at(i).selected = wParam != 0;
-        else
-            return LB_ERR;
-        ch.finish(hwnd, st);
-        return LB_OKAY;
-    }
-    case LB_GETSEL: {
-        int i = (int)(short)LOWORD(wParam);
-        if (!st.model.valid(i))
-            return LB_ERR;
-        return st.model.at(i).selected ? 1 : 0;
-    }
+    case LB_SETSEL: return OnSetSel(hwnd, st, wParam, lParam);
+    case LB_GETSEL: return OnGetSel(st, wParam);
     case LB_GETSELCOUNT:
         return MultiSel(st) ? st.model.selectedCount() : LB_ERR;
-    case LB_GETSELITEMS: {
-        if (!MultiSel(st))
-            return LB_ERR;
-        std::vector<int> sel = st.model.selectedItems();
-        int maxN = (int)wParam;
-        int n = std::min(maxN, (int)sel.size());
-        int *out = (int *)lParam;
-        for (int k = 0; k < n && out; ++k)
-            out[k] = sel[(size_t)k];
-        return n;
-    }
-    case LB_SELITEMRANGE: {
-        if (!MultiSel(st))
-            return LB_ERR;
-        Change ch(st);
-        st.model.selectRange((short)LOWORD(lParam), (short)HIWORD(lParam), wParam != 0);
-        ch.finish(hwnd, st);
-        return LB_OKAY;
-    }
-    case LB_SETTOPINDEX: {
-        int i = (int)(short)LOWORD(wParam);
-        if (i < 0 || (i >= st.model.count() && st.model.count() > 0))
-            return LB_ERR;
-        SetTop(hwnd, st, i);
-        return LB_OKAY;
-    }
+    case LB_GETSELITEMS: return OnGetSelItems(st, wParam, lParam);
+    case LB_SELITEMRANGE: return OnSelItemRange(hwnd, st, wParam, lParam);
+    case LB_SETTOPINDEX: return OnSetTopIndex(hwnd, st, wParam);
     case LB_GETTOPINDEX:
         return st.top;
-    case LB_SETCARETINDEX: {
-        int i = (int)(short)LOWORD(wParam);
-        if (!st.model.valid(i))
-            return LB_ERR;
-        Change ch(st);
-        st.caret = i;
-        EnsureVisible(hwnd, st, i);
-        ch.finish(hwnd, st);
-        return LB_OKAY;
-    }
+    case LB_SETCARETINDEX: return OnSetCaretIndex(hwnd, st, wParam);
     case LB_GETCARETINDEX:
         return st.caret;
-    case LB_SETHORIZONTALEXTENT:
-        st.hExtent = (int)wParam;
-        st.hOffset = std::clamp(st.hOffset, 0, std::max(0, st.hExtent - Client(hwnd).right));
-        UpdateBars(hwnd, st);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
+    case LB_SETHORIZONTALEXTENT: return OnSetHorizontalExtent(hwnd, st, wParam);
     case LB_GETHORIZONTALEXTENT:
         return st.hExtent;
-    case LB_SETCOLUMNWIDTH:
-        st.columnWidth = (int)wParam;
-        st.top = std::clamp(st.top, 0, MaxTop(hwnd, st));
-        UpdateBars(hwnd, st);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case LB_GETITEMRECT: {
-        int i = (int)(short)LOWORD(wParam);
-        if (!(st.model.valid(i) || (i == 0 && st.model.count() == 0)) || !lParam)
-            return LB_ERR;
-        *(RECT *)lParam = ItemRect(hwnd, st, i);
-        return LB_OKAY;
-    }
-    case LB_SETITEMHEIGHT: {
-        int h = (int)(short)LOWORD(lParam);
-        if (h <= 0 || h > 255)
-            return LB_ERR;
-        st.itemHeight = h;
-        st.top = std::clamp(st.top, 0, MaxTop(hwnd, st));
-        UpdateBars(hwnd, st);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return LB_OKAY;
-    }
+    case LB_SETCOLUMNWIDTH: return OnSetColumnWidth(hwnd, st, wParam);
+    case LB_GETITEMRECT: return OnGetItemRect(hwnd, st, wParam, lParam);
+    case LB_SETITEMHEIGHT: return OnSetItemHeight(hwnd, st, lParam);
     case LB_GETITEMHEIGHT:
         return st.itemHeight;
     case LB_SETTABSTOPS:

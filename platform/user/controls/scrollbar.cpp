@@ -2,25 +2,22 @@
 // through the SB_CTL functions, WM_HSCROLL / WM_VSCROLL to the parent with Win16 packing
 // (wParam = code, lParam = MAKELONG(pos, hwnd)), arrow and page parts repeating while held,
 // thumb tracking (the thumb follows the mouse while dragged, then goes back to the position
-// the program sets), and the keyboard when focused.
+// the program sets; Esc cancels the drag), and the keyboard when focused. The mouse behaviour
+// is the shared one in scroll_behavior.h.
 #include "platform/user/controls/control_util.h"
 #include "platform/user/look.h"
+#include "platform/user/scroll_behavior.h"
 #include "platform/user/scrollbar_private.h"
 
 namespace plat::ctl {
 namespace {
 
 constexpr UINT kRepeatTimer = 1;
-constexpr UINT kFirstDelay = 400;
-constexpr UINT kRepeatDelay = 50;
 
 struct ScrollState {
     int min = 0, max = 100, pos = 0;
-    look::ScrollPart pressed = look::ScrollPart::None;  // part held down
-    look::ScrollPart heldPart = look::ScrollPart::None; // part the press began on
-    bool dragging = false;
-    int grab = 0;       // mouse offset inside the thumb along the bar
-    int trackPos = 0;   // position shown while the thumb is dragged
+    scroll::Tracker press;  // the mouse press in progress, if any
+    int grab = 0;           // mouse offset inside the thumb along the bar
     bool focus = false;
     POINT last{0, 0};
 };
@@ -35,16 +32,6 @@ void Send(HWND hwnd, int code, int pos) {
                     MAKELPARAM(pos, hwnd));
 }
 
-int CodeOf(look::ScrollPart p) {
-    switch (p) {
-    case look::ScrollPart::LineUp: return SB_LINEUP;
-    case look::ScrollPart::LineDown: return SB_LINEDOWN;
-    case look::ScrollPart::PageUp: return SB_PAGEUP;
-    case look::ScrollPart::PageDown: return SB_PAGEDOWN;
-    default: return -1;
-    }
-}
-
 void Paint(HWND hwnd, HDC hdc, ScrollState &st) {
     RECT rc;
     GetClientRect(hwnd, &rc);
@@ -53,9 +40,9 @@ void Paint(HWND hwnd, HDC hdc, ScrollState &st) {
         return;
     }
     bool vertical = Vertical(hwnd);
-    int shown = st.dragging ? st.trackPos : st.pos;
+    int shown = st.press.dragging() ? st.press.trackPos : st.pos;
     look::DrawScrollBar(hdc, rc, vertical, st.min, st.max, shown, IsWindowEnabled(hwnd) != 0,
-                        st.pressed);
+                        st.press.shown);
     if (st.focus) {
         look::ScrollGeometry g = look::LayoutScrollBar(rc, vertical, st.min, st.max, shown);
         if (!IsRectEmpty(&g.thumb)) {
@@ -84,6 +71,17 @@ int ThumbOffsetFor(HWND hwnd, POINT p, int grab) {
     int arrow = thick < len / 2 ? thick : len / 2;
     int along = vertical ? p.y : p.x;
     return along - grab - arrow;
+}
+
+// Carries out what the shared behaviour decided.
+void Apply(HWND hwnd, const scroll::Outcome &o) {
+    if (o.ended) {
+        KillTimer(hwnd, kRepeatTimer);
+        ReleaseCapture();
+    }
+    if (o.redraw) Redraw(hwnd);
+    for (const auto &[code, pos] : o.sends) Send(hwnd, code, pos);
+    if (o.timerMs) SetTimer(hwnd, kRepeatTimer, o.timerMs, nullptr);
 }
 
 }  // namespace
@@ -153,76 +151,43 @@ LRESULT ScrollBarWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (part == look::ScrollPart::None)
             return 0;
         SetCapture(hwnd);
-        st.heldPart = part;
         if (part == look::ScrollPart::Thumb) {
             RECT rc;
             GetClientRect(hwnd, &rc);
             look::ScrollGeometry g = look::LayoutScrollBar(rc, Vertical(hwnd), st.min, st.max,
                                                            st.pos);
-            st.dragging = true;
             st.grab = Vertical(hwnd) ? p.y - g.thumb.top : p.x - g.thumb.left;
-            st.trackPos = st.pos;
-            Redraw(hwnd);
-            return 0;
         }
-        st.pressed = part;
-        Redraw(hwnd);
-        Send(hwnd, CodeOf(part), 0);
-        SetTimer(hwnd, kRepeatTimer, kFirstDelay, nullptr);
+        Apply(hwnd, scroll::Press(st.press, part, st.pos));
         return 0;
     }
     case WM_MOUSEMOVE: {
-        if (st.heldPart == look::ScrollPart::None)
+        if (!st.press.active())
             return 0;
         POINT p{(short)LOWORD(lParam), (short)HIWORD(lParam)};
         st.last = p;
-        if (st.dragging) {
-            RECT rc;
-            GetClientRect(hwnd, &rc);
-            int np = look::ScrollPosFromThumb(rc, Vertical(hwnd), st.min, st.max,
-                                              ThumbOffsetFor(hwnd, p, st.grab));
-            if (np != st.trackPos) {
-                st.trackPos = np;
-                Redraw(hwnd);
-                Send(hwnd, SB_THUMBTRACK, np);
-            }
-            return 0;
-        }
-        // The part shows pressed (and repeats) only while the mouse stays on it.
-        look::ScrollPart now = PartAt(hwnd, st, p) == st.heldPart ? st.heldPart
-                                                                  : look::ScrollPart::None;
-        if (now != st.pressed) {
-            st.pressed = now;
-            Redraw(hwnd);
-        }
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        int np = look::ScrollPosFromThumb(rc, Vertical(hwnd), st.min, st.max,
+                                          ThumbOffsetFor(hwnd, p, st.grab));
+        Apply(hwnd, scroll::Move(st.press, PartAt(hwnd, st, p), np));
         return 0;
     }
     case WM_TIMER:
         if (wParam == kRepeatTimer) {
-            if (st.pressed != look::ScrollPart::None && !st.dragging) {
-                // A page part stops repeating once the thumb has passed the mouse.
-                if (PartAt(hwnd, st, st.last) == st.heldPart)
-                    Send(hwnd, CodeOf(st.heldPart), 0);
-            }
-            SetTimer(hwnd, kRepeatTimer, kRepeatDelay, nullptr);
+            Apply(hwnd, scroll::Tick(st.press, PartAt(hwnd, st, st.last)));
             return 0;
         }
         break;
     case WM_LBUTTONUP:
     case WM_CANCELMODE:
-        if (st.heldPart == look::ScrollPart::None)
-            return 0;
-        KillTimer(hwnd, kRepeatTimer);
-        ReleaseCapture();
-        if (st.dragging) {
-            st.dragging = false;
-            Send(hwnd, SB_THUMBPOSITION, st.trackPos);
-        }
-        st.heldPart = st.pressed = look::ScrollPart::None;
-        Redraw(hwnd);
-        Send(hwnd, SB_ENDSCROLL, 0);
+        Apply(hwnd, scroll::Release(st.press));
         return 0;
     case WM_KEYDOWN: {
+        if (wParam == VK_ESCAPE && st.press.active()) {
+            Apply(hwnd, scroll::Cancel(st.press));
+            return 0;
+        }
         int code = -1;
         bool vertical = Vertical(hwnd);
         switch (wParam) {

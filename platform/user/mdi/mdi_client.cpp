@@ -2,6 +2,16 @@
 // destroys the MDI children, keeps the Window menu's list of them, merges a maximised child's
 // system menu and restore box into the frame's menu bar, and scrolls when children lie
 // outside its area.
+//
+// Index of this file:
+// [SECTION] Client records and helpers
+// [SECTION] Merging the maximised child into the frame
+// [SECTION] Finding clients, title and Window menu
+// [SECTION] Activating, sizing and destroying children
+// [SECTION] Tiling, cascading and arranging
+// [SECTION] Scrolling
+// [SECTION] The client's window procedure
+// [SECTION] Registration
 #include "platform/user/mdi/mdi_client.h"
 
 #include <algorithm>
@@ -14,6 +24,10 @@
 namespace plat::mdi {
 
 namespace {
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Client records and helpers
+//--------------------------------------------------------------------------------------------------
 
 std::map<HWND, Client> &Clients() {
     static std::map<HWND, Client> clients;
@@ -77,6 +91,10 @@ RECT ArrangeArea(Client &c) {
     return area;
 }
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Merging the maximised child into the frame
+//--------------------------------------------------------------------------------------------------
+
 void Unmerge(Client &c) {
     plat::menus::Menu *bar = plat::menus::Lookup(GetMenu(c.frame));
     if (bar) {
@@ -131,6 +149,10 @@ void Merge(Client &c, HWND child) {
 LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 }  // namespace
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Finding clients, title and Window menu
+//--------------------------------------------------------------------------------------------------
 
 Client *FindClient(HWND client) {
     auto &clients = Clients();
@@ -215,6 +237,10 @@ void UpdateWindowMenu(Client &c) {
         AppendMenu(c.windowMenu, MF_STRING, c.firstId + kMenuChildren, "&More Windows...");
     }
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Activating, sizing and destroying children
+//--------------------------------------------------------------------------------------------------
 
 void Activate(Client &c, HWND child) {
     if (child && std::find(c.children.begin(), c.children.end(), child) == c.children.end()) {
@@ -388,6 +414,10 @@ void Next(Client &c, HWND from, bool previous) {
     Activate(c, target);
 }
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Tiling, cascading and arranging
+//--------------------------------------------------------------------------------------------------
+
 namespace {
 
 std::vector<HWND> Arrangeable(Client &c, bool skipDisabled) {
@@ -471,6 +501,10 @@ void ArrangeIcons(HWND parent) {
     }
 }
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Scrolling
+//--------------------------------------------------------------------------------------------------
+
 void UpdateScrollBars(Client &c) {
     DWORD style = (DWORD)GetWindowLong(c.hwnd, GWL_STYLE);
     if (!(style & (WS_HSCROLL | WS_VSCROLL))) {
@@ -539,6 +573,10 @@ void ScrollChildren(Client &c, bool vertical, WPARAM code, int thumb) {
     }
     SetScrollPos(c.hwnd, bar, next, TRUE);
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The client's window procedure
+//--------------------------------------------------------------------------------------------------
 
 HWND CreateChild(Client &c, const MDICREATESTRUCT *cs) {
     if (!cs || !cs->szClass) {
@@ -728,6 +766,10 @@ LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 }  // namespace plat::mdi
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Registration
+//--------------------------------------------------------------------------------------------------
 
 void plat::RegisterMdiClasses() {
     WNDCLASS wc{};

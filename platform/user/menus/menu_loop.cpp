@@ -6,6 +6,15 @@
 //
 // The loop takes its input through PeekMessage/GetMessage like any other message loop, so the
 // automation driver (which acts when the queue is idle) can run inside it.
+//
+// Index of this file:
+// [SECTION] The loop's state
+// [SECTION] Popup windows
+// [SECTION] Selecting and opening items
+// [SECTION] The mouse
+// [SECTION] The keyboard
+// [SECTION] Running the loop
+// [SECTION] Entry points
 #include <algorithm>
 #include <cctype>
 
@@ -16,6 +25,10 @@
 namespace plat::menus {
 
 namespace {
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The loop's state
+//--------------------------------------------------------------------------------------------------
 
 constexpr char kPopupClass[] = "Menu";
 
@@ -57,6 +70,10 @@ Level *LevelOfWindow(HWND wnd) {
     }
     return nullptr;
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Popup windows
+//--------------------------------------------------------------------------------------------------
 
 LRESULT PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
@@ -106,6 +123,10 @@ void Repaint(Loop &L, int level) {
         RedrawBar(L.owner, lv.menu, lv.sel);
     }
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Selecting and opening items
+//--------------------------------------------------------------------------------------------------
 
 void NotifySelect(Loop &L, int level) {
     Level &lv = L.levels[level];
@@ -267,6 +288,10 @@ void Activate(Loop &L, int level) {
     }
 }
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The mouse
+//--------------------------------------------------------------------------------------------------
+
 bool HitTest(Loop &L, POINT screen, int *level, int *item) {
     for (int l = (int)L.levels.size() - 1; l >= 0; --l) {
         Level &lv = L.levels[l];
@@ -390,6 +415,10 @@ void MouseUp(Loop &L, POINT pt) {
     }
 }
 
+//--------------------------------------------------------------------------------------------------
+// [SECTION] The keyboard
+//--------------------------------------------------------------------------------------------------
+
 void MoveInBar(Loop &L, int dir) {
     Menu *bar = Lookup(L.levels[0].menu);
     if (!bar) {
@@ -496,6 +525,10 @@ bool KeyDown(Loop &L, UINT vk) {
     Select(L, inner, next);
     return true;
 }
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Running the loop
+//--------------------------------------------------------------------------------------------------
 
 POINT MessagePoint(const MSG &msg) {
     POINT p{(short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam)};
@@ -684,6 +717,10 @@ void RunLonePopup(HWND owner, HMENU popup, POINT at, UINT align, bool mouse, boo
 }
 
 }  // namespace
+
+//--------------------------------------------------------------------------------------------------
+// [SECTION] Entry points
+//--------------------------------------------------------------------------------------------------
 
 int TrackedBarItem(HMENU menu) {
     if (g_loop && g_loop->bar == menu && !g_loop->levels.empty()) {
