@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/view_frame.h"
-#include "platform/host/test_harness.h"
+#include "platform/automation/test_harness.h"
 #include "shell/app_state.h"
 #include "shell/pending.h"
 #include "shell/settings.h"

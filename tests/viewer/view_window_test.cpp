@@ -11,7 +11,7 @@
 #include <string>
 
 #include "common/view_frame.h"
-#include "platform/host/test_harness.h"
+#include "platform/automation/test_harness.h"
 #include "shell/app_state.h"
 #include "shell/pending.h"
 #include "shell/settings.h"
