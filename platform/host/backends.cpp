@@ -4,6 +4,7 @@
 #include "platform/kernel/platform_config.h"
 #include "platform/user/clipboard.h"
 #include "platform/services/services.h"
+#include "platform/user/menus/menu_system.h"
 #include "platform/user/screen.h"
 #include "platform/user/system_classes.h"
 
@@ -27,6 +28,7 @@ bool StartPlatform(const StartOptions &opts) {
     SetClockSource([b] { return b->now(); });
     SetHostClipboard([b](const std::string &t) { b->setClipboardText(t); },
                      [b](std::string &t) { return b->getClipboardText(t); });
+    menus::RegisterMenuSystem();
     CreateScreen(opts.width, opts.height);
     CreateDesktopWindow();
     RegisterControlClasses();

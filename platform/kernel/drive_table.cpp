@@ -1,7 +1,7 @@
 // The drive table: default drives (C: = home, mounts under /media, /run/media/$USER and /mnt),
 // the [Drives] section of the platform settings and --drive mappings; current directories;
 // DOS path parsing and resolution to host paths through the per-folder 8.3 name tables.
-#include "platform/dos/drive_table.h"
+#include "platform/kernel/drive_table.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -476,6 +476,13 @@ Drive *DriveAt(int index) {
     return &S().drives[index];
 }
 int CurrentDriveIndex() { return S().current; }
+unsigned CurrentDosDir(std::string &out) {
+    int index = CurrentDriveIndex();
+    Drive *d = DriveAt(index);
+    if (!d) return DOSERR_INVALID_DRIVE;
+    out = FormatDosPath(index, d->cwd);
+    return 0;
+}
 void SetCurrentDriveIndex(int index) {
     if (DriveAt(index)) S().current = index;
 }
