@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_util.h"
-#include "platform/dos/drive_table.h"
+#include "platform/kernel/drive_table.h"
 #include "platform/kernel/platform_config.h"
 
 namespace {

@@ -11,13 +11,11 @@
 #include <vector>
 
 #include "platform/dos/dos_internal.h"
-#include "platform/dos/drive_table.h"
+#include "platform/kernel/drive_table.h"
 #include "win/dos.h"
 
 namespace plat::dos {
 namespace {
-
-unsigned g_lastError = 0;
 
 // The longest current directory kept: "C:\" + path + NUL fits the program's 170-byte buffers.
 constexpr size_t kMaxCwd = 160;
@@ -90,7 +88,7 @@ int CopyOut(const std::string &s, char *out, int size) {
 }  // namespace
 
 unsigned DosFail(unsigned code) {
-    g_lastError = code;
+    DosSetExtendedError(code);
     return code;
 }
 
@@ -108,8 +106,6 @@ unsigned AttributesOf(const struct stat &st, bool hidden) {
 
 using namespace plat::dos;
 
-unsigned DosExtendedError() { return g_lastError; }
-void DosSetExtendedError(unsigned code) { g_lastError = code; }
 WORD DosVersion() { return 0x0005; }  // AL = 5, AH = 0
 
 void _dos_getdrive(unsigned *drive) {

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "platform/dos/dos_internal.h"
-#include "platform/dos/drive_table.h"
+#include "platform/kernel/drive_table.h"
 #include "platform/kernel/kernel_internal.h"
 #include "win/dos.h"
 
@@ -261,6 +261,10 @@ unsigned Advance(Search &s, find_t *buf) {
 }  // namespace
 
 void ResetFinds() { F().live.clear(); }
+
+namespace {
+const bool gResetHooked = AddKernelResetHook(ResetFinds);
+}  // namespace
 
 bool FindWasLink(const find_t *buf) {
     Search *s = SearchOf(buf);

@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/dos/drive_table.h"
+#include "platform/kernel/drive_table.h"
 #include "platform/kernel/kernel_internal.h"
 #include "win/dos.h"
 #include "win/kernel.h"
@@ -85,6 +85,10 @@ Selectors &Sel() {
 }  // namespace
 
 void ResetSelectors() { Sel() = Selectors{}; }
+
+namespace {
+const bool gResetHooked = AddKernelResetHook(ResetSelectors);
+}  // namespace
 
 }  // namespace plat
 

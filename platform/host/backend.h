@@ -1,56 +1,18 @@
-// The small interface between the window system and the host: a frame of pixels to show, input
-// events to deliver, waiting with a deadline, the clipboard's text, the cursor image and files
-// dropped from the desktop. backends.cpp is the one file that names the concrete backends.
+// The host: the two backends (SDL and headless) that implement the window system's backend
+// interface, and the start and stop of the platform. backends.cpp is the one file that names
+// the concrete backends.
 #pragma once
 
-#include <cairo.h>
-
-#include <functional>
 #include <memory>
-#include <string>
-#include <vector>
 
+#include "platform/user/backend.h"
 #include "windows.h"
 
 namespace plat {
 
-class Backend {
-public:
-    virtual ~Backend() = default;
-    virtual const char *name() const = 0;
-    // Shows the screen surface (all of it, or the union of changed rectangles).
-    virtual void present(cairo_surface_t *screen, const RECT &dirty) = 0;
-    // Delivers waiting host events into the window system's input queue (plat::Input*).
-    // Waits up to timeoutMs (-1: without limit, 0: not at all) for the first one.
-    // Returns true when something arrived.
-    virtual bool pump(int timeoutMs) = 0;
-    // Milliseconds on the program's clock.
-    virtual DWORD now() = 0;
-    // Lets ms pass on the program's clock: headless advances its virtual clock at once; a real
-    // backend waits, handling host events meanwhile.
-    virtual void advance(DWORD ms) = 0;
-    // Host clipboard as UTF-8.
-    virtual bool getClipboardText(std::string &utf8) = 0;
-    virtual void setClipboardText(const std::string &utf8) = 0;
-    // Cursor image: ARGB32 pixels w x h with its hot spot; nullptr for the default arrow.
-    virtual void setCursorImage(const uint32_t *argb, int w, int h, int hotX, int hotY) = 0;
-    virtual bool isHeadless() const = 0;
-    // Brings the host window in front of the desktop's other windows (a second start asked).
-    virtual void raiseWindow() {}
-};
-
-// Host file descriptors read while waiting (e.g. a socket for a second instance's requests).
-void AddExternalSource(int fd, std::function<void()> onReadable);
-void RemoveExternalSource(int fd);
-// Waits up to timeoutMs for any external source and runs the handlers of those readable.
-bool PollExternalSources(int timeoutMs);
-
 // backends.cpp
 std::unique_ptr<Backend> CreateHeadlessBackend(int width, int height);
 std::unique_ptr<Backend> CreateSdlBackend(int width, int height);
-
-// The backend in use (nullptr before StartPlatform).
-Backend *CurrentBackend();
 
 struct StartOptions {
     bool headless = true;

@@ -9,7 +9,7 @@
 #include <map>
 
 #include "platform/host/backend.h"
-#include "platform/services/clipboard.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/input.h"
 #include "platform/user/screen.h"
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <map>
 
-#include "platform/dos/drive_table.h"
+#include "platform/kernel/drive_table.h"
 #include "platform/kernel/kernel_internal.h"
 #include "win/dos.h"
 #include "win/kernel.h"
@@ -251,8 +251,12 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT *of, UINT style) {
     if (want.empty()) return fail(DOSERR_FILE_NOT_FOUND);
     // Candidates: the name as given, or for a bare name the search path.
     std::vector<std::string> candidates;
-    char cwd[260];
-    std::string cur = _getcwd(cwd, sizeof cwd) ? cwd : "C:\\";
+    std::string cur;
+    if (unsigned e = dos::CurrentDosDir(cur)) {
+        DosSetExtendedError(e);
+        errno = ENOENT;
+        cur = "C:\\";
+    }
     auto join = [](const std::string &dir, const std::string &n) {
         return dir.back() == '\\' ? dir + n : dir + "\\" + n;
     };

@@ -6,9 +6,8 @@
 namespace plat {
 void EnsureWinIni(const std::string &windowsDir);
 void ResetFiles();
-void ResetSelectors();
+// A layer above the kernel that keeps state of its own (the DOS layer's find handles and
+// selectors) adds its reset here; ResetKernelForTests runs them. Returns true, so it can
+// initialise a static in the file that holds the state.
+bool AddKernelResetHook(void (*reset)());
 }  // namespace plat
-
-namespace plat::dos {
-void ResetFinds();
-}  // namespace plat::dos

@@ -9,8 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <vector>
 
-#include "platform/dos/drive_table.h"
+#include "platform/kernel/drive_table.h"
 #include "platform/kernel/kernel_internal.h"
 #include "platform/kernel/memory_internal.h"
 #include "platform/kernel/platform_config.h"
@@ -100,12 +101,23 @@ void ConfigureKernel(const PlatformConfig &cfg) {
 
 const PlatformConfig &Config() { return K().config; }
 
+namespace {
+std::vector<void (*)()> &ResetHooks() {
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+}  // namespace
+
+bool AddKernelResetHook(void (*reset)()) {
+    ResetHooks().push_back(reset);
+    return true;
+}
+
 void ResetKernelForTests() {
     ResetGlobalMemory();
     ResetLocalHeaps();
     ResetFiles();
-    ResetSelectors();
-    dos::ResetFinds();
+    for (auto reset : ResetHooks()) reset();
     dos::ResetDrives();
     ProfileFlushCache();
     KernelState &k = K();

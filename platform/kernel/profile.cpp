@@ -14,7 +14,7 @@
 #include <cstring>
 #include <map>
 
-#include "platform/dos/drive_table.h"
+#include "platform/kernel/drive_table.h"
 #include "win/kernel.h"
 
 namespace plat {

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/dos/drive_table.h"
+#include "platform/kernel/drive_table.h"
 #include "platform/kernel/kernel_internal.h"
 #include "platform/kernel/profile.h"
 #include "win/dos.h"
@@ -239,10 +239,15 @@ UINT WinExec(LPCSTR cmdLine, UINT) {
     }
     // The child starts in the host folder of the current DOS directory.
     std::string cwd;
-    char dos[260];
+    std::string dos;
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    if (_getcwd(dos, sizeof dos) && plat::dos::ResolveHost(dos, cwd, false) == 0)
+    unsigned cwdError = plat::dos::CurrentDosDir(dos);
+    if (cwdError) {
+        DosSetExtendedError(cwdError);
+        errno = ENOENT;
+    }
+    if (!cwdError && plat::dos::ResolveHost(dos.c_str(), cwd, false) == 0)
         posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     auto v = plat::Argv(argv);

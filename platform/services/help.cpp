@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/dos/drive_table.h"
+#include "platform/kernel/drive_table.h"
 
 namespace plat::help {
 

@@ -23,7 +23,7 @@
 #include "platform/kernel/platform_config.h"
 #include "platform/rc/resources.h"
 #include "platform/services/services.h"
-#include "platform/user/dialogs/dialog_internal.h"
+#include "platform/user/dialogs/template_dialog.h"
 
 extern char **environ;
 

@@ -25,7 +25,7 @@
 #include <map>
 #include <string>
 
-#include "platform/host/backend.h"
+#include "platform/user/backend.h"
 #include "platform/kernel/platform_config.h"
 
 namespace plat {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/gdi/cursor_image.h"
-#include "platform/host/backend.h"
+#include "platform/user/backend.h"
 #include "platform/user/wm.h"
 
 namespace plat {

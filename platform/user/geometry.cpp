@@ -43,7 +43,7 @@ NcLayout ComputeNcLayout(const Window *w, const RECT &wr) {
         if (s & WS_MINIMIZEBOX) l.minBox = RECT{x - box, top, x, top + ch};
         top += ch + 1;  // the line under the caption
     }
-    if (!w->isChild() && w->id && IsMenu((HMENU)w->id)) {
+    if (!w->isChild() && w->id && plat::menus::IsWindowMenu((HMENU)w->id)) {
         int mh = plat::menus::MenuBarHeight((HMENU)w->id, right - left);
         if (mh > 0) {
             l.menu = RECT{left, top, right, top + mh};

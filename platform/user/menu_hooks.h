@@ -1,5 +1,7 @@
-// What the window manager asks of the menu system for a window's menu bar. Implemented in
-// platform/user/menus; called by the non-client code in platform/user.
+// What the window manager asks of the menu system for a window's menu bar. The menu system
+// (platform/user/menus) lies above the window manager and sets its entries here when the
+// platform starts; until then a window has no menu bar. Called by the non-client code in
+// platform/user.
 #pragma once
 
 #include "windows.h"
@@ -17,5 +19,23 @@ void TrackMenuBar(HWND hwnd, POINT screenPt);
 BOOL KeyboardMenu(HWND hwnd, UINT key);
 // Opens the system menu of `hwnd` (mouse on the system menu box, Alt+Space, Alt+-).
 void TrackSystemMenu(HWND hwnd, POINT screenPt);
+
+// A window's menu: whether menu is one, destroying it with its window, loading the class's.
+BOOL IsWindowMenu(HMENU menu);
+BOOL DestroyWindowMenu(HMENU menu);
+HMENU LoadClassMenu(HINSTANCE inst, LPCSTR name);
+
+// The menu system's entries behind the functions above.
+struct MenuSystem {
+    int (*barHeight)(HMENU menu, int width);
+    void (*drawBar)(HDC hdc, const RECT &r, HMENU menu, int hot);
+    void (*trackBar)(HWND hwnd, POINT screenPt);
+    BOOL (*keyboard)(HWND hwnd, UINT key);
+    void (*trackSystem)(HWND hwnd, POINT screenPt);
+    BOOL (*isMenu)(HMENU menu);
+    BOOL (*destroy)(HMENU menu);
+    HMENU (*load)(HINSTANCE inst, LPCSTR name);
+};
+void SetMenuSystem(const MenuSystem &system);
 
 }  // namespace plat::menus

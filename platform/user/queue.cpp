@@ -18,7 +18,7 @@
 #include <cstring>
 #include <deque>
 
-#include "platform/host/backend.h"
+#include "platform/user/backend.h"
 #include "platform/user/drop_store.h"
 #include "platform/user/input.h"
 #include "platform/user/screen.h"

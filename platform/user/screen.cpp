@@ -1,7 +1,7 @@
 // The screen surface and its presentation through the backend.
 #include <algorithm>
 
-#include "platform/host/backend.h"
+#include "platform/user/backend.h"
 #include "platform/user/screen.h"
 
 namespace plat {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/user/menu_hooks.h"
 #include "platform/user/screen.h"
 #include "platform/user/wm.h"
 
@@ -256,7 +257,8 @@ void DestroyTree(HWND h) {
     SendMessage(h, WM_NCDESTROY, 0, 0);
     w = FromHandle(h);
     if (!w) return;
-    if (!w->isChild() && w->id && IsMenu((HMENU)w->id)) DestroyMenu((HMENU)w->id);
+    if (!w->isChild() && w->id && plat::menus::IsWindowMenu((HMENU)w->id))
+        plat::menus::DestroyWindowMenu((HMENU)w->id);
     KillWindowTimers(h);
     PurgePostedMessages(h);
     ForgetWindow(w);
@@ -311,9 +313,9 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
     // Overlapped windows always have a caption and a border.
     if (!(style & (WS_CHILD | WS_POPUP))) wp->style |= WS_CAPTION | WS_CLIPSIBLINGS;
     if (!(style & WS_CHILD) && !menuOrId && !cls->menuName.empty())
-        wp->id = LoadMenu(inst, cls->menuName.c_str());
+        wp->id = plat::menus::LoadClassMenu(inst, cls->menuName.c_str());
     else if (!(style & WS_CHILD) && !menuOrId && cls->wc.lpszMenuName)
-        wp->id = LoadMenu(inst, cls->wc.lpszMenuName);
+        wp->id = plat::menus::LoadClassMenu(inst, cls->wc.lpszMenuName);
 
     if (x == CW_USEDEFAULT || cx == CW_USEDEFAULT) {
         RECT d = (style & WS_CHILD) ? RECT{0, 0, 0, 0} : DefaultWindowRect();

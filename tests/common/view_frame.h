@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/viewer_blocks.h"
-#include "platform/host/test_harness.h"
+#include "platform/automation/test_harness.h"
 #include "app/app_state.h"
 #include "app/pending.h"
 #include "app/settings.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/services/clipboard.h"
+#include "platform/user/clipboard.h"
 #include "windows.h"
 
 namespace {

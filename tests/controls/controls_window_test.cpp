@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/test_harness.h"
-#include "platform/services/clipboard.h"
+#include "platform/automation/test_harness.h"
+#include "platform/user/clipboard.h"
 #include "windows.h"
 
 namespace {

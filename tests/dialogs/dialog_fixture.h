@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/test_harness.h"
+#include "platform/automation/test_harness.h"
 #include "platform/rc/resources.h"
 #include "windows.h"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/host/driver.h"
-#include "platform/host/test_harness.h"
+#include "platform/automation/driver.h"
+#include "platform/automation/test_harness.h"
 #include "windows.h"
 
 namespace {

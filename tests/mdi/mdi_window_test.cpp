@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/driver.h"
-#include "platform/host/test_harness.h"
+#include "platform/automation/driver.h"
+#include "platform/automation/test_harness.h"
 #include "platform/user/mdi/mdi_geometry.h"
 #include "windows.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/test_harness.h"
+#include "platform/automation/test_harness.h"
 #include "platform/user/menu_hooks.h"
 #include "platform/user/menus/accel_table.h"
 #include "windows.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/test_harness.h"
+#include "platform/automation/test_harness.h"
 #include "search/find_dialogs.h"
 #include "search/find_history.h"
 #include "search/search_engine.h"

@@ -1,7 +1,7 @@
 // The help engine: the help file's format, WinHelp's commands and the help window.
 #include <gtest/gtest.h>
 
-#include "platform/host/test_harness.h"
+#include "platform/automation/test_harness.h"
 #include "platform/services/help.h"
 #include "services_fixture.h"
 #include "windows.h"

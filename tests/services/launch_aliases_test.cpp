@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "platform/host/test_harness.h"
+#include "platform/automation/test_harness.h"
 #include "services_fixture.h"
 #include "windows.h"
 

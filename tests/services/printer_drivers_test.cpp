@@ -6,7 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/host/test_harness.h"
+#include "platform/automation/test_harness.h"
 #include "platform/services/services.h"
 #include "services_fixture.h"
 #include "windows.h"

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "platform/host/backend.h"
-#include "platform/host/test_harness.h"
+#include "platform/automation/test_harness.h"
 #include "platform/services/single_instance.h"
 #include "services_fixture.h"
 #include "windows.h"

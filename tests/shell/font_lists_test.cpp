@@ -2,7 +2,7 @@
 // headless screen.
 #include <cstring>
 
-#include "platform/host/test_harness.h"
+#include "platform/automation/test_harness.h"
 #include "shell_fixture.h"
 
 namespace {

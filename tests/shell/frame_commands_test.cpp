@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/test_harness.h"
+#include "platform/automation/test_harness.h"
 #include "platform/services/help.h"
 #include "platform/user/menus/menu_table.h"
 #include "shell/frame.h"

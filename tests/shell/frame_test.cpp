@@ -2,7 +2,7 @@
 // timer, and the exit prompts.
 #include <cstring>
 
-#include "platform/host/test_harness.h"
+#include "platform/automation/test_harness.h"
 #include "shell/frame.h"
 #include "shell_fixture.h"
 

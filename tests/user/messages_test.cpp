@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/host/backend.h"
-#include "platform/host/driver.h"
-#include "platform/host/test_harness.h"
+#include "platform/automation/driver.h"
+#include "platform/automation/test_harness.h"
 #include "windows.h"
 
 namespace {

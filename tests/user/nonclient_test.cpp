@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/test_harness.h"
+#include "platform/automation/test_harness.h"
 #include "platform/user/input.h"
 #include "windows.h"
 

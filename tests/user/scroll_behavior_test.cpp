@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/test_harness.h"
+#include "platform/automation/test_harness.h"
 #include "platform/user/input.h"
 #include "platform/user/scroll_behavior.h"
 #include "windows.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/view_frame.h"
-#include "platform/host/test_harness.h"
+#include "platform/automation/test_harness.h"
 #include "app/app_state.h"
 #include "app/pending.h"
 #include "app/settings.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "common/view_frame.h"
-#include "platform/host/test_harness.h"
+#include "platform/automation/test_harness.h"
 #include "app/app_state.h"
 #include "app/pending.h"
 #include "app/settings.h"

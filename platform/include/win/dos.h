@@ -1,6 +1,6 @@
 // DOS services: drives, current directories, find-first/next, attributes, disk space,
 // extended errors, the DOS version, the simulated DPMI real-mode call and the CD-ROM check.
-// Drive letters map to host folders (see platform/dos/drive_table.h for the mapping itself).
+// Drive letters map to host folders (see platform/kernel/drive_table.h for the mapping itself).
 #pragma once
 
 #include "win/types.h"

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/rc/resources.h"
+#include "platform/user/beep.h"
+#include "platform/user/dialogs/template_dialog.h"
 #include "windows.h"
 
 namespace plat::dlg {
@@ -30,17 +32,6 @@ struct DialogState {
 DialogState *Find(HWND hwnd);
 std::shared_ptr<DialogState> FindShared(HWND hwnd);
 
-// Creates a dialog from a template. unitsArePixels: positions and sizes are pixels already
-// (the message box lays itself out so). Returns 0 and prints the reason on standard error when
-// a class is missing or a window cannot be created.
-HWND CreateFromTemplate(HINSTANCE inst, const rc::DialogTemplate &t, HWND owner, DLGPROC proc,
-                        LPARAM init, bool modal, bool unitsArePixels);
-
-// The modal loop: shows dlg, disables what the mode asks, runs until EndDialog, then
-// re-enables, destroys dlg and returns its result. taskModal disables every enabled top-level
-// window of the program instead of just the owner.
-int RunModal(HWND dlg, bool taskModal);
-
 // The top-level window of hwnd (itself when it is not a child).
 HWND TopLevel(HWND hwnd);
 // The direct child of dlg that contains hwnd, 0 when hwnd is not inside dlg.
@@ -60,9 +51,6 @@ void ClickButton(HWND dlg, HWND button);
 void FocusControl(HWND dlg, HWND ctl);
 // The push button Enter presses: the focused push button, else the default one, else 0.
 HWND DefaultButton(HWND dlg, int *id);
-
-// How many times MessageBeep was called (there is no sound to hear).
-int BeepCount();
 
 // Registers the "MessageBox" class (message_box.cpp).
 void RegisterMessageBoxClass();

@@ -1,6 +1,6 @@
 // Message boxes: the "MessageBox" window class, its layout (an icon, the text in a static with
 // id 0xFFFF sized by word-wrapping, a row of buttons), the four icons drawn as pixel art, the
-// modal modes and the answers; MessageBeep.
+// modal modes and the answers.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -131,8 +131,6 @@ BOOL MessageBoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
     return FALSE;
 }
 
-int g_beeps = 0;
-
 }  // namespace
 
 void RegisterMessageBoxClass() {
@@ -144,8 +142,6 @@ void RegisterMessageBoxClass() {
     wc.lpszClassName = "MessageBox";
     RegisterClass(&wc);
 }
-
-int BeepCount() { return g_beeps; }
 
 }  // namespace plat::dlg
 
@@ -254,8 +250,3 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     return RunModal(box, taskModal);
 }
 
-void MessageBeep(UINT) {
-    // The host backends have no sound output; the beep is counted so the dialog keys' refusals
-    // can be observed.
-    ++g_beeps;
-}

@@ -6,6 +6,13 @@
 
 namespace plat::menus {
 
+// The menu system's side of the window manager's menu entries (menu_hooks.h).
+int BarHeight(HMENU menu, int width);
+void PaintMenuBar(HDC hdc, const RECT &r, HMENU menu, int hot);
+void RunMenuBar(HWND hwnd, POINT screenPt);
+BOOL RunKeyboardMenu(HWND hwnd, UINT key);
+void RunSystemMenu(HWND hwnd, POINT screenPt);
+
 // Greys the system menu items that the window's state does not allow.
 void UpdateSystemMenu(HWND hwnd, HMENU sys);
 // The window a system menu belongs to, 0 for other menus.

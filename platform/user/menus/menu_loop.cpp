@@ -729,7 +729,7 @@ int TrackedBarItem(HMENU menu) {
     return -1;
 }
 
-void TrackMenuBar(HWND hwnd, POINT screenPt) {
+void RunMenuBar(HWND hwnd, POINT screenPt) {
     HMENU bar = GetMenu(hwnd);
     if (!Lookup(bar) || (g_loop && g_loop->owner == hwnd)) {
         return;
@@ -751,7 +751,7 @@ void TrackMenuBar(HWND hwnd, POINT screenPt) {
     Run(L);
 }
 
-BOOL KeyboardMenu(HWND hwnd, UINT key) {
+BOOL RunKeyboardMenu(HWND hwnd, UINT key) {
     hwnd = TopLevel(hwnd);
     if (!IsWindow(hwnd) || (g_loop && g_loop->owner == hwnd)) {
         return FALSE;
@@ -814,7 +814,7 @@ BOOL KeyboardMenu(HWND hwnd, UINT key) {
     return TRUE;
 }
 
-void TrackSystemMenu(HWND hwnd, POINT screenPt) {
+void RunSystemMenu(HWND hwnd, POINT screenPt) {
     HMENU sys = GetSystemMenu(hwnd, FALSE);
     if (!sys) {
         return;

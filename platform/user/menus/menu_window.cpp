@@ -127,7 +127,7 @@ bool CommandEnabled(HWND hwnd, UINT cmd) {
     return true;
 }
 
-int MenuBarHeight(HMENU menu, int width) {
+int BarHeight(HMENU menu, int width) {
     Menu *m = Lookup(menu);
     if (!m || m->popup) {
         return 0;
@@ -138,7 +138,7 @@ int MenuBarHeight(HMENU menu, int width) {
     return h;
 }
 
-void DrawMenuBar(HDC hdc, const RECT &r, HMENU menu, int hot) {
+void PaintMenuBar(HDC hdc, const RECT &r, HMENU menu, int hot) {
     Menu *m = Lookup(menu);
     if (!m) {
         return;

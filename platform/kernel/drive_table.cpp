@@ -9,7 +9,7 @@
 // [SECTION] Building a folder's table
 // [SECTION] Drives and DOS paths
 // [SECTION] The folder cache
-#include "platform/dos/drive_table.h"
+#include "platform/kernel/drive_table.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -504,6 +504,13 @@ Drive *DriveAt(int index) {
     return &S().drives[index];
 }
 int CurrentDriveIndex() { return S().current; }
+unsigned CurrentDosDir(std::string &out) {
+    int index = CurrentDriveIndex();
+    Drive *d = DriveAt(index);
+    if (!d) return DOSERR_INVALID_DRIVE;
+    out = FormatDosPath(index, d->cwd);
+    return 0;
+}
 void SetCurrentDriveIndex(int index) {
     if (DriveAt(index)) S().current = index;
 }

@@ -3,7 +3,7 @@
 // CF_OEMTEXT (code page 437) stand in for each other: asking for the one that was not set
 // converts the other. Text put on the clipboard also goes to the host clipboard as UTF-8, and
 // the host's text is taken in when it changed outside the program.
-#include "platform/services/clipboard.h"
+#include "platform/user/clipboard.h"
 
 #include <cstring>
 #include <map>

@@ -1,6 +1,6 @@
 // The in-process harness: the platform started headless on temporary folders, driven by the
 // same lines as the automation driver.
-#include "platform/host/test_harness.h"
+#include "platform/automation/test_harness.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "platform/host/backend.h"
-#include "platform/host/driver.h"
+#include "platform/automation/driver.h"
 #include "platform/kernel/platform_config.h"
 #include "platform/user/input.h"
 

@@ -1,5 +1,5 @@
 // The automation driver: key names, script lines and the outputs of its queries.
-#include "platform/host/driver.h"
+#include "platform/automation/driver.h"
 
 #include <strings.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "platform/host/backend.h"
-#include "platform/services/clipboard.h"
+#include "platform/user/clipboard.h"
 #include "platform/services/single_instance.h"
 #include "platform/user/input.h"
 #include "platform/user/screen.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/host/backend.h"
-#include "platform/host/driver.h"
+#include "platform/automation/driver.h"
 #include "platform/kernel/platform_config.h"
 #include "platform/services/single_instance.h"
 #include "windows.h"

@@ -96,6 +96,10 @@ bool IsValid83(const std::string &name);
 // Whether the root of drive holds the overlays (WINDOWS, QUEN) and their names.
 std::vector<std::pair<std::string, std::string>> OverlaysOf(int drive);
 
+// The current DOS directory ("C:\..."): 0, or DOSERR_INVALID_DRIVE when the current drive is
+// not present.
+unsigned CurrentDosDir(std::string &out);
+
 std::string UpperAscii(std::string s);
 bool EqualNoCase(const std::string &a, const std::string &b);
 

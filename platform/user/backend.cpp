@@ -1,0 +1,45 @@
+// The backend in use and the external event sources read while waiting.
+#include "platform/user/backend.h"
+
+#include <poll.h>
+
+#include <chrono>
+#include <map>
+#include <thread>
+#include <vector>
+
+namespace plat {
+
+namespace {
+Backend *gBackend = nullptr;
+std::map<int, std::function<void()>> gSources;
+}  // namespace
+
+Backend *CurrentBackend() { return gBackend; }
+void SetCurrentBackend(Backend *backend) { gBackend = backend; }
+
+void AddExternalSource(int fd, std::function<void()> onReadable) { gSources[fd] = std::move(onReadable); }
+void RemoveExternalSource(int fd) { gSources.erase(fd); }
+
+bool PollExternalSources(int timeoutMs) {
+    if (gSources.empty()) {
+        if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+        return false;
+    }
+    std::vector<pollfd> fds;
+    for (auto &s : gSources) fds.push_back(pollfd{s.first, POLLIN, 0});
+    int n = poll(fds.data(), fds.size(), timeoutMs);
+    if (n <= 0) return false;
+    bool any = false;
+    for (const pollfd &p : fds) {
+        if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        auto it = gSources.find(p.fd);
+        if (it == gSources.end()) continue;
+        auto fn = it->second;  // the handler may remove its own source
+        fn();
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace plat

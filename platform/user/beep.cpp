@@ -1,0 +1,17 @@
+// MessageBeep: the host backends have no sound output; the beep is counted so the refusals of
+// keys (in menus, dialogs and the window manager) can be observed.
+#include "platform/user/beep.h"
+
+#include "windows.h"
+
+namespace plat::dlg {
+
+namespace {
+int g_beeps = 0;
+}  // namespace
+
+int BeepCount() { return g_beeps; }
+
+}  // namespace plat::dlg
+
+void MessageBeep(UINT) { ++plat::dlg::g_beeps; }
