@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/host/test_harness.h"
-#include "services_fixture.h"
+#include "platform/services/services_fixture.h"
 #include "windows.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/host/test_harness.h"
-#include "shell_fixture.h"
+#include "shell/shell_fixture.h"
 
 namespace {
 

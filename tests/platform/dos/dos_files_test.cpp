@@ -12,7 +12,7 @@
 #include <set>
 #include <vector>
 
-#include "kernel/kernel_fixture.h"
+#include "platform/kernel/kernel_fixture.h"
 
 namespace {
 

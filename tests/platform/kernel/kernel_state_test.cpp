@@ -2,7 +2,7 @@
 // selectors and the _l* file calls with sharing modes.
 #include <cstring>
 
-#include "kernel/kernel_fixture.h"
+#include "platform/kernel/kernel_fixture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-const std::string kFixtures = std::string(QUEN_SOURCE_DIR) + "/tests/rc/fixtures";
+const std::string kFixtures = std::string(QUEN_SOURCE_DIR) + "/tests/platform/rc/fixtures";
 
 std::string ReadText(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
