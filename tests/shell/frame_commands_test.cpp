@@ -23,7 +23,7 @@ namespace {
 class FrameCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetShellState();
+        quen_test::ResetAppState();
         ForgetDocWindowLists();
         g_view = ViewContext{};
         g_selection = ViewSelection{};
@@ -51,7 +51,7 @@ protected:
         if (g_app.frame && IsWindow(g_app.frame)) DestroyWindow(g_app.frame);
         UnregisterClass(FRAME_CLASS, GetCurrentInstance());
         UnlockViewerBlocks();
-        ResetShellState();
+        quen_test::ResetAppState();
         ForgetDocWindowLists();
     }
     HWND OpenView(const std::string &name, int lines) {

@@ -9,8 +9,8 @@ namespace {
 
 class FontTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetShellState(); }
-    void TearDown() override { ResetShellState(); }
+    void SetUp() override { quen_test::ResetAppState(); }
+    void TearDown() override { quen_test::ResetAppState(); }
     plat::test::Harness h_;
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_drive.h"
 #include "gdi_fixture.h"
 #include "platform/gdi/cursor_image.h"
 #include "platform/gdi/images.h"
@@ -234,14 +235,12 @@ TEST(SystemCursors, ArtAndHotspots) {
 class PrinterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/quen-gdi-print-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_TRUE(folder_.make("gdi-print"));
+        dir = folder_.str();
     }
     void TearDown() override {
         plat::SetPrintJobFinisher(nullptr);
-        for (const std::string &f : Files()) unlink((dir + "/" + f).c_str());
-        rmdir(dir.c_str());
+        folder_.remove();
     }
     std::vector<std::string> Files() {
         std::vector<std::string> out;
@@ -264,6 +263,7 @@ protected:
         }
         return Escape(dc, ENDDOC, 0, nullptr, nullptr);
     }
+    quen_test::TempFolder folder_;
     std::string dir;
 };
 
