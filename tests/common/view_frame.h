@@ -66,6 +66,7 @@ inline void CloseViewFrame() {
     g_app.shuttingDown = TRUE;
     if (g_app.frame) DestroyWindow(g_app.frame);
     DropViewerBlocks();
+    ResetAppState();
 }
 
 }  // namespace quen_test

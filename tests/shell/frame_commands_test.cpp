@@ -24,9 +24,6 @@ class FrameCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         quen_test::ResetAppState();
-        ForgetDocWindowLists();
-        g_view = ViewContext{};
-        g_selection = ViewSelection{};
         g_frameState = FrameState{};
         // The help file where the help engine finds a bare name, and settings that leave the
         // previous window alone and place new ones by cascading.
@@ -52,7 +49,6 @@ protected:
         UnregisterClass(FRAME_CLASS, GetCurrentInstance());
         UnlockViewerBlocks();
         quen_test::ResetAppState();
-        ForgetDocWindowLists();
     }
     HWND OpenView(const std::string &name, int lines) {
         std::string text;
