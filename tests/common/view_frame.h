@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/app_reset.h"
 #include "common/viewer_blocks.h"
 #include "platform/automation/test_harness.h"
 #include "app/app_state.h"
@@ -23,19 +24,13 @@ inline LRESULT ViewTestFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 // Fresh application, settings and viewer state with black on white text, tab stops of 8 and
 // the block buffer locked; message boxes from the file buffer answer Yes.
 inline void ResetViewer(DWORD blockPointers) {
-    ForgetDocWindowLists();
-    g_app = AppState{};
-    g_settings = Settings{};
+    ResetAppState();
     g_settings.Tabs = 8;
     g_settings.TextColor = RGB(0, 0, 0);
     g_settings.BackgndColor = RGB(255, 255, 255);
     UseViewerBlocks(blockPointers);
     if (::testing::Test::HasFatalFailure()) return;
     InitFileBuffer();
-    g_view = ViewContext{};
-    g_selection = ViewSelection{};
-    g_viewHooks = ViewHooks{};
-    g_fbHooks = FileBufferHooks{};
     g_fbHooks.messageBox = [](HWND, LPCSTR, LPCSTR, UINT) { return IDYES; };
 }
 
@@ -71,6 +66,7 @@ inline void CloseViewFrame() {
     g_app.shuttingDown = TRUE;
     if (g_app.frame) DestroyWindow(g_app.frame);
     DropViewerBlocks();
+    ResetAppState();
 }
 
 }  // namespace quen_test

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/app_reset.h"
 #include "common/temp_drive.h"
 #include "common/viewer_blocks.h"
 #include "platform/kernel/platform_config.h"
@@ -34,10 +35,10 @@ protected:
     void SetUp() override {
         TempDriveTest::SetUp();
         if (HasFatalFailure()) return;
+        quen_test::ResetAppState();
         quen_test::UseViewerBlocks(512);
         if (HasFatalFailure()) return;
         InitFileBuffer();
-        g_fbHooks = FileBufferHooks{};
         g_modeQuestion.fileSearchRunning = TRUE;  // a binary file goes to hex without asking
         ResetFindPattern();
         g_findPattern.ignoreCase = FALSE;
@@ -48,6 +49,7 @@ protected:
     void TearDown() override {
         g_searchMessageBox = nullptr;
         quen_test::DropViewerBlocks();
+        quen_test::ResetAppState();
         TempDriveTest::TearDown();
     }
     void Open(const std::string &bytes, bool hex = false) {

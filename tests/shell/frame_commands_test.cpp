@@ -23,10 +23,7 @@ namespace {
 class FrameCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetShellState();
-        ForgetDocWindowLists();
-        g_view = ViewContext{};
-        g_selection = ViewSelection{};
+        quen_test::ResetAppState();
         g_frameState = FrameState{};
         // The help file where the help engine finds a bare name, and settings that leave the
         // previous window alone and place new ones by cascading.
@@ -51,8 +48,7 @@ protected:
         if (g_app.frame && IsWindow(g_app.frame)) DestroyWindow(g_app.frame);
         UnregisterClass(FRAME_CLASS, GetCurrentInstance());
         UnlockViewerBlocks();
-        ResetShellState();
-        ForgetDocWindowLists();
+        quen_test::ResetAppState();
     }
     HWND OpenView(const std::string &name, int lines) {
         std::string text;

@@ -1,5 +1,5 @@
 // Shared set-up for the shell tests: a fresh platform kernel with a temporary Windows directory
-// (where QUEN.INI lives) and cleared settings, and helpers to write and read QUEN.INI.
+// (where QUEN.INI lives) and the application's state reset, and helpers to write and read QUEN.INI.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "common/app_reset.h"
+#include "common/temp_drive.h"
 #include "platform/kernel/platform_config.h"
 #include "app/app_state.h"
 #include "app/settings.h"
@@ -40,21 +42,12 @@ inline void WriteFileText(const fs::path &p, const std::string &text) {
     out << text;
 }
 
-inline void ResetShellState() {
-    DeleteTrackedObjects();
-    FreeSettings();
-    FreeFontLists();
-    FreeViewerBlocks();
-    g_settings = Settings{};
-    g_app = AppState{};
-}
-
 // A kernel of its own with an empty Windows directory; nothing else of the platform runs.
 class KernelFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/quen-shell-XXXXXX";
-        root_ = mkdtemp(tmpl);
+        ASSERT_TRUE(folder_.make("shell"));
+        root_ = folder_.path();
         windir_ = root_ / "windows";
         fs::create_directories(windir_);
         fs::create_directories(root_ / "c");
@@ -64,12 +57,12 @@ protected:
         cfg.defaultDrives = false;
         cfg.drives.push_back({'C', (root_ / "c").string(), plat::kDriveFixed});
         plat::ConfigureKernel(cfg);
-        ResetShellState();
+        quen_test::ResetAppState();
     }
     void TearDown() override {
-        ResetShellState();
+        quen_test::ResetAppState();
         plat::ResetKernelForTests();
-        fs::remove_all(root_);
+        folder_.remove();
     }
     void WriteIni(const std::string &text) { WriteFileText(windir_ / "QUEN.INI", text); }
     std::string IniText() { return ReadFileText(IniPath(windir_)); }
@@ -79,6 +72,7 @@ protected:
         return buf;
     }
 
+    quen_test::TempFolder folder_;
     fs::path root_;
     fs::path windir_;
 };

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <utime.h>
 
+#include "common/app_reset.h"
 #include "common/temp_drive.h"
 #include "common/viewer_blocks.h"
 #include "platform/kernel/platform_config.h"
@@ -42,16 +43,17 @@ protected:
     void SetUp() override {
         TempDriveTest::SetUp();
         if (HasFatalFailure()) return;
+        quen_test::ResetAppState();
         UseBlockPointers(512);
         if (HasFatalFailure()) return;
         InitFileBuffer();
-        g_fbHooks = FileBufferHooks{};
         g_fbHooks.messageBox = RecordBox;
         g_asked.clear();
         g_answer = IDYES;
     }
     void TearDown() override {
         quen_test::DropViewerBlocks();
+        quen_test::ResetAppState();
         TempDriveTest::TearDown();
     }
     void UseBlockPointers(DWORD n) { quen_test::UseViewerBlocks(n); }

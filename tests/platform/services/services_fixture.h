@@ -1,4 +1,4 @@
-// Shared helpers of the services tests: temporary folders, environment overrides restored at
+// Shared helpers of the services tests: environment overrides restored at
 // the end, small file and process helpers.
 #pragma once
 
@@ -15,17 +15,9 @@
 #include <sstream>
 #include <string>
 
-namespace svc_test {
+#include "common/temp_drive.h"
 
-inline std::string MakeTempDir(const char *tag) {
-    std::string t = std::string("/tmp/quen-svc-") + tag + "-XXXXXX";
-    char *p = mkdtemp(t.data());
-    if (!p) {
-        ADD_FAILURE() << "mkdtemp failed";
-        return "/tmp";
-    }
-    return p;
-}
+namespace svc_test {
 
 inline std::string ReadFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);

@@ -1,5 +1,5 @@
-// Image files (.bmp, .ico, .cur) read into bitmaps, icons and cursors, DrawIcon's masks, the
-// system cursors, and PDF printer DCs writing jobs into a folder.
+// Image files (.bmp, .ico, .cur) read into bitmaps, icons and cursors, DrawIcon's masks and the
+// system cursors.
 #include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -13,7 +13,6 @@
 #include "gdi_fixture.h"
 #include "platform/gdi/cursor_image.h"
 #include "platform/gdi/images.h"
-#include "platform/gdi/print_hooks.h"
 
 namespace {
 
@@ -229,119 +228,6 @@ TEST(SystemCursors, ArtAndHotspots) {
     EXPECT_EQ(argb[0], 0xFF000000u);
     EXPECT_EQ(plat::SystemCursor(MAKEINTRESOURCE(1)), 0);
     EXPECT_NE(plat::SystemIcon(IDI_HAND), 0);
-}
-
-class PrinterTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/quen-gdi-print-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-    }
-    void TearDown() override {
-        plat::SetPrintJobFinisher(nullptr);
-        for (const std::string &f : Files()) unlink((dir + "/" + f).c_str());
-        rmdir(dir.c_str());
-    }
-    std::vector<std::string> Files() {
-        std::vector<std::string> out;
-        if (DIR *d = opendir(dir.c_str())) {
-            while (dirent *e = readdir(d))
-                if (e->d_name[0] != '.') out.push_back(e->d_name);
-            closedir(d);
-        }
-        return out;
-    }
-    int PrintPages(HDC dc, const char *name, int pages) {
-        if (Escape(dc, STARTDOC, int(strlen(name)), name, nullptr) < 0) return -1;
-        for (int p = 0; p < pages; ++p) {
-            char line[32];
-            int n = snprintf(line, sizeof line, "Page %d", p + 1);
-            TextOut(dc, 300, 300, line, n);
-            Rectangle(dc, 300, 600, 1200, 900);
-            int r = Escape(dc, NEWFRAME, 0, nullptr, nullptr);
-            if (r < 0) return r;
-        }
-        return Escape(dc, ENDDOC, 0, nullptr, nullptr);
-    }
-    std::string dir;
-};
-
-TEST_F(PrinterTest, CapsFollowPaperAndOrientation) {
-    HDC dc = CreateDC("PDF", "QUEN PDF", dir.c_str(), nullptr);
-    ASSERT_NE(dc, 0);
-    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 300);
-    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 2550);
-    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 3300);
-    ORIENT o{};
-    EXPECT_EQ(Escape(dc, GETSETPAPERORIENT, 0, nullptr, &o), DMORIENT_PORTRAIT);
-    int q = GETPRINTINGOFFSET;
-    EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof q, reinterpret_cast<LPCSTR>(&q), nullptr), 1);
-    POINT off{};
-    Escape(dc, GETPRINTINGOFFSET, 0, nullptr, &off);
-    EXPECT_EQ(off.x, 75);
-    DeleteDC(dc);
-    DEVMODE dm{};
-    dm.dmOrientation = DMORIENT_LANDSCAPE;
-    dm.dmPaperSize = DMPAPER_A4;
-    dc = CreateDC("PDF", "QUEN PDF", dir.c_str(), &dm);
-    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 3508);
-    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 2480);
-    EXPECT_EQ(Escape(dc, GETSETPAPERORIENT, 0, nullptr, nullptr), DMORIENT_LANDSCAPE);
-    TEXTMETRIC tm;
-    SelectObject(dc, GetStockObject(OEM_FIXED_FONT));
-    GetTextMetrics(dc, &tm);
-    EXPECT_GT(tm.tmHeight, 40);  // a 300 dpi font, not the screen's 16 pixels
-    DeleteDC(dc);
-    EXPECT_EQ(CreateDC("NOSUCH", "x", dir.c_str(), nullptr), 0);
-    EXPECT_TRUE(Files().empty());  // nothing printed, nothing written
-}
-
-TEST_F(PrinterTest, ThreePagesMakeOnePdfAndNothingIsOverwritten) {
-    HDC dc = CreateDC("PDF", "QUEN PDF", dir.c_str(), nullptr);
-    ASSERT_EQ(PrintPages(dc, "QUEN Print: NOTES.TXT", 3), 1);
-    ASSERT_EQ(PrintPages(dc, "QUEN Print: NOTES.TXT", 1), 1);  // same name: a second file
-    DeleteDC(dc);
-    std::vector<std::string> files = Files();
-    ASSERT_EQ(files.size(), 2u);
-    std::string first = dir + "/QUEN Print_ NOTES.TXT.pdf";
-    std::ifstream in(first, std::ios::binary);
-    std::string head(5, 0);
-    in.read(head.data(), 5);
-    EXPECT_EQ(head, "%PDF-");
-    if (access("/usr/bin/pdfinfo", X_OK) == 0) {
-        std::string cmd = "/usr/bin/pdfinfo '" + first + "' 2>/dev/null | grep -q '^Pages: *3$'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
-        cmd = "/usr/bin/pdfinfo '" + dir + "/QUEN Print_ NOTES.TXT (2).pdf' 2>/dev/null | grep -q '^Pages: *1$'";
-        EXPECT_EQ(system(cmd.c_str()), 0);
-    }
-}
-
-int g_abortCalls = 0;
-BOOL CALLBACK AbortAfterTwo(HDC, int) { return ++g_abortCalls < 2; }
-
-TEST_F(PrinterTest, AbortProcedureStopsTheJobAndLeavesNoFile) {
-    HDC dc = CreateDC("PDF", "QUEN PDF", dir.c_str(), nullptr);
-    g_abortCalls = 0;
-    Escape(dc, SETABORTPROC, 0, reinterpret_cast<LPCSTR>(&AbortAfterTwo), nullptr);
-    EXPECT_EQ(PrintPages(dc, "job", 3), SP_APPABORT);
-    EXPECT_EQ(g_abortCalls, 2);
-    Escape(dc, ABORTDOC, 0, nullptr, nullptr);
-    EXPECT_TRUE(Files().empty());
-    DeleteDC(dc);
-}
-
-TEST_F(PrinterTest, FinisherHookGetsThePdfAndCanFail) {
-    std::string seen;
-    plat::SetPrintJobFinisher([&](const std::string &path, const std::string &drv,
-                                  const std::string &dev, const std::string &port) {
-        seen = path + "|" + drv + "|" + dev;
-        return false;
-    });
-    HDC dc = CreateDC("CUPS", "office", dir.c_str(), nullptr);
-    EXPECT_EQ(PrintPages(dc, "job", 1), SP_ERROR);
-    EXPECT_EQ(seen, dir + "/job.pdf|CUPS|office");
-    DeleteDC(dc);
 }
 
 }  // namespace

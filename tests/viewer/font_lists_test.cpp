@@ -3,14 +3,14 @@
 #include <cstring>
 
 #include "platform/automation/test_harness.h"
-#include "shell_fixture.h"
+#include "shell/shell_fixture.h"
 
 namespace {
 
 class FontTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetShellState(); }
-    void TearDown() override { ResetShellState(); }
+    void SetUp() override { quen_test::ResetAppState(); }
+    void TearDown() override { quen_test::ResetAppState(); }
     plat::test::Harness h_;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/app_reset.h"
 #include "common/temp_drive.h"
 #include "common/viewer_blocks.h"
 #include "platform/kernel/platform_config.h"
@@ -28,17 +29,17 @@ protected:
     void SetUp() override {
         TempDriveTest::SetUp();
         if (HasFatalFailure()) return;
+        quen_test::ResetAppState();
         quen_test::UseViewerBlocks(512);
         if (HasFatalFailure()) return;
         InitFileBuffer();
-        g_fbHooks = FileBufferHooks{};
         g_fbHooks.messageBox = AnswerYes;
         InstallPageHooks();
-        g_view = ViewContext{};
         g_page.lastFormattedTop = -1;
     }
     void TearDown() override {
         quen_test::DropViewerBlocks();
+        quen_test::ResetAppState();
         TempDriveTest::TearDown();
     }
     // Writes the file and loads it with the given modes set (as a view would).

@@ -37,7 +37,8 @@ std::string Message(char kind, const std::string &text) {
 class SingleInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        runtime = svc_test::MakeTempDir("run");
+        ASSERT_TRUE(runtimeDir_.make("svc-run"));
+        runtime = runtimeDir_.str();
         env.set("XDG_RUNTIME_DIR", runtime);
         g_opened.clear();
         WNDCLASS wc{};
@@ -54,8 +55,6 @@ protected:
     }
     void TearDown() override {
         plat::StopInstanceService();
-        std::error_code ec;
-        std::filesystem::remove_all(runtime, ec);
     }
     // Sends raw bytes as one connection, then lets the listener read until it has acted.
     void Send(const std::string &bytes, std::function<bool()> done = nullptr) {
@@ -77,6 +76,7 @@ protected:
     }
     plat::test::Harness h;
     svc_test::EnvGuard env;
+    quen_test::TempFolder runtimeDir_;
     std::string runtime, path;
     HWND frame = 0;
 };
@@ -142,16 +142,16 @@ TEST_F(SingleInstanceTest, MalformedRequestsAreDropped) {
 TEST_F(SingleInstanceTest, UnsafeRuntimeFolderDisablesTheLink) {
     plat::StopInstanceService();
     // The folder is someone else's link: no socket is made there, the program runs alone.
-    std::string other = svc_test::MakeTempDir("other");
-    std::string rt2 = svc_test::MakeTempDir("run2");
+    quen_test::TempFolder otherDir, rt2Dir;
+    ASSERT_TRUE(otherDir.make("svc-other"));
+    ASSERT_TRUE(rt2Dir.make("svc-run2"));
+    std::string other = otherDir.str();
+    std::string rt2 = rt2Dir.str();
     ASSERT_EQ(symlink(other.c_str(), (rt2 + "/quen").c_str()), 0);
     env.set("XDG_RUNTIME_DIR", rt2);
     EXPECT_EQ(plat::InstanceSocketPath(), "");
     EXPECT_FALSE(plat::ConnectRunningInstance());
     EXPECT_TRUE(std::filesystem::is_empty(other));
-    std::error_code ec;
-    std::filesystem::remove_all(rt2, ec);
-    std::filesystem::remove_all(other, ec);
 }
 
 }  // namespace

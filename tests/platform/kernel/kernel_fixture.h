@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/temp_drive.h"
 #include "platform/kernel/platform_config.h"
 #include "platform/kernel/profile.h"
 #include "windows.h"
@@ -19,9 +20,8 @@ protected:
     std::string root, cdir, ddir, windir;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/quen-kernel-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root = tmpl;
+        ASSERT_TRUE(folder_.make("kernel"));
+        root = folder_.str();
         cdir = root + "/c";
         ddir = root + "/d";
         windir = root + "/win";
@@ -45,9 +45,7 @@ protected:
     virtual void Customize(plat::PlatformConfig &) {}
     void TearDown() override {
         plat::ResetKernelForTests();
-        chmod(root.c_str(), 0755);
-        std::string cmd = "chmod -R u+rwx '" + root + "' 2>/dev/null; rm -rf '" + root + "'";
-        if (system(cmd.c_str()) != 0) {}
+        folder_.remove();
     }
     void Write(const std::string &path, const std::string &text) {
         std::ofstream(path, std::ios::binary) << text;
@@ -56,4 +54,7 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+
+private:
+    quen_test::TempFolder folder_;
 };

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <set>
 
-#include "kernel/kernel_fixture.h"
+#include "platform/kernel/kernel_fixture.h"
 
 namespace {
 

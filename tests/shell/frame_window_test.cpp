@@ -11,7 +11,7 @@ namespace {
 class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetShellState();
+        quen_test::ResetAppState();
         windir_ = h_.windowsDir();
     }
     void Start() {
@@ -23,7 +23,7 @@ protected:
     void TearDown() override {
         if (g_app.frame && IsWindow(g_app.frame)) DestroyWindow(g_app.frame);
         UnregisterClass(FRAME_CLASS, GetCurrentInstance());
-        ResetShellState();
+        quen_test::ResetAppState();
     }
     std::string Profile(const char *section, const char *key) {
         char buf[200];

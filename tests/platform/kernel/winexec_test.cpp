@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/automation/test_harness.h"
-#include "services_fixture.h"
+#include "platform/services/services_fixture.h"
 #include "windows.h"
 
 namespace {
@@ -14,16 +14,13 @@ namespace {
 class LaunchAliasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        bin = svc_test::MakeTempDir("bin");
-        got = svc_test::MakeTempDir("got");
+        ASSERT_TRUE(binDir_.make("svc-bin"));
+        bin = binDir_.str();
+        ASSERT_TRUE(gotDir_.make("svc-got"));
+        got = gotDir_.str();
         env.set("PATH", bin);  // only the fakes of this test exist
         env.set("VISUAL", "");
         env.set("EDITOR", "");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(bin, ec);
-        std::filesystem::remove_all(got, ec);
     }
     void Fake(const std::string &name) {
         svc_test::WriteFile(bin + "/" + name,
@@ -40,6 +37,7 @@ protected:
     }
     plat::test::Harness h;
     svc_test::EnvGuard env;
+    quen_test::TempFolder binDir_, gotDir_;
     std::string bin, got;
 };
 

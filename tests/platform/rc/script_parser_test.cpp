@@ -12,11 +12,12 @@
 #include <map>
 #include <string>
 
+#include "common/temp_drive.h"
 #include "platform/rc/resources.h"
 
 namespace {
 
-const std::string kFixtures = std::string(QUEN_SOURCE_DIR) + "/tests/rc/fixtures";
+const std::string kFixtures = std::string(QUEN_SOURCE_DIR) + "/tests/platform/rc/fixtures";
 
 std::string ReadText(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -294,9 +295,9 @@ int RunTool(const std::string &args, std::string &err) {
 }
 
 TEST(RcTool, WritesSourceAndDepfile) {
-    char tmpl[] = "/tmp/quen_rc_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string dir = tmpl;
+    quen_test::TempFolder folder;
+    ASSERT_TRUE(folder.make("rc"));
+    std::string dir = folder.str();
     std::string err;
     ASSERT_EQ(RunTool(kFixtures + "/full.rc " + dir + "/out.cpp " + dir + "/out.d", err), 0) << err;
     std::string src = ReadText(dir + "/out.cpp");
@@ -306,13 +307,12 @@ TEST(RcTool, WritesSourceAndDepfile) {
     std::string dep = ReadText(dir + "/out.d");
     for (const char *f : {"/full.rc", "/inc/ids.h", "/app.ico", "/arrow.cur", "/tile.bmp"})
         EXPECT_NE(dep.find(kFixtures + f), std::string::npos) << f << " in " << dep;
-    std::system(("rm -rf " + dir).c_str());
 }
 
 TEST(RcTool, SyntaxErrorFailsWithFileAndLine) {
-    char tmpl[] = "/tmp/quen_rc_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    std::string dir = tmpl;
+    quen_test::TempFolder folder;
+    ASSERT_TRUE(folder.make("rc"));
+    std::string dir = folder.str();
     {
         std::ofstream bad(dir + "/bad.rc");
         bad << "// fine\nM MENU\nBEGIN\n  MENUITEM \"x\", 1, 2\nEND\n";
@@ -321,7 +321,6 @@ TEST(RcTool, SyntaxErrorFailsWithFileAndLine) {
     EXPECT_EQ(RunTool(dir + "/bad.rc " + dir + "/out.cpp", err), 1);
     EXPECT_EQ(err.rfind(dir + "/bad.rc:4: error:", 0), 0u) << err;
     EXPECT_FALSE(std::ifstream(dir + "/out.cpp").good());  // nothing written on failure
-    std::system(("rm -rf " + dir).c_str());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // added after that line must land on a line of its own and read back.
 #include <cstring>
 
-#include "kernel/kernel_fixture.h"
+#include "platform/kernel/kernel_fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "kernel/kernel_fixture.h"
+#include "platform/kernel/kernel_fixture.h"
 
 namespace {
 

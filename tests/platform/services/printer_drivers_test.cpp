@@ -14,7 +14,6 @@
 namespace {
 
 using svc_test::EnvGuard;
-using svc_test::MakeTempDir;
 using svc_test::PdfFiles;
 using svc_test::ReadFile;
 using svc_test::RunTool;
@@ -22,14 +21,11 @@ using svc_test::RunTool;
 class PrinterDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        out = MakeTempDir("print");
-        runtime = MakeTempDir("run");
+        ASSERT_TRUE(outDir_.make("svc-print"));
+        out = outDir_.str();
+        ASSERT_TRUE(runtimeDir_.make("svc-run"));
+        runtime = runtimeDir_.str();
         env.set("XDG_RUNTIME_DIR", runtime);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(out, ec);
-        std::filesystem::remove_all(runtime, ec);
     }
     // Prints `pages` pages of two numbered lines each; returns ENDDOC's result or the first
     // failure.
@@ -55,6 +51,7 @@ protected:
     }
     plat::test::Harness h;
     EnvGuard env;
+    quen_test::TempFolder outDir_, runtimeDir_;
     std::string out, runtime;
 };
 
@@ -220,15 +217,11 @@ class CupsTest : public PrinterDriverTest {
 protected:
     void SetUp() override {
         PrinterDriverTest::SetUp();
-        bin = MakeTempDir("bin");
-        got = MakeTempDir("got");
+        ASSERT_TRUE(binDir_.make("svc-bin"));
+        bin = binDir_.str();
+        ASSERT_TRUE(gotDir_.make("svc-got"));
+        got = gotDir_.str();
         env.set("PATH", bin + ":/usr/bin:/bin");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(bin, ec);
-        std::filesystem::remove_all(got, ec);
-        PrinterDriverTest::TearDown();
     }
     void FakeLp(int status) {
         svc_test::WriteFile(bin + "/lp",
@@ -239,6 +232,7 @@ protected:
                             "exit " + std::to_string(status) + "\n",
                             0755);
     }
+    quen_test::TempFolder binDir_, gotDir_;
     std::string bin, got;
 };
 

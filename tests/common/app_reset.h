@@ -1,0 +1,30 @@
+// The one reset of the application's state for tests: the tracked GDI objects, settings, font
+// lists, viewer blocks and document lists freed, and every global record of the application,
+// the settings and the viewer back to its initial value. Fixtures call it before and after
+// their tests, so no test sees what an earlier one left.
+#pragma once
+
+#include "app/app_state.h"
+#include "app/settings.h"
+#include "viewer/doc_windows.h"
+#include "viewer/file_buffer.h"
+#include "viewer/font_lists.h"
+#include "viewer/view_window.h"
+
+namespace quen_test {
+
+inline void ResetAppState() {
+    DeleteTrackedObjects();
+    FreeSettings();
+    FreeFontLists();
+    FreeViewerBlocks();
+    ForgetDocWindowLists();
+    g_settings = Settings{};
+    g_app = AppState{};
+    g_view = ViewContext{};
+    g_selection = ViewSelection{};
+    g_viewHooks = ViewHooks{};
+    g_fbHooks = FileBufferHooks{};
+}
+
+}  // namespace quen_test
