@@ -17,11 +17,13 @@
 #include "viewer/format_page.h"
 #include "viewer/view_context.h"
 
+// The answer to every question of the buffer (the stubbed MessageBox returns it).
+int g_answer = IDYES;
+
 namespace {
 
 std::string g_root;
 constexpr DWORD kPointers = 4096;
-int g_answer = IDYES;
 
 void Check(bool ok, const char *what) {
     if (!ok) {
@@ -104,7 +106,6 @@ void CheckPage(int64_t fileSize) {
 void Walk(const std::string &dosPath, int64_t size, FuzzedDataProvider &fdp) {
     InitFileBuffer();
     InstallPageHooks();
-    g_fbHooks.messageBox = [](HWND, LPCSTR, LPCSTR, UINT) { return g_answer; };
     int mode = fdp.ConsumeIntegralInRange<int>(0, 2);
     g_viewModes.hex = mode == 1;
     g_viewModes.binary = mode == 2;

@@ -47,7 +47,6 @@ int Ask(LPCSTR text, LPCSTR caption, UINT type) {
     ReleaseBlockFile();  // a message box runs messages
     HWND owner = GetFocus();
     if (!owner) owner = g_app.frame;
-    if (g_fbHooks.messageBox) return g_fbHooks.messageBox(owner, text, caption, type);
     return MessageBox(owner, text, caption, type);
 }
 

@@ -87,8 +87,6 @@ struct FileBufferHooks {
     void (*pageReset)();       // marks the page as not yet painted
     void (*clearSelection)();  // ResetBuffer with resetModes
     void (*markViewClosing)(); // the active view is being closed (file too large)
-    // Message boxes of the buffer (the mode question, "File too large"); MessageBox when null.
-    int (*messageBox)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
     // A block read found the file no longer what the buffer was built on (its length or time
     // differ from the file block): the record was taken again and the buffer restarted at
     // line 1. The view repaints and drops what belonged to the old page.

@@ -169,8 +169,6 @@ struct ViewHooks {
     void (*menuStateForView)();
     void (*menuStateReset)();
     void (*enableBarCombo)();
-    // Test seam for the view's message boxes; MessageBox when null.
-    int (*messageBox)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 };
 extern ViewHooks g_viewHooks;
 

@@ -30,8 +30,7 @@ namespace {
 
 int ViewMessage(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     g_view.messageBoxUp = TRUE;
-    int r = g_viewHooks.messageBox ? g_viewHooks.messageBox(owner, text, caption, type)
-                                   : MessageBox(owner, text, caption, type);
+    int r = MessageBox(owner, text, caption, type);
     g_view.messageBoxUp = FALSE;
     return r;
 }

@@ -23,4 +23,5 @@ void ReportFatal(LPCSTR text) {
     std::abort();
 }
 HWND GetFocus() { return 0; }
-int MessageBox(HWND, LPCSTR, LPCSTR, UINT) { return IDNO; }
+extern int g_answer;  // the fuzz input picks the answer to every question
+int MessageBox(HWND, LPCSTR, LPCSTR, UINT) { return g_answer; }

@@ -10,6 +10,7 @@
 #include "platform/host/backend.h"
 #include "platform/automation/driver.h"
 #include "platform/kernel/platform_config.h"
+#include "platform/user/dialogs/message_box_answers.h"
 #include "platform/user/input.h"
 
 namespace plat::test {
@@ -176,5 +177,7 @@ int Harness::modal(const std::function<int()> &open, const std::vector<std::stri
 }
 
 const std::string &Harness::modalOutput() const { return gModalOutput; }
+
+void AnswerMessageBoxes(MessageBoxAnswer answer) { plat::dlg::SetMessageBoxAnswerer(std::move(answer)); }
 
 }  // namespace plat::test

@@ -71,4 +71,11 @@ private:
     std::string root_;
 };
 
+// The one answer mechanism for message boxes a test does not want to see on the screen: every
+// MessageBox call returns what `answer` returns (it may record the text, or look at the state
+// while the box would be up), until AnswerMessageBoxes(nullptr). Boxes a test drives through
+// the screen go through modal() instead.
+using MessageBoxAnswer = std::function<int(HWND owner, LPCSTR text, LPCSTR caption, UINT type)>;
+void AnswerMessageBoxes(MessageBoxAnswer answer);
+
 }  // namespace plat::test

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/app_state.h"
+#include "platform/automation/test_harness.h"
 #include "app/settings.h"
 #include "viewer/doc_windows.h"
 #include "viewer/file_buffer.h"
@@ -25,6 +26,7 @@ inline void ResetAppState() {
     g_selection = ViewSelection{};
     g_viewHooks = ViewHooks{};
     g_fbHooks = FileBufferHooks{};
+    plat::test::AnswerMessageBoxes(nullptr);
 }
 
 }  // namespace quen_test

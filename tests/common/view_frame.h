@@ -22,7 +22,7 @@ inline LRESULT ViewTestFrameProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 // Fresh application, settings and viewer state with black on white text, tab stops of 8 and
-// the block buffer locked; message boxes from the file buffer answer Yes.
+// the block buffer locked; message boxes answer Yes.
 inline void ResetViewer(DWORD blockPointers) {
     ResetAppState();
     g_settings.Tabs = 8;
@@ -31,7 +31,7 @@ inline void ResetViewer(DWORD blockPointers) {
     UseViewerBlocks(blockPointers);
     if (::testing::Test::HasFatalFailure()) return;
     InitFileBuffer();
-    g_fbHooks.messageBox = [](HWND, LPCSTR, LPCSTR, UINT) { return IDYES; };
+    plat::test::AnswerMessageBoxes([](HWND, LPCSTR, LPCSTR, UINT) { return IDYES; });
 }
 
 // The frame (width x height) with its MDI client, and the view class on a white brush.

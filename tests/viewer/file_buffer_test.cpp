@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <utime.h>
 
+#include "platform/automation/test_harness.h"
 #include "common/app_reset.h"
 #include "common/temp_drive.h"
 #include "common/viewer_blocks.h"
@@ -47,7 +48,7 @@ protected:
         UseBlockPointers(512);
         if (HasFatalFailure()) return;
         InitFileBuffer();
-        g_fbHooks.messageBox = RecordBox;
+        plat::test::AnswerMessageBoxes(RecordBox);
         g_asked.clear();
         g_answer = IDYES;
     }
@@ -330,7 +331,7 @@ int BoxThenContinue(HWND, LPCSTR text, LPCSTR caption, UINT type) {
 TEST_F(FileBufferTest, ThirdBlockWithTwoBlockPointersIsTooLarge) {
     UseBlockPointers(2);
     ASSERT_EQ(Open(NumberedLines(6000)), 0);  // needs more than two blocks
-    g_fbHooks.messageBox = BoxThenContinue;
+    plat::test::AnswerMessageBoxes(BoxThenContinue);
     plat::SetFatalExitHook([](const char *text) { fprintf(stderr, "FATAL:%s\n", text); });
     EXPECT_EXIT(
         {
@@ -368,7 +369,7 @@ TEST_F(FileBufferTest, TheFileIsOpenOnlyWhileBlocksAreRead) {
 
     // The mode question met in the middle of a walk finds the file closed; the walk goes on.
     std::string bytes = NumberedLines(5000) + std::string(400, 'q') + "\n" + NumberedLines(10);
-    g_fbHooks.messageBox = BoxChecksTheFileIsClosed;
+    plat::test::AnswerMessageBoxes(BoxChecksTheFileIsClosed);
     g_closedDuringBox.clear();
     ASSERT_EQ(Open(bytes), 0);
     g_file.topLine = kEndLine;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/automation/test_harness.h"
 #include "common/app_reset.h"
 #include "common/temp_drive.h"
 #include "common/viewer_blocks.h"
@@ -33,7 +34,7 @@ protected:
         quen_test::UseViewerBlocks(512);
         if (HasFatalFailure()) return;
         InitFileBuffer();
-        g_fbHooks.messageBox = AnswerYes;
+        plat::test::AnswerMessageBoxes(AnswerYes);
         InstallPageHooks();
         g_page.lastFormattedTop = -1;
     }

@@ -33,7 +33,7 @@ protected:
         quen_test::ResetViewer(256);
         if (HasFatalFailure()) return;
         g_settings.NextFile.maximise = 1;
-        g_viewHooks.messageBox = [](HWND, LPCSTR, LPCSTR, UINT) { return IDOK; };
+        plat::test::AnswerMessageBoxes([](HWND, LPCSTR, LPCSTR, UINT) { return IDOK; });
         quen_test::CreateViewFrame(*h_, 800, 600);
     }
     void TearDown() override {

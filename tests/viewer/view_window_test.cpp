@@ -27,7 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<std::string> g_boxes;
-int RecordBox(HWND, LPCSTR text, LPCSTR, UINT) {
+// Records the view's messages; the file buffer's questions (the mode question) answer Yes.
+int RecordBox(HWND, LPCSTR text, LPCSTR, UINT type) {
+    UINT buttons = type & 0x0F;
+    if (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) return IDYES;
     g_boxes.push_back(text ? text : "");
     return IDOK;
 }
@@ -39,7 +42,7 @@ protected:
         quen_test::ResetViewer(64);
         if (HasFatalFailure()) return;
         g_settings.NextFile.tile = 1;
-        g_viewHooks.messageBox = RecordBox;
+        plat::test::AnswerMessageBoxes(RecordBox);
         g_boxes.clear();
         quen_test::CreateViewFrame(*h_, 1024, 768);
     }

@@ -2,11 +2,13 @@
 // id 0xFFFF sized by word-wrapping, a row of buttons), the four icons drawn as pixel art, the
 // modal modes and the answers.
 #include <algorithm>
+#include <utility>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/user/dialogs/dialog_internal.h"
+#include "platform/user/dialogs/message_box_answers.h"
 
 namespace plat::dlg {
 
@@ -143,11 +145,16 @@ void RegisterMessageBoxClass() {
     RegisterClass(&wc);
 }
 
+MessageBoxAnswerer s_answerer;
+
+void SetMessageBoxAnswerer(MessageBoxAnswerer answerer) { s_answerer = std::move(answerer); }
+
 }  // namespace plat::dlg
 
 using namespace plat::dlg;
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+    if (s_answerer) return s_answerer(owner, text, caption, type);
     BoxInfo info;
     info.buttons = ButtonsFor(type);
     int def = (type & MB_DEFBUTTON3) ? 2 : (type & MB_DEFBUTTON2) ? 1 : 0;
