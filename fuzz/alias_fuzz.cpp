@@ -17,7 +17,7 @@
 
 namespace {
 
-std::string g_root, g_dir;
+std::string s_root, s_dir;
 
 void Check(bool ok, const char *what, const std::string &name) {
     if (!ok) {
@@ -27,19 +27,19 @@ void Check(bool ok, const char *what, const std::string &name) {
 }
 
 void Setup() {
-    g_root = fuzz::MakeTempDir("alias");
-    mkdir((g_root + "/d").c_str(), 0755);
-    g_dir = g_root + "/d/SUB";
-    mkdir(g_dir.c_str(), 0755);
+    s_root = fuzz::MakeTempDir("alias");
+    mkdir((s_root + "/d").c_str(), 0755);
+    s_dir = s_root + "/d/SUB";
+    mkdir(s_dir.c_str(), 0755);
     plat::PlatformConfig cfg;
-    cfg.windowsDir = g_root + "/win";
+    cfg.windowsDir = s_root + "/win";
     mkdir(cfg.windowsDir.c_str(), 0755);
-    cfg.programDir = g_root + "/prog";
+    cfg.programDir = s_root + "/prog";
     mkdir(cfg.programDir.c_str(), 0755);
     cfg.defaultDrives = false;
-    cfg.drives = {{'D', g_root + "/d", plat::kDriveFixed}};
+    cfg.drives = {{'D', s_root + "/d", plat::kDriveFixed}};
     plat::ConfigureKernel(cfg);
-    std::atexit([] { fuzz::RemoveTree(g_root); });
+    std::atexit([] { fuzz::RemoveTree(s_root); });
 }
 
 }  // namespace
@@ -56,15 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (c != '/' && c != 0) name += c;
         if (name.size() > 255) name.resize(255);  // the host's limit
         if (name.empty() || name == "." || name == "..") continue;
-        int fd = open((g_dir + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        int fd = open((s_dir + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
         if (fd < 0) continue;
         close(fd);
         made.insert(name);
     }
 
-    ForgetFolder(g_dir);
-    auto t = GetFolder(g_dir, true);
-    Check(t != nullptr, "folder unreadable", g_dir);
+    ForgetFolder(s_dir);
+    auto t = GetFolder(s_dir, true);
+    Check(t != nullptr, "folder unreadable", s_dir);
     Check(t->entries.size() == made.size(), "entry count", "");
     std::set<std::string> names;
     for (const auto &e : t->entries) {
@@ -73,14 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (IsValid83(e.host)) Check(e.dos == e.host, "an 8.3 name was replaced", e.host);
         std::string host;
         unsigned err = ResolveHost(("D:\\SUB\\" + e.dos).c_str(), host, false);
-        Check(err == 0 && host == g_dir + "/" + e.host, "name does not reach its file", e.dos);
+        Check(err == 0 && host == s_dir + "/" + e.host, "name does not reach its file", e.dos);
     }
-    ForgetFolder(g_dir);
-    auto again = GetFolder(g_dir, true);
+    ForgetFolder(s_dir);
+    auto again = GetFolder(s_dir, true);
     Check(again && again->entries.size() == t->entries.size(), "second listing", "");
     for (size_t i = 0; i < t->entries.size(); ++i)
         Check(again->entries[i].dos == t->entries[i].dos, "names not stable", t->entries[i].host);
 
-    for (const auto &n : made) unlink((g_dir + "/" + n).c_str());
+    for (const auto &n : made) unlink((s_dir + "/" + n).c_str());
     return 0;
 }

@@ -22,7 +22,7 @@ int g_answer = IDYES;
 
 namespace {
 
-std::string g_root;
+std::string s_root;
 constexpr DWORD kPointers = 4096;
 
 void Check(bool ok, const char *what) {
@@ -33,17 +33,17 @@ void Check(bool ok, const char *what) {
 }
 
 void Setup() {
-    g_root = fuzz::MakeTempDir("filebuf");
-    mkdir((g_root + "/d").c_str(), 0755);
+    s_root = fuzz::MakeTempDir("filebuf");
+    mkdir((s_root + "/d").c_str(), 0755);
     plat::PlatformConfig cfg;
-    cfg.windowsDir = g_root + "/win";
+    cfg.windowsDir = s_root + "/win";
     mkdir(cfg.windowsDir.c_str(), 0755);
-    cfg.programDir = g_root + "/prog";
+    cfg.programDir = s_root + "/prog";
     mkdir(cfg.programDir.c_str(), 0755);
     cfg.defaultDrives = false;
-    cfg.drives = {{'D', g_root + "/d", plat::kDriveFixed}};
+    cfg.drives = {{'D', s_root + "/d", plat::kDriveFixed}};
     plat::ConfigureKernel(cfg);
-    std::atexit([] { fuzz::RemoveTree(g_root); });
+    std::atexit([] { fuzz::RemoveTree(s_root); });
 
     g_viewer.blockBuffer = new BYTE[VIEWER_BLOCK_BUFFER_BYTES];
     g_viewer.textPool = new char[VIEWER_TEXT_POOL_BYTES];
@@ -169,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FuzzedDataProvider steer(data, 8);
     FuzzedDataProvider body(data + 8, size - 8);
     std::string file = BuildFile(body);
-    fuzz::WriteFile(g_root + "/d/F.TXT", file.data(), file.size());
+    fuzz::WriteFile(s_root + "/d/F.TXT", file.data(), file.size());
     for (int i = 0; i < 2; ++i) Walk("D:\\F.TXT", (int64_t)file.size(), steer);
     return 0;
 }

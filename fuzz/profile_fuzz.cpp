@@ -15,21 +15,21 @@
 
 namespace {
 
-std::string g_root, g_windir;
+std::string s_root, s_windir;
 
 void Setup() {
-    g_root = fuzz::MakeTempDir("profile");
-    g_windir = g_root + "/win";
-    mkdir(g_windir.c_str(), 0755);
-    mkdir((g_root + "/c").c_str(), 0755);
+    s_root = fuzz::MakeTempDir("profile");
+    s_windir = s_root + "/win";
+    mkdir(s_windir.c_str(), 0755);
+    mkdir((s_root + "/c").c_str(), 0755);
     plat::PlatformConfig cfg;
-    cfg.windowsDir = g_windir;
-    cfg.programDir = g_root + "/prog";
+    cfg.windowsDir = s_windir;
+    cfg.programDir = s_root + "/prog";
     mkdir(cfg.programDir.c_str(), 0755);
     cfg.defaultDrives = false;
-    cfg.drives = {{'C', g_root + "/c", plat::kDriveFixed}};
+    cfg.drives = {{'C', s_root + "/c", plat::kDriveFixed}};
     plat::ConfigureKernel(cfg);
-    std::atexit([] { fuzz::RemoveTree(g_root); });
+    std::atexit([] { fuzz::RemoveTree(s_root); });
 }
 
 // A name or value the caller could pass: no line breaks, no surrounding blanks, and none of
@@ -64,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FuzzedDataProvider fdp(data, size);
     std::string quen = fdp.ConsumeRandomLengthString(4096);
     std::string win = fdp.ConsumeRandomLengthString(4096);
-    fuzz::WriteFile(g_windir + "/QUEN.INI", quen.data(), quen.size());
-    fuzz::WriteFile(g_windir + "/WIN.INI", win.data(), win.size());
+    fuzz::WriteFile(s_windir + "/QUEN.INI", quen.data(), quen.size());
+    fuzz::WriteFile(s_windir + "/WIN.INI", win.data(), win.size());
     plat::ProfileFlushCache();
 
     char buf[512];
@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (v.size() < sizeof back && v != back) {
                 std::fprintf(stderr, "[%s] %s=%s reads back as %s\n", s.c_str(), k.c_str(),
                              v.c_str(), back);
-                std::string cmd = "od -c '" + g_windir + "/" + name + "' >&2";
+                std::string cmd = "od -c '" + s_windir + "/" + name + "' >&2";
                 if (std::system(cmd.c_str()) != 0) {}
                 std::abort();
             }

@@ -9,9 +9,9 @@
 namespace {
 
 constexpr int kGrowBy = 5;
-HGLOBAL g_block = 0;
-int g_capacity = 0;
-int g_count = 0;
+HGLOBAL s_block = 0;
+int s_capacity = 0;
+int s_count = 0;
 
 // Copies a request string: the text and zeros after it, or in hex mode its bytes.
 void CopyString(char *to, const char *from, bool hex, int hexLen) {
@@ -70,28 +70,28 @@ void FindLabel(LPSTR out, int size) {
 
 void AddToFindHistory(HWND owner, int patternLength) {
     (void)owner;
-    if (!g_block) {
-        g_block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kGrowBy * sizeof(FindHistoryEntry));
-        if (!g_block) return;
-        g_capacity = kGrowBy;
-        g_count = 0;
-    } else if (g_count + 1 >= g_capacity) {
-        HGLOBAL bigger = GlobalReAlloc(g_block, (g_capacity + kGrowBy) * sizeof(FindHistoryEntry),
+    if (!s_block) {
+        s_block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kGrowBy * sizeof(FindHistoryEntry));
+        if (!s_block) return;
+        s_capacity = kGrowBy;
+        s_count = 0;
+    } else if (s_count + 1 >= s_capacity) {
+        HGLOBAL bigger = GlobalReAlloc(s_block, (s_capacity + kGrowBy) * sizeof(FindHistoryEntry),
                                        GMEM_MOVEABLE | GMEM_ZEROINIT);
         if (!bigger) return;
-        g_block = bigger;
-        g_capacity += kGrowBy;
+        s_block = bigger;
+        s_capacity += kGrowBy;
     }
-    auto *entries = (FindHistoryEntry *)GlobalLock(g_block);
+    auto *entries = (FindHistoryEntry *)GlobalLock(s_block);
     if (!entries) return;  // the pattern is used but not remembered
-    FindHistoryEntry *e = &entries[g_count];
+    FindHistoryEntry *e = &entries[s_count];
     BuildEntry(e, patternLength);
     HWND combo = g_app.barCombo && IsWindow(g_app.barCombo) ? g_app.barCombo : 0;
     if (combo) SetWindowText(combo, e->label);
-    for (int i = 0; i < g_count; ++i)
+    for (int i = 0; i < s_count; ++i)
         if (memcmp(&entries[i], e, sizeof *e) == 0) {
             memset(e, 0, sizeof *e);
-            GlobalUnlock(g_block);
+            GlobalUnlock(s_block);
             return;
         }
     if (combo) {
@@ -103,30 +103,30 @@ void AddToFindHistory(HWND owner, int patternLength) {
             ++dropped;
         }
         // The oldest entries leave the array with their combo items.
-        if (dropped > g_count) dropped = g_count;
+        if (dropped > s_count) dropped = s_count;
         if (dropped > 0) {
-            memmove(entries, entries + dropped, (size_t)(g_count + 1 - dropped) * sizeof *e);
-            g_count -= dropped;
+            memmove(entries, entries + dropped, (size_t)(s_count + 1 - dropped) * sizeof *e);
+            s_count -= dropped;
         }
     }
-    ++g_count;
-    GlobalUnlock(g_block);
+    ++s_count;
+    GlobalUnlock(s_block);
 }
 
-int FindHistoryCount() { return g_count; }
+int FindHistoryCount() { return s_count; }
 
 BOOL FindHistoryEntryAt(int i, FindHistoryEntry *out) {
-    if (!g_block || i < 0 || i >= g_count) return FALSE;
-    auto *entries = (FindHistoryEntry *)GlobalLock(g_block);
+    if (!s_block || i < 0 || i >= s_count) return FALSE;
+    auto *entries = (FindHistoryEntry *)GlobalLock(s_block);
     if (!entries) return FALSE;
     *out = entries[i];
-    GlobalUnlock(g_block);
+    GlobalUnlock(s_block);
     return TRUE;
 }
 
 BOOL RestoreFindHistoryItem(int k) {
     FindHistoryEntry e;
-    if (!FindHistoryEntryAt(g_count - 1 - k, &e)) return FALSE;
+    if (!FindHistoryEntryAt(s_count - 1 - k, &e)) return FALSE;
     FindPattern &fp = g_findPattern;
     memcpy(fp.findString1, e.findString1, kFindStringSize);
     memcpy(fp.findString2, e.findString2, kFindStringSize);
@@ -147,7 +147,7 @@ BOOL RestoreFindHistoryItem(int k) {
 }
 
 void ClearFindHistory() {
-    if (g_block) GlobalFree(g_block);
-    g_block = 0;
-    g_capacity = g_count = 0;
+    if (s_block) GlobalFree(s_block);
+    s_block = 0;
+    s_capacity = s_count = 0;
 }

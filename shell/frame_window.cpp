@@ -14,30 +14,30 @@ char g_openMask[170];
 
 namespace {
 
-HWND g_focusAtOpen;
+HWND s_focusAtOpen;
 
 // Names handed to Open while a modal dialog or message box has the frame disabled (a second
 // start, typically): opening them then would put a view under the dialog, change the window
 // the dialog works on and take the keyboard from it. They are opened, in order, once the frame
 // is enabled again; beyond the room here the oldest name is kept and later ones are dropped.
 constexpr int kDeferredRoom = 8;
-char g_deferredNames[kDeferredRoom][PATH_SIZE];
-int g_deferredCount;
+char s_deferredNames[kDeferredRoom][PATH_SIZE];
+int s_deferredCount;
 
 BOOL DeferOpen(LPCSTR name) {
-    if (g_deferredCount >= kDeferredRoom) return FALSE;
-    lstrcpyn(g_deferredNames[g_deferredCount++], name, PATH_SIZE);
+    if (s_deferredCount >= kDeferredRoom) return FALSE;
+    lstrcpyn(s_deferredNames[s_deferredCount++], name, PATH_SIZE);
     return TRUE;
 }
 
 // Opens the names put aside, first come first; stops as soon as a modal window is up again
 // (the question an open can ask), keeping the rest for the next time the frame is enabled.
 void OpenDeferredNames(HWND frame) {
-    while (g_deferredCount > 0 && IsWindowEnabled(frame)) {
+    while (s_deferredCount > 0 && IsWindowEnabled(frame)) {
         char name[PATH_SIZE];
-        lstrcpyn(name, g_deferredNames[0], sizeof name);
-        --g_deferredCount;
-        memmove(g_deferredNames[0], g_deferredNames[1], (size_t)g_deferredCount * PATH_SIZE);
+        lstrcpyn(name, s_deferredNames[0], sizeof name);
+        --s_deferredCount;
+        memmove(s_deferredNames[0], s_deferredNames[1], (size_t)s_deferredCount * PATH_SIZE);
         SendMessage(frame, WM_COMMAND, CMD_OPEN, (LPARAM)name);
     }
 }
@@ -229,7 +229,7 @@ BOOL FrameQueryClose(HWND frame) {
 }
 
 void FrameOpen(HWND frame, LPARAM lParam) {
-    g_focusAtOpen = GetFocus();
+    s_focusAtOpen = GetFocus();
     // lParam 0, the accelerator form (low word 0, high word 1) and an empty text give no name.
     LPCSTR name = nullptr;
     if (lParam && !(LOWORD(lParam) == 0 && HIWORD(lParam) == 1) && ((LPCSTR)lParam)[0])
@@ -336,7 +336,7 @@ LRESULT QUENFRAMEWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_ENABLE:
         // Posted: the modal loop that enabled the frame has not returned yet.
-        if (wParam && g_deferredCount > 0) PostMessage(hwnd, WM_COMMAND, CMD_OPEN_DEFERRED, 0);
+        if (wParam && s_deferredCount > 0) PostMessage(hwnd, WM_COMMAND, CMD_OPEN_DEFERRED, 0);
         break;
     case WM_ACTIVATEAPP:
         if (wParam) {

@@ -49,7 +49,7 @@ void CloseAnyDocument(HWND w) {
         CloseDocumentWindow(w);
 }
 
-HWND g_beingClosed;  // the window CloseDocumentWindow is closing
+HWND s_beingClosed;  // the window CloseDocumentWindow is closing
 
 }  // namespace
 
@@ -68,14 +68,14 @@ void ApplyCurrentFileRule(HWND window) {
 
 int CloseDocumentWindow(HWND w) {
     if (!w || !IsWindow(w) || w == g_app.frame || w == g_app.mdiClient) return 0;
-    if (w == g_beingClosed) return 0;  // already on its way
-    HWND outer = g_beingClosed;
-    g_beingClosed = w;
+    if (w == s_beingClosed) return 0;  // already on its way
+    HWND outer = s_beingClosed;
+    s_beingClosed = w;
     ShowWindow(w, SW_HIDE);
     SendMessage(w, WM_SETREDRAW, FALSE, 0);
     if (!g_app.win31 && IsIconic(w)) ShowWindow(w, SW_RESTORE);
     SendMessage(w, WM_CLOSE, 0, 0);
-    g_beingClosed = outer;
+    s_beingClosed = outer;
     if (!IsWindow(w)) {
         RemoveDocWindow(w);
         RemoveWindowKind(w);

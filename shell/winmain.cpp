@@ -9,7 +9,7 @@
 
 namespace {
 // The command line handed to Open; it must outlive the posted message.
-char g_commandLine[PATH_SIZE];
+char s_commandLine[PATH_SIZE];
 }  // namespace
 
 BOOL IsTwoIntegers(LPCSTR text) {
@@ -40,9 +40,9 @@ int PASCAL WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR cmdLine, int show) {
         BringWindowToTop(running);
         ShowWindow(running, SW_SHOWNORMAL);
         if (cmdLine[0]) {
-            lstrcpyn(g_commandLine, cmdLine, sizeof g_commandLine);
-            if (!IsTwoIntegers(g_commandLine))
-                SendMessage(running, WM_COMMAND, CMD_OPEN, (LPARAM)g_commandLine);
+            lstrcpyn(s_commandLine, cmdLine, sizeof s_commandLine);
+            if (!IsTwoIntegers(s_commandLine))
+                SendMessage(running, WM_COMMAND, CMD_OPEN, (LPARAM)s_commandLine);
         }
         return 0;
     }
@@ -58,9 +58,9 @@ int PASCAL WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR cmdLine, int show) {
         PostMessage(g_app.frame, WM_COMMAND, CMD_BUTTON_BAR, 0);
     }
     if (g_settings.AutoOpen || cmdLine[0]) {
-        lstrcpyn(g_commandLine, cmdLine, sizeof g_commandLine);
-        if (!IsTwoIntegers(g_commandLine))
-            PostMessage(g_app.frame, WM_COMMAND, CMD_OPEN, (LPARAM)g_commandLine);
+        lstrcpyn(s_commandLine, cmdLine, sizeof s_commandLine);
+        if (!IsTwoIntegers(s_commandLine))
+            PostMessage(g_app.frame, WM_COMMAND, CMD_OPEN, (LPARAM)s_commandLine);
         else if (g_settings.AutoOpen)
             PostMessage(g_app.frame, WM_COMMAND, CMD_OPEN, 0);
     }

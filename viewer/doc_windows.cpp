@@ -6,41 +6,41 @@
 
 namespace {
 
-HGLOBAL g_docBlock;
-WORD g_docRoom;
+HGLOBAL s_docBlock;
+WORD s_docRoom;
 
-HGLOBAL g_kindBlock;
-WORD g_kindRoom;
-WORD g_kindCount;
+HGLOBAL s_kindBlock;
+WORD s_kindRoom;
+WORD s_kindCount;
 
 struct KindEntry {
     HWND window;
     HBITMAP picture;
 };
 
-HWND *LockDocs() { return g_docBlock ? (HWND *)GlobalLock(g_docBlock) : nullptr; }
-void UnlockDocs() { GlobalUnlock(g_docBlock); }
+HWND *LockDocs() { return s_docBlock ? (HWND *)GlobalLock(s_docBlock) : nullptr; }
+void UnlockDocs() { GlobalUnlock(s_docBlock); }
 
 // Grows the list by 16 when the first free slot is the second-last.
 bool EnsureDocRoom() {
-    if (!g_docBlock) {
-        g_docBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 16 * sizeof(HWND));
-        if (!g_docBlock) return false;
-        g_docRoom = 16;
+    if (!s_docBlock) {
+        s_docBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 16 * sizeof(HWND));
+        if (!s_docBlock) return false;
+        s_docRoom = 16;
     }
     HWND *docs = LockDocs();
     int n = 0;
     while (docs[n]) ++n;
     UnlockDocs();
-    if (n >= g_docRoom - 2) {
-        HGLOBAL grown = GlobalReAlloc(g_docBlock, (DWORD)(g_docRoom + 16) * sizeof(HWND),
+    if (n >= s_docRoom - 2) {
+        HGLOBAL grown = GlobalReAlloc(s_docBlock, (DWORD)(s_docRoom + 16) * sizeof(HWND),
                                       GMEM_MOVEABLE | GMEM_ZEROINIT);
         if (!grown) return false;
-        g_docBlock = grown;
+        s_docBlock = grown;
         docs = LockDocs();
-        memset(docs + g_docRoom, 0, 16 * sizeof(HWND));
+        memset(docs + s_docRoom, 0, 16 * sizeof(HWND));
         UnlockDocs();
-        g_docRoom += 16;
+        s_docRoom += 16;
     }
     return true;
 }
@@ -130,50 +130,50 @@ int DocWindowCount() {
 }
 
 void AddWindowKind(HWND window, HBITMAP picture) {
-    if (!g_kindBlock) {
-        g_kindBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 10 * sizeof(KindEntry));
-        if (!g_kindBlock) return;
-        g_kindRoom = 10;
+    if (!s_kindBlock) {
+        s_kindBlock = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 10 * sizeof(KindEntry));
+        if (!s_kindBlock) return;
+        s_kindRoom = 10;
     }
-    if (g_kindCount + 1 >= g_kindRoom) {
-        HGLOBAL grown = GlobalReAlloc(g_kindBlock, (DWORD)(g_kindRoom + 10) * sizeof(KindEntry),
+    if (s_kindCount + 1 >= s_kindRoom) {
+        HGLOBAL grown = GlobalReAlloc(s_kindBlock, (DWORD)(s_kindRoom + 10) * sizeof(KindEntry),
                                       GMEM_MOVEABLE | GMEM_ZEROINIT);
         if (!grown) return;
-        g_kindBlock = grown;
-        g_kindRoom += 10;
+        s_kindBlock = grown;
+        s_kindRoom += 10;
     }
-    KindEntry *k = (KindEntry *)GlobalLock(g_kindBlock);
-    k[g_kindCount++] = {window, picture};
-    GlobalUnlock(g_kindBlock);
+    KindEntry *k = (KindEntry *)GlobalLock(s_kindBlock);
+    k[s_kindCount++] = {window, picture};
+    GlobalUnlock(s_kindBlock);
 }
 
 void RemoveWindowKind(HWND window) {
-    if (!g_kindBlock) return;
-    KindEntry *k = (KindEntry *)GlobalLock(g_kindBlock);
-    for (WORD i = 0; i < g_kindCount; ++i) {
+    if (!s_kindBlock) return;
+    KindEntry *k = (KindEntry *)GlobalLock(s_kindBlock);
+    for (WORD i = 0; i < s_kindCount; ++i) {
         if (k[i].window == window) {
-            for (WORD j = i; j + 1 < g_kindCount; ++j) k[j] = k[j + 1];
-            --g_kindCount;
+            for (WORD j = i; j + 1 < s_kindCount; ++j) k[j] = k[j + 1];
+            --s_kindCount;
             break;
         }
     }
-    GlobalUnlock(g_kindBlock);
+    GlobalUnlock(s_kindBlock);
 }
 
 HBITMAP WindowKindPicture(HWND window) {
-    if (!g_kindBlock) return 0;
-    KindEntry *k = (KindEntry *)GlobalLock(g_kindBlock);
+    if (!s_kindBlock) return 0;
+    KindEntry *k = (KindEntry *)GlobalLock(s_kindBlock);
     HBITMAP b = 0;
-    for (WORD i = 0; i < g_kindCount; ++i)
+    for (WORD i = 0; i < s_kindCount; ++i)
         if (k[i].window == window) b = k[i].picture;
-    GlobalUnlock(g_kindBlock);
+    GlobalUnlock(s_kindBlock);
     return b;
 }
 
 void ForgetDocWindowLists() {
-    g_docBlock = 0;
-    g_docRoom = 0;
-    g_kindBlock = 0;
-    g_kindRoom = 0;
-    g_kindCount = 0;
+    s_docBlock = 0;
+    s_docRoom = 0;
+    s_kindBlock = 0;
+    s_kindRoom = 0;
+    s_kindCount = 0;
 }

@@ -10,13 +10,13 @@ void (*g_fillSizesHook)(HWND dialog, int selectIndex) = nullptr;
 
 namespace {
 
-HGLOBAL g_typefaces;
-int g_typefaceRoom;
-int g_typefaceCount;
-HGLOBAL g_fonts;
-int g_fontRoom;
-int g_fontCount;
-BOOL g_listsMade;
+HGLOBAL s_typefaces;
+int s_typefaceRoom;
+int s_typefaceCount;
+HGLOBAL s_fonts;
+int s_fontRoom;
+int s_fontCount;
+BOOL s_listsMade;
 
 // Grows a list block by FONT_LIST_GROWTH entries; FALSE (list unchanged) on failure.
 BOOL GrowList(HGLOBAL &block, int &room, DWORD entryBytes) {
@@ -41,13 +41,13 @@ int Enumerate(HWND window, LPCSTR face, LPARAM data) {
 }  // namespace
 
 int ENUMFUNC(const LOGFONT *lf, const TEXTMETRIC *tm, int fontType, LPARAM data) {
-    if (!g_listsMade) {
-        g_listsMade = TRUE;
-        g_fonts = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 16 * sizeof(FontListEntry));
-        g_fontRoom = g_fonts ? 16 : 0;
-        g_typefaces = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 16 * TYPEFACE_ENTRY_BYTES);
-        g_typefaceRoom = g_typefaces ? 16 : 0;
-        if (!g_fonts || !g_typefaces) {
+    if (!s_listsMade) {
+        s_listsMade = TRUE;
+        s_fonts = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 16 * sizeof(FontListEntry));
+        s_fontRoom = s_fonts ? 16 : 0;
+        s_typefaces = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 16 * TYPEFACE_ENTRY_BYTES);
+        s_typefaceRoom = s_typefaces ? 16 : 0;
+        if (!s_fonts || !s_typefaces) {
             ShowOutOfMemory();
             return 0;
         }
@@ -55,50 +55,50 @@ int ENUMFUNC(const LOGFONT *lf, const TEXTMETRIC *tm, int fontType, LPARAM data)
     if (data == 1) return AddFont(lf, fontType);
     if (data != 0) return (int)(data - 1);
 
-    if (!g_typefaces) return 0;
-    if (g_typefaceCount >= g_typefaceRoom &&
-        !GrowList(g_typefaces, g_typefaceRoom, TYPEFACE_ENTRY_BYTES))
+    if (!s_typefaces) return 0;
+    if (s_typefaceCount >= s_typefaceRoom &&
+        !GrowList(s_typefaces, s_typefaceRoom, TYPEFACE_ENTRY_BYTES))
         return 0;
-    char *entries = static_cast<char *>(GlobalLock(g_typefaces));
+    char *entries = static_cast<char *>(GlobalLock(s_typefaces));
     if (!entries) {
         ShowOutOfMemory();
         return 0;
     }
-    lstrcpyn(entries + g_typefaceCount * TYPEFACE_ENTRY_BYTES, lf->lfFaceName,
+    lstrcpyn(entries + s_typefaceCount * TYPEFACE_ENTRY_BYTES, lf->lfFaceName,
              TYPEFACE_ENTRY_BYTES);
-    ++g_typefaceCount;
-    GlobalUnlock(g_typefaces);
-    return g_typefaceCount;
+    ++s_typefaceCount;
+    GlobalUnlock(s_typefaces);
+    return s_typefaceCount;
 }
 
 int AddFont(const LOGFONT *lf, int fontType) {
-    if (!g_fonts) return 0;
-    if (g_fontCount >= g_fontRoom && !GrowList(g_fonts, g_fontRoom, sizeof(FontListEntry)))
+    if (!s_fonts) return 0;
+    if (s_fontCount >= s_fontRoom && !GrowList(s_fonts, s_fontRoom, sizeof(FontListEntry)))
         return 0;
-    FontListEntry *entries = static_cast<FontListEntry *>(GlobalLock(g_fonts));
+    FontListEntry *entries = static_cast<FontListEntry *>(GlobalLock(s_fonts));
     if (!entries) {
         ShowOutOfMemory();
         return 0;
     }
-    std::memcpy(&entries[g_fontCount].lf, lf, sizeof(LOGFONT));
-    entries[g_fontCount].fontType = (WORD)fontType;
-    ++g_fontCount;
-    GlobalUnlock(g_fonts);
-    return g_fontCount;
+    std::memcpy(&entries[s_fontCount].lf, lf, sizeof(LOGFONT));
+    entries[s_fontCount].fontType = (WORD)fontType;
+    ++s_fontCount;
+    GlobalUnlock(s_fonts);
+    return s_fontCount;
 }
 
 int EnumTypefaces(HWND window) {
-    g_typefaceCount = 0;
+    s_typefaceCount = 0;
     Enumerate(window, nullptr, 0);
-    return g_typefaceCount;
+    return s_typefaceCount;
 }
 
 int EnumTypefaceFonts(HWND window, int typefaceIndex) {
-    g_fontCount = 0;
+    s_fontCount = 0;
     char face[TYPEFACE_ENTRY_BYTES];
     if (!GetTypefaceName(typefaceIndex, face, sizeof face)) return 0;
     Enumerate(window, face, 1);
-    return g_fontCount;
+    return s_fontCount;
 }
 
 int GenerateSize(HWND dialog, int points, BOOL bold, BOOL italic) {
@@ -138,40 +138,40 @@ int GenerateSize(HWND dialog, int points, BOOL bold, BOOL italic) {
     return count;
 }
 
-int TypefaceCount() { return g_typefaceCount; }
-int TypefaceRoom() { return g_typefaceRoom; }
-int FontListCount() { return g_fontCount; }
-int FontListRoom() { return g_fontRoom; }
+int TypefaceCount() { return s_typefaceCount; }
+int TypefaceRoom() { return s_typefaceRoom; }
+int FontListCount() { return s_fontCount; }
+int FontListRoom() { return s_fontRoom; }
 
 BOOL GetTypefaceName(int index, LPSTR out, int size) {
-    if (index < 0 || index >= g_typefaceCount || !g_typefaces) return FALSE;
-    const char *entries = static_cast<const char *>(GlobalLock(g_typefaces));
+    if (index < 0 || index >= s_typefaceCount || !s_typefaces) return FALSE;
+    const char *entries = static_cast<const char *>(GlobalLock(s_typefaces));
     if (!entries) return FALSE;
     lstrcpyn(out, entries + index * TYPEFACE_ENTRY_BYTES, size);
-    GlobalUnlock(g_typefaces);
+    GlobalUnlock(s_typefaces);
     return TRUE;
 }
 
 int FindTypeface(LPCSTR name) {
     char face[TYPEFACE_ENTRY_BYTES];
-    for (int i = 0; i < g_typefaceCount; ++i)
+    for (int i = 0; i < s_typefaceCount; ++i)
         if (GetTypefaceName(i, face, sizeof face) && lstrcmpi(face, name) == 0) return i;
     return -1;
 }
 
 BOOL GetFontListEntry(int index, FontListEntry *out) {
-    if (index < 0 || index >= g_fontCount || !g_fonts) return FALSE;
-    const FontListEntry *entries = static_cast<const FontListEntry *>(GlobalLock(g_fonts));
+    if (index < 0 || index >= s_fontCount || !s_fonts) return FALSE;
+    const FontListEntry *entries = static_cast<const FontListEntry *>(GlobalLock(s_fonts));
     if (!entries) return FALSE;
     *out = entries[index];
-    GlobalUnlock(g_fonts);
+    GlobalUnlock(s_fonts);
     return TRUE;
 }
 
 void FreeFontLists() {
-    if (g_typefaces) GlobalFree(g_typefaces);
-    if (g_fonts) GlobalFree(g_fonts);
-    g_typefaces = g_fonts = 0;
-    g_typefaceRoom = g_typefaceCount = g_fontRoom = g_fontCount = 0;
-    g_listsMade = FALSE;
+    if (s_typefaces) GlobalFree(s_typefaces);
+    if (s_fonts) GlobalFree(s_fonts);
+    s_typefaces = s_fonts = 0;
+    s_typefaceRoom = s_typefaceCount = s_fontRoom = s_fontCount = 0;
+    s_listsMade = FALSE;
 }

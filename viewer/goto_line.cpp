@@ -15,14 +15,14 @@ LONG g_gotoLineNumber = 0;
 
 namespace {
 
-BOOL g_numberEntered = FALSE;
+BOOL s_numberEntered = FALSE;
 
 // The window the command was given for: the view, or the editor's EDIT control.
 struct GotoTarget {
     HWND view;
     HWND edit;
 };
-GotoTarget g_target;
+GotoTarget s_target;
 
 BOOL ClassIs(HWND w, LPCSTR name) {
     char cls[32];
@@ -65,7 +65,7 @@ BOOL GOLINEDLG(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_INITDIALOG: {
         HWND edit = GetDlgItem(dlg, IDC_GOTOLINE_EDIT);
-        if (g_numberEntered) {
+        if (s_numberEntered) {
             char text[24];
             snprintf(text, sizeof text, "%ld", (long)g_gotoLineNumber);
             SetDlgItemText(dlg, IDC_GOTOLINE_EDIT, text);
@@ -83,12 +83,12 @@ BOOL GOLINEDLG(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
             GetDlgItemText(dlg, IDC_GOTOLINE_EDIT, text, sizeof text);
             LONG number = ParseLineNumber(text);
             g_gotoLineNumber = number;
-            g_numberEntered = TRUE;
-            if (g_target.view && IsWindow(g_target.view)) {
-                if (g_target.view == g_view.current || RestoreViewState(g_target.view, FALSE))
-                    GotoLineInView(g_target.view, number);
-            } else if (g_target.edit && IsWindow(g_target.edit)) {
-                GotoLineInEdit(g_target.edit, number);
+            s_numberEntered = TRUE;
+            if (s_target.view && IsWindow(s_target.view)) {
+                if (s_target.view == g_view.current || RestoreViewState(s_target.view, FALSE))
+                    GotoLineInView(s_target.view, number);
+            } else if (s_target.edit && IsWindow(s_target.edit)) {
+                GotoLineInEdit(s_target.edit, number);
             }
             EndDialog(dlg, IDOK);
             return TRUE;
@@ -104,23 +104,23 @@ BOOL GOLINEDLG(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 int CmdGotoLine(HWND frame) {
     HWND focus = GetFocus();
-    g_target = GotoTarget{};
+    s_target = GotoTarget{};
     HWND view = g_view.current && IsWindow(g_view.current) ? g_view.current : 0;
     if (view && (focus == view || IsChild(view, focus))) {
-        g_target.view = view;
+        s_target.view = view;
     } else if (ClassIs(focus, "Edit") && g_app.mdiClient && IsChild(g_app.mdiClient, focus)) {
-        g_target.edit = focus;
+        s_target.edit = focus;
     } else if (view && g_app.mdiClient &&
                (HWND)LOWORD(SendMessage(g_app.mdiClient, WM_MDIGETACTIVE, 0, 0)) == view) {
         // The active document window is the view (an icon, or the focus on the frame).
-        g_target.view = view;
+        s_target.view = view;
     } else {
         return -1;
     }
     int r = DialogBox(g_app.instance, "LineBox", frame ? frame : g_app.frame,
                       (DLGPROC)GOLINEDLG);
-    HWND target = g_target.view;
-    g_target = GotoTarget{};
+    HWND target = s_target.view;
+    s_target = GotoTarget{};
     if (r == IDOK && target && IsWindow(target)) InvalidateRect(target, nullptr, TRUE);
     if (focus && IsWindow(focus)) SetFocus(focus);
     return r;

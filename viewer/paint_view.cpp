@@ -9,7 +9,7 @@
 
 namespace {
 
-POINT g_pos;  // the drawing position
+POINT s_pos;  // the drawing position
 
 int Extent(HDC dc, LPCSTR text, int count) {
     if (count <= 0) return 0;
@@ -139,14 +139,14 @@ void MeasureViewFont(HDC dc) {
 }
 
 void MoveToCell(int row, int column) {
-    g_pos.x = g_view.layout.text.left + (column - 1) * g_view.charWidth;
-    g_pos.y = g_view.layout.text.top + row * g_view.lineHeight;
+    s_pos.x = g_view.layout.text.left + (column - 1) * g_view.charWidth;
+    s_pos.y = g_view.layout.text.top + row * g_view.lineHeight;
 }
 
 void DrawChars(HDC dc, LPCSTR text, int count) {
     if (count <= 0) return;
-    TextOut(dc, g_pos.x, g_pos.y, text, count);
-    g_pos.x += Extent(dc, text, count);
+    TextOut(dc, s_pos.x, s_pos.y, text, count);
+    s_pos.x += Extent(dc, text, count);
 }
 
 void DrawRowRest(HDC dc, LPCSTR text) {

@@ -11,7 +11,7 @@ namespace {
 
 // The rows (counted from the top of the page last painted) where the match highlight was
 // drawn when the found match was cleared; emptied once they have been invalidated.
-std::vector<int> g_shownRows;
+std::vector<int> s_shownRows;
 
 // For the round trip text -> hex -> text: where the text view's top line started and which
 // hex row the hex view then started at.
@@ -20,7 +20,7 @@ struct HexEntry {
     int64_t textOffset = -1;
     int64_t rowOffset = -1;
 };
-HexEntry g_hexEntry;
+HexEntry s_hexEntry;
 
 // The rows a found match covers from its line: hex rows by its bytes, raw rows by the spans
 // the page formatter made, one text row otherwise.
@@ -46,7 +46,7 @@ void NoteMatchRows(LONG top) {
     if (!g_fb.foundLine) return;
     int first = (int)((int64_t)g_fb.foundLine - top);
     int n = MatchRows();
-    for (int i = 0; i < n; ++i) g_shownRows.push_back(first + i);
+    for (int i = 0; i < n; ++i) s_shownRows.push_back(first + i);
 }
 
 // The rectangle of a page row, clipped to the text area; empty when outside.
@@ -100,14 +100,14 @@ void ClearFoundMatch() {
 
 void EraseMatchHighlight(HWND view, int shift, BOOL update) {
     if (shift != 0) SyncPage(FALSE);
-    if (g_shownRows.empty() && g_fb.foundLine) NoteMatchRows(g_view.paintedTop);
+    if (s_shownRows.empty() && g_fb.foundLine) NoteMatchRows(g_view.paintedTop);
     // The highlight is drawn over whole cells of the row; the row's width is taken whole so
     // that it is removed whatever the font's widths.
-    for (int row : g_shownRows) {
+    for (int row : s_shownRows) {
         int r = row + shift;
         if (r >= 0 && r <= g_fb.pageLines && view) InvalidateRow(view, r);
     }
-    g_shownRows.clear();
+    s_shownRows.clear();
     if (update && view) UpdateWindow(view);
 }
 
@@ -146,7 +146,7 @@ void RefreshAfterTopChange(HWND view) {
         }
         UpdateWindow(view);
     } else {
-        g_shownRows.clear();
+        s_shownRows.clear();
         InvalidatePosition(view, TRUE);
         InvalidateRect(view, &g_view.layout.text, TRUE);
     }
@@ -165,7 +165,7 @@ BOOL SetHorizontalColumn(HWND view, int column) {
 
 void ToggleStrip(HWND view) {
     ClearFoundMatch();
-    g_shownRows.clear();  // the whole text area is redrawn below
+    s_shownRows.clear();  // the whole text area is redrawn below
     g_viewModes.stripBit7 = !g_viewModes.stripBit7;
     if (g_viewModes.hex) {
         if (g_viewModes.stripBit7) {
@@ -196,16 +196,16 @@ void ToggleHex(HWND view) {
     const int64_t offset = toEnd ? 0 : TopOffset();
     const bool entering = !g_viewModes.hex;
     ClearFoundMatch();
-    g_shownRows.clear();
+    s_shownRows.clear();
     g_viewModes.hex = entering;
     int64_t target = offset;
     if (entering) {
         target = offset - offset % kHexRowBytes;
-        g_hexEntry = {view, offset, target};
-    } else if (g_hexEntry.view == view && g_hexEntry.rowOffset == offset) {
-        target = g_hexEntry.textOffset;
+        s_hexEntry = {view, offset, target};
+    } else if (s_hexEntry.view == view && s_hexEntry.rowOffset == offset) {
+        target = s_hexEntry.textOffset;
     }
-    if (!entering) g_hexEntry = HexEntry{};
+    if (!entering) s_hexEntry = HexEntry{};
     g_modeQuestion.leavingHex = !entering;
     if (toEnd) {
         RestartAtTopOffset();

@@ -14,25 +14,25 @@
 
 namespace {
 
-std::string g_windir;
+std::string s_windir;
 
 // Maps DIR as drive Q: and returns its DOS root.
 void MapDrive(const std::string &dir) {
     plat::ResetKernelForTests();
-    if (g_windir.empty()) {
+    if (s_windir.empty()) {
         char t[] = "/tmp/quen-bench-XXXXXX";
         if (!mkdtemp(t)) std::exit(1);
-        g_windir = t;
+        s_windir = t;
         // A WIN.INI of its own keeps first-start work (the printer query) out of the timings.
-        if (FILE *f = std::fopen((g_windir + "/WIN.INI").c_str(), "w")) std::fclose(f);
+        if (FILE *f = std::fopen((s_windir + "/WIN.INI").c_str(), "w")) std::fclose(f);
         std::atexit([] {
-            std::string ini = g_windir + "/WIN.INI";
+            std::string ini = s_windir + "/WIN.INI";
             std::remove(ini.c_str());
-            rmdir(g_windir.c_str());
+            rmdir(s_windir.c_str());
         });
     }
     plat::PlatformConfig cfg;
-    cfg.windowsDir = g_windir;
+    cfg.windowsDir = s_windir;
     cfg.defaultDrives = false;
     cfg.drives = {{'Q', dir, plat::kDriveFixed}};
     plat::ConfigureKernel(cfg);
@@ -62,18 +62,18 @@ long Walk(const std::string &dosDir) {
     return n;
 }
 
-const char *g_listDir = nullptr;
-const char *g_walkDir = nullptr;
+const char *s_listDir = nullptr;
+const char *s_walkDir = nullptr;
 
 void BM_ListFolder(benchmark::State &state) {
-    MapDrive(g_listDir);
+    MapDrive(s_listDir);
     long n = 0;
     for (auto _ : state) benchmark::DoNotOptimize(n = ListFolder("Q:"));
     state.counters["entries"] = (double)n;
 }
 
 void BM_WalkTree(benchmark::State &state) {
-    MapDrive(g_walkDir);
+    MapDrive(s_walkDir);
     long n = 0;
     for (auto _ : state) benchmark::DoNotOptimize(n = Walk("Q:"));
     state.counters["entries"] = (double)n;
@@ -88,11 +88,11 @@ int main(int argc, char **argv) {
         std::printf("%ld\n", n);
         return 0;
     }
-    g_listDir = getenv("QUEN_BENCH_LIST_DIR");
-    g_walkDir = getenv("QUEN_BENCH_WALK_DIR");
-    if (g_listDir) benchmark::RegisterBenchmark("ListFolder", BM_ListFolder)->Unit(benchmark::kMillisecond);
-    if (g_walkDir) benchmark::RegisterBenchmark("WalkTree", BM_WalkTree)->Unit(benchmark::kMillisecond);
-    if (!g_listDir && !g_walkDir)
+    s_listDir = getenv("QUEN_BENCH_LIST_DIR");
+    s_walkDir = getenv("QUEN_BENCH_WALK_DIR");
+    if (s_listDir) benchmark::RegisterBenchmark("ListFolder", BM_ListFolder)->Unit(benchmark::kMillisecond);
+    if (s_walkDir) benchmark::RegisterBenchmark("WalkTree", BM_WalkTree)->Unit(benchmark::kMillisecond);
+    if (!s_listDir && !s_walkDir)
         std::fprintf(stderr, "set QUEN_BENCH_LIST_DIR and/or QUEN_BENCH_WALK_DIR, or use --list/--walk DIR\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -20,18 +20,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string g_winDir;
+std::string s_winDir;
 
 // Maps drive D: to the file's folder (the Windows directory is a temporary folder) and returns
 // the file's DOS path.
 std::string Mount(const std::string &hostFile) {
-    if (g_winDir.empty()) {
+    if (s_winDir.empty()) {
         char tmpl[] = "/tmp/quen-bench-XXXXXX";
         if (!mkdtemp(tmpl)) return "";
-        g_winDir = tmpl;
+        s_winDir = tmpl;
     }
     plat::PlatformConfig cfg;
-    cfg.windowsDir = g_winDir;
+    cfg.windowsDir = s_winDir;
     cfg.defaultDrives = false;
     fs::path p = fs::absolute(hostFile);
     cfg.drives.push_back({'D', p.parent_path().string(), 3});
@@ -109,12 +109,12 @@ int main(int argc, char **argv) {
         if (!strcmp(argv[1], "walk") && !WalkToEnd()) return 1;
         printf("%ld lines known, top line %ld\n", (long)(g_fb.lastLine == kEndLine ? -1 : g_fb.lastLine),
                (long)g_file.topLine);
-        if (!g_winDir.empty()) fs::remove_all(g_winDir);
+        if (!s_winDir.empty()) fs::remove_all(s_winDir);
         return 0;
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!g_winDir.empty()) fs::remove_all(g_winDir);
+    if (!s_winDir.empty()) fs::remove_all(s_winDir);
     return 0;
 }

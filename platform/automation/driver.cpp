@@ -176,12 +176,12 @@ void TextLines(Window *w, std::string &out) {
 
 // ---- Script mode --------------------------------------------------------------------------
 
-std::istream *gScript = nullptr;
-int gLineNo = 0;
-long long gWaitUntil = 0;  // program clock, valid while gWaiting
-bool gWaiting = false;
-std::chrono::steady_clock::time_point gSleepUntil;
-bool gSleeping = false;
+std::istream *s_script = nullptr;
+int s_lineNo = 0;
+long long s_waitUntil = 0;  // program clock, valid while s_waiting
+bool s_waiting = false;
+std::chrono::steady_clock::time_point s_sleepUntil;
+bool s_sleeping = false;
 
 [[noreturn]] void Finish(int status) {
     StopInstanceService();  // removes the single-instance socket's file
@@ -192,33 +192,33 @@ bool gSleeping = false;
 
 bool ScriptIdle() {
     Backend *b = CurrentBackend();
-    if (gWaiting) {
+    if (s_waiting) {
         long long now = b->now();
-        if (now < gWaitUntil) {
+        if (now < s_waitUntil) {
             int next = MsUntilNextTimer();
-            long long step = gWaitUntil - now;
+            long long step = s_waitUntil - now;
             if (next >= 0 && next < step) step = next;
             if (b->isHeadless()) b->advance((DWORD)std::max<long long>(step, 0));
             else b->pump((int)step);
             return true;
         }
-        gWaiting = false;
+        s_waiting = false;
     }
-    if (gSleeping) {
+    if (s_sleeping) {
         auto now = std::chrono::steady_clock::now();
-        if (now < gSleepUntil) {
-            int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(gSleepUntil - now).count();
+        if (now < s_sleepUntil) {
+            int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(s_sleepUntil - now).count();
             b->pump(std::max(1, std::min(left, 50)));
             return true;
         }
-        gSleeping = false;
+        s_sleeping = false;
     }
     std::string line;
-    if (!gScript || !std::getline(*gScript, line)) Finish(0);
-    ++gLineNo;
+    if (!s_script || !std::getline(*s_script, line)) Finish(0);
+    ++s_lineNo;
     LineResult r;
     if (!ExecuteDriverLine(line, r)) {
-        fprintf(stderr, "script line %d: %s: %s\n", gLineNo, r.error.c_str(), Trim(line).c_str());
+        fprintf(stderr, "script line %d: %s: %s\n", s_lineNo, r.error.c_str(), Trim(line).c_str());
         Finish(2);
     }
     if (!r.output.empty()) {
@@ -226,12 +226,12 @@ bool ScriptIdle() {
         fflush(stdout);
     }
     if (r.waitMs >= 0) {
-        gWaiting = true;
-        gWaitUntil = (long long)b->now() + r.waitMs;
+        s_waiting = true;
+        s_waitUntil = (long long)b->now() + r.waitMs;
     }
     if (r.sleepMs >= 0) {
-        gSleeping = true;
-        gSleepUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(r.sleepMs);
+        s_sleeping = true;
+        s_sleepUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(r.sleepMs);
     }
     return true;
 }
@@ -433,8 +433,8 @@ std::string QueryMsgBox() {
 std::string QueryClipboard() { return ClipboardTextUtf8() + "\n"; }
 
 void StartScript(std::istream *in) {
-    gScript = in;
-    gLineNo = 0;
+    s_script = in;
+    s_lineNo = 0;
     SetIdleHook(ScriptIdle);
 }
 

@@ -17,15 +17,15 @@ namespace plat::test {
 
 namespace {
 
-Harness *gCurrent = nullptr;
-std::deque<std::string> gAnswers;
-int gIdleWithoutAnswer = 0;
-std::string gModalOutput;
+Harness *s_current = nullptr;
+std::deque<std::string> s_answers;
+int s_idleWithoutAnswer = 0;
+std::string s_modalOutput;
 
 bool ModalIdle() {
-    if (gAnswers.empty()) {
+    if (s_answers.empty()) {
         // A modal loop waits for input nobody gave: cancel it rather than hang the test.
-        if (++gIdleWithoutAnswer > 3) {
+        if (++s_idleWithoutAnswer > 3) {
             fprintf(stderr, "test harness: a modal loop kept waiting with no answer left\n");
             abort();
         }
@@ -34,14 +34,14 @@ bool ModalIdle() {
         ExecuteDriverLine("key Esc", r);
         return true;
     }
-    std::string line = gAnswers.front();
-    gAnswers.pop_front();
+    std::string line = s_answers.front();
+    s_answers.pop_front();
     LineResult r;
     if (!ExecuteDriverLine(line, r)) {
         fprintf(stderr, "test harness: bad answer line: %s (%s)\n", line.c_str(), r.error.c_str());
         return true;
     }
-    gModalOutput += r.output;
+    s_modalOutput += r.output;
     if (r.waitMs > 0) CurrentBackend()->advance((DWORD)r.waitMs);
     return true;
 }
@@ -78,7 +78,7 @@ Harness::Harness(const HarnessOptions &opts) {
     so.width = opts.width;
     so.height = opts.height;
     StartPlatform(so);
-    gCurrent = this;
+    s_current = this;
 }
 
 Harness::~Harness() {
@@ -86,7 +86,7 @@ Harness::~Harness() {
     ResetKernelForTests();
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
-    gCurrent = nullptr;
+    s_current = nullptr;
 }
 
 std::string Harness::driveDir(char letter) const {
@@ -165,18 +165,18 @@ std::string Harness::clipboard() {
 }
 
 int Harness::modal(const std::function<int()> &open, const std::vector<std::string> &answer) {
-    gAnswers.assign(answer.begin(), answer.end());
-    gModalOutput.clear();
-    gIdleWithoutAnswer = 0;
+    s_answers.assign(answer.begin(), answer.end());
+    s_modalOutput.clear();
+    s_idleWithoutAnswer = 0;
     IdleHook old = SetIdleHook(ModalIdle);
     int r = open();
     SetIdleHook(old);
-    gAnswers.clear();
+    s_answers.clear();
     pump();
     return r;
 }
 
-const std::string &Harness::modalOutput() const { return gModalOutput; }
+const std::string &Harness::modalOutput() const { return s_modalOutput; }
 
 void AnswerMessageBoxes(MessageBoxAnswer answer) { plat::dlg::SetMessageBoxAnswerer(std::move(answer)); }
 

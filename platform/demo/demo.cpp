@@ -14,10 +14,10 @@ namespace {
 constexpr int kClientId = 10000;
 constexpr UINT kFirstChild = 4100;
 
-HINSTANCE gInst = 0;
-HWND gFrame = 0, gClient = 0;
-HBITMAP gChecks = 0, gHills = 0;
-int gWindows = 0;  // text windows opened so far
+HINSTANCE s_inst = 0;
+HWND s_frame = 0, s_client = 0;
+HBITMAP s_checks = 0, s_hills = 0;
+int s_windows = 0;  // text windows opened so far
 
 // What the settings dialog edits, and what the text windows show of it.
 struct Settings {
@@ -26,8 +26,8 @@ struct Settings {
     int size = IDC_MEDIUM;
     int colour = 0;  // index into kColours
     int font = 1;    // index into kFonts
-} gSettings;
-std::string gAnswer = "none yet";
+} s_settings;
+std::string s_answer = "none yet";
 
 const char *const kColours[] = {"Black", "Red", "Green", "Blue", "Magenta"};
 const COLORREF kColourValues[] = {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 128, 0), RGB(0, 0, 255), RGB(128, 0, 128)};
@@ -35,7 +35,7 @@ const char *const kFonts[] = {"Courier", "Helv", "System", "Terminal", "Tms Rmn"
 const char *SizeName(int id) { return id == IDC_SMALL ? "Small" : id == IDC_LARGE ? "Large" : "Medium"; }
 
 void RepaintTextWindows() {
-    for (HWND c = GetWindow(gClient, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) InvalidateRect(c, nullptr, TRUE);
+    for (HWND c = GetWindow(s_client, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) InvalidateRect(c, nullptr, TRUE);
 }
 
 LRESULT CALLBACK TextProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -51,7 +51,7 @@ LRESULT CALLBACK TextProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             y += step;
         }
         // The settings, in the colour and face they name.
-        const Settings &s = gSettings;
+        const Settings &s = s_settings;
         std::string hello = "Hello, " + s.name + "!";
         int height = s.size == IDC_SMALL ? 12 : s.size == IDC_LARGE ? 24 : 16;
         HFONT f = CreateFont(-height, 0, 0, 0, s.bold ? FW_BOLD : FW_NORMAL, s.italic, 0, 0, ANSI_CHARSET, 0, 0, 0, 0,
@@ -67,7 +67,7 @@ LRESULT CALLBACK TextProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                            (s.bold ? ", bold" : "") + (s.italic ? ", italic" : "");
         TextOut(dc, 6, y, line.data(), (int)line.size());
         y += step;
-        std::string answer = "Answer: " + gAnswer;
+        std::string answer = "Answer: " + s_answer;
         TextOut(dc, 6, y, answer.data(), (int)answer.size());
         EndPaint(hwnd, &ps);
         return 0;
@@ -116,10 +116,10 @@ LRESULT CALLBACK BitmapProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
         HDC mem = CreateCompatibleDC(dc);
-        if (!gChecks) {
+        if (!s_checks) {
             // A checkerboard, built once in memory and copied on each paint.
-            gChecks = CreateCompatibleBitmap(dc, 64, 64);
-            HGDIOBJ old = SelectObject(mem, gChecks);
+            s_checks = CreateCompatibleBitmap(dc, 64, 64);
+            HGDIOBJ old = SelectObject(mem, s_checks);
             HBRUSH dark = CreateSolidBrush(RGB(0, 128, 128));
             RECT all{0, 0, 64, 64};
             FillRect(mem, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
@@ -132,13 +132,13 @@ LRESULT CALLBACK BitmapProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             DeleteObject(dark);
             SelectObject(mem, old);
         }
-        HGDIOBJ old = SelectObject(mem, gChecks);
+        HGDIOBJ old = SelectObject(mem, s_checks);
         BitBlt(dc, 8, 8, 64, 64, mem, 0, 0, SRCCOPY);
         // The picture from the resources, as it is and stretched to twice its size.
-        if (gHills) {
+        if (s_hills) {
             BITMAP bm{};
-            GetObject(gHills, sizeof bm, &bm);
-            SelectObject(mem, gHills);
+            GetObject(s_hills, sizeof bm, &bm);
+            SelectObject(mem, s_hills);
             BitBlt(dc, 80, 8, bm.bmWidth, bm.bmHeight, mem, 0, 0, SRCCOPY);
             StretchBlt(dc, 136, 8, bm.bmWidth * 2, bm.bmHeight * 2, mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
         }
@@ -154,18 +154,18 @@ HWND NewChild(const char *cls, const char *title, int x, int y, int w, int h) {
     MDICREATESTRUCT mcs{};
     mcs.szClass = cls;
     mcs.szTitle = title;
-    mcs.hOwner = gInst;
+    mcs.hOwner = s_inst;
     mcs.x = x;
     mcs.y = y;
     mcs.cx = w;
     mcs.cy = h;
-    return (HWND)SendMessage(gClient, WM_MDICREATE, 0, (LPARAM)&mcs);
+    return (HWND)SendMessage(s_client, WM_MDICREATE, 0, (LPARAM)&mcs);
 }
 
 BOOL CALLBACK SettingsProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
     switch (msg) {
     case WM_INITDIALOG: {
-        const Settings &s = gSettings;
+        const Settings &s = s_settings;
         SetDlgItemText(dlg, IDC_NAME, s.name.c_str());
         CheckDlgButton(dlg, IDC_BOLD, s.bold);
         CheckDlgButton(dlg, IDC_ITALIC, s.italic);
@@ -178,7 +178,7 @@ BOOL CALLBACK SettingsProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
     }
     case WM_COMMAND:
         if (wp == IDOK) {
-            Settings &s = gSettings;
+            Settings &s = s_settings;
             char name[64] = {0};
             GetDlgItemText(dlg, IDC_NAME, name, sizeof name);
             s.name = name;
@@ -205,33 +205,33 @@ BOOL CALLBACK SettingsProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_CREATE: {
-        gFrame = hwnd;
+        s_frame = hwnd;
         CLIENTCREATESTRUCT ccs{GetSubMenu(GetMenu(hwnd), 1), kFirstChild};
-        gClient = CreateWindow("mdiclient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE,
-                               0, 0, 0, 0, hwnd, (HMENU)kClientId, gInst, &ccs);
-        if (!gClient) return -1;
-        gHills = LoadBitmap(gInst, "Hills");
+        s_client = CreateWindow("mdiclient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE,
+                               0, 0, 0, 0, hwnd, (HMENU)kClientId, s_inst, &ccs);
+        if (!s_client) return -1;
+        s_hills = LoadBitmap(s_inst, "Hills");
         NewChild("DemoBitmap", "Bitmap", 8, 168, 250, 130);
         NewChild("DemoShapes", "Shapes", 320, 8, 240, 170);
         NewChild("DemoText", "Text", 8, 8, 300, 150);
-        gWindows = 1;
+        s_windows = 1;
         return 0;
     }
     case WM_COMMAND:
         switch (wp) {
         case IDM_SETTINGS:
-            if (DialogBox(gInst, "DemoSettings", hwnd, SettingsProc) == IDOK) RepaintTextWindows();
+            if (DialogBox(s_inst, "DemoSettings", hwnd, SettingsProc) == IDOK) RepaintTextWindows();
             return 0;
         case IDM_MESSAGE: {
             int r = MessageBox(hwnd, "The platform draws message boxes.\nDo you like this one?", "Platform Demo",
                                MB_YESNOCANCEL | MB_ICONQUESTION);
-            gAnswer = r == IDYES ? "Yes" : r == IDNO ? "No" : r == IDCANCEL ? "Cancel" : "?";
+            s_answer = r == IDYES ? "Yes" : r == IDNO ? "No" : r == IDCANCEL ? "Cancel" : "?";
             RepaintTextWindows();
             return 0;
         }
         case IDM_NEWWINDOW: {
             char title[32];
-            std::snprintf(title, sizeof title, "Text %d", ++gWindows);
+            std::snprintf(title, sizeof title, "Text %d", ++s_windows);
             NewChild("DemoText", title, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT);
             return 0;
         }
@@ -241,25 +241,25 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
             CheckMenuItem(menu, IDM_CHECKED, MF_BYCOMMAND | (on ? MF_UNCHECKED : MF_CHECKED));
             return 0;
         }
-        case IDM_CASCADE: SendMessage(gClient, WM_MDICASCADE, 0, 0); return 0;
-        case IDM_TILE: SendMessage(gClient, WM_MDITILE, MDITILE_VERTICAL, 0); return 0;
-        case IDM_ARRANGE: SendMessage(gClient, WM_MDIICONARRANGE, 0, 0); return 0;
+        case IDM_CASCADE: SendMessage(s_client, WM_MDICASCADE, 0, 0); return 0;
+        case IDM_TILE: SendMessage(s_client, WM_MDITILE, MDITILE_VERTICAL, 0); return 0;
+        case IDM_ARRANGE: SendMessage(s_client, WM_MDIICONARRANGE, 0, 0); return 0;
         case IDM_EXIT: PostMessage(hwnd, WM_CLOSE, 0, 0); return 0;
         }
         break;
     case WM_DESTROY:
-        for (HBITMAP *b : {&gChecks, &gHills})
+        for (HBITMAP *b : {&s_checks, &s_hills})
             if (*b) DeleteObject(*b), *b = 0;
         PostQuitMessage(0);
         return 0;
     }
-    return DefFrameProc(hwnd, gClient, msg, wp, lp);
+    return DefFrameProc(hwnd, s_client, msg, wp, lp);
 }
 
 bool Register(const char *name, WNDPROC proc, int color) {
     WNDCLASS wc{};
     wc.lpfnWndProc = proc;
-    wc.hInstance = gInst;
+    wc.hInstance = s_inst;
     wc.hIcon = LoadIcon(0, IDI_APPLICATION);
     wc.hCursor = LoadCursor(0, IDC_ARROW);
     wc.hbrBackground = (HBRUSH)(color + 1);
@@ -270,7 +270,7 @@ bool Register(const char *name, WNDPROC proc, int color) {
 }  // namespace
 
 int PASCAL WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
-    gInst = inst;
+    s_inst = inst;
     if (!Register("QuenDemo", FrameProc, COLOR_APPWORKSPACE) || !Register("DemoText", TextProc, COLOR_WINDOW) ||
         !Register("DemoShapes", ShapesProc, COLOR_WINDOW) || !Register("DemoBitmap", BitmapProc, COLOR_BTNFACE))
         return 1;
@@ -284,7 +284,7 @@ int PASCAL WinMain(HINSTANCE inst, HINSTANCE, LPSTR, int show) {
     UpdateWindow(frame);
     MSG msg;
     while (GetMessage(&msg, 0, 0, 0)) {
-        if (TranslateMDISysAccel(gClient, &msg) || TranslateAccelerator(frame, keys, &msg)) continue;
+        if (TranslateMDISysAccel(s_client, &msg) || TranslateAccelerator(frame, keys, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }

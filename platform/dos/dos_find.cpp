@@ -263,7 +263,7 @@ unsigned Advance(Search &s, find_t *buf) {
 void ResetFinds() { F().live.clear(); }
 
 namespace {
-const bool gResetHooked = AddKernelResetHook(ResetFinds);
+const bool s_resetHooked = AddKernelResetHook(ResetFinds);
 }  // namespace
 
 bool FindWasLink(const find_t *buf) {

@@ -87,7 +87,7 @@ Selectors &Sel() {
 void ResetSelectors() { Sel() = Selectors{}; }
 
 namespace {
-const bool gResetHooked = AddKernelResetHook(ResetSelectors);
+const bool s_resetHooked = AddKernelResetHook(ResetSelectors);
 }  // namespace
 
 }  // namespace plat

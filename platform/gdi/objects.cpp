@@ -20,7 +20,7 @@ std::vector<Slot> &Table() {
     static std::vector<Slot> t(kSlots);
     return t;
 }
-int g_next = 1;
+int s_next = 1;
 
 }  // namespace
 
@@ -36,8 +36,8 @@ Object *Lookup(WORD handle) {
 WORD AddObject(std::unique_ptr<Object> obj) {
     auto &t = Table();
     for (int n = 0; n < kSlots - 1; ++n) {
-        int i = g_next;
-        g_next = g_next + 1 >= kSlots ? 1 : g_next + 1;
+        int i = s_next;
+        s_next = s_next + 1 >= kSlots ? 1 : s_next + 1;
         if (t[i].obj) continue;
         t[i].gen = (t[i].gen + 1) & 0xF;
         t[i].obj = std::move(obj);
@@ -138,7 +138,7 @@ RECT RectsBox(const std::vector<RECT> &a) {
 // ---- Stock objects -------------------------------------------------------------------------
 
 namespace {
-HGDIOBJ g_stock[17] = {};
+HGDIOBJ s_stock[17] = {};
 
 HGDIOBJ MakeStock(std::unique_ptr<Object> o) {
     o->stock = true;
@@ -166,30 +166,30 @@ HGDIOBJ StockFont(const char *face, int height, int weight, BYTE charset, BYTE p
 }  // namespace
 
 void EnsureStock() {
-    if (g_stock[WHITE_BRUSH]) return;
-    g_stock[WHITE_BRUSH] = StockBrush(BS_SOLID, RGB(255, 255, 255));
-    g_stock[LTGRAY_BRUSH] = StockBrush(BS_SOLID, RGB(192, 192, 192));
-    g_stock[GRAY_BRUSH] = StockBrush(BS_SOLID, RGB(128, 128, 128));
-    g_stock[DKGRAY_BRUSH] = StockBrush(BS_SOLID, RGB(64, 64, 64));
-    g_stock[BLACK_BRUSH] = StockBrush(BS_SOLID, RGB(0, 0, 0));
-    g_stock[NULL_BRUSH] = StockBrush(BS_NULL, 0);
-    g_stock[WHITE_PEN] = StockPen(PS_SOLID, RGB(255, 255, 255));
-    g_stock[BLACK_PEN] = StockPen(PS_SOLID, RGB(0, 0, 0));
-    g_stock[NULL_PEN] = StockPen(PS_NULL, 0);
+    if (s_stock[WHITE_BRUSH]) return;
+    s_stock[WHITE_BRUSH] = StockBrush(BS_SOLID, RGB(255, 255, 255));
+    s_stock[LTGRAY_BRUSH] = StockBrush(BS_SOLID, RGB(192, 192, 192));
+    s_stock[GRAY_BRUSH] = StockBrush(BS_SOLID, RGB(128, 128, 128));
+    s_stock[DKGRAY_BRUSH] = StockBrush(BS_SOLID, RGB(64, 64, 64));
+    s_stock[BLACK_BRUSH] = StockBrush(BS_SOLID, RGB(0, 0, 0));
+    s_stock[NULL_BRUSH] = StockBrush(BS_NULL, 0);
+    s_stock[WHITE_PEN] = StockPen(PS_SOLID, RGB(255, 255, 255));
+    s_stock[BLACK_PEN] = StockPen(PS_SOLID, RGB(0, 0, 0));
+    s_stock[NULL_PEN] = StockPen(PS_NULL, 0);
     // Terminal 8 x 16 cell, System about 16 pixels high, Courier and Helv at 10 points.
-    g_stock[OEM_FIXED_FONT] = StockFont("Terminal", 16, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN);
-    g_stock[ANSI_FIXED_FONT] = StockFont("Courier", -13, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN);
-    g_stock[ANSI_VAR_FONT] = StockFont("Helv", -13, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS);
-    g_stock[SYSTEM_FONT] = StockFont("System", 16, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS);
-    g_stock[DEVICE_DEFAULT_FONT] = g_stock[SYSTEM_FONT];
-    g_stock[SYSTEM_FIXED_FONT] = StockFont("Courier", 16, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN);
-    g_stock[DEFAULT_PALETTE] = 0;
+    s_stock[OEM_FIXED_FONT] = StockFont("Terminal", 16, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN);
+    s_stock[ANSI_FIXED_FONT] = StockFont("Courier", -13, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN);
+    s_stock[ANSI_VAR_FONT] = StockFont("Helv", -13, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS);
+    s_stock[SYSTEM_FONT] = StockFont("System", 16, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS);
+    s_stock[DEVICE_DEFAULT_FONT] = s_stock[SYSTEM_FONT];
+    s_stock[SYSTEM_FIXED_FONT] = StockFont("Courier", 16, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN);
+    s_stock[DEFAULT_PALETTE] = 0;
 }
 
 HGDIOBJ Stock(int index) {
     EnsureStock();
     if (index < 0 || index > 16) return 0;
-    return g_stock[index];
+    return s_stock[index];
 }
 
 // ---- The display's colours -----------------------------------------------------------------

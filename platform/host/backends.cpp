@@ -15,15 +15,15 @@ void DestroyAllWindows();
 void ResetQueueForTests();
 
 namespace {
-std::unique_ptr<Backend> gBackend;
+std::unique_ptr<Backend> s_backend;
 }  // namespace
 
 bool StartPlatform(const StartOptions &opts) {
-    if (gBackend) StopPlatform();
-    gBackend = opts.headless ? CreateHeadlessBackend(opts.width, opts.height)
+    if (s_backend) StopPlatform();
+    s_backend = opts.headless ? CreateHeadlessBackend(opts.width, opts.height)
                              : CreateSdlBackend(opts.width, opts.height);
-    if (!gBackend) return false;
-    Backend *b = gBackend.get();
+    if (!s_backend) return false;
+    Backend *b = s_backend.get();
     SetCurrentBackend(b);
     SetClockSource([b] { return b->now(); });
     SetHostClipboard([b](const std::string &t) { b->setClipboardText(t); },
@@ -45,7 +45,7 @@ void StopPlatform() {
     DestroyScreen();
     SetClockSource(nullptr);
     SetCurrentBackend(nullptr);
-    gBackend.reset();
+    s_backend.reset();
 }
 
 }  // namespace plat

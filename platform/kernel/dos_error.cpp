@@ -3,8 +3,8 @@
 #include "win/dos.h"
 
 namespace {
-unsigned g_lastError = 0;
+unsigned s_lastError = 0;
 }  // namespace
 
-unsigned DosExtendedError() { return g_lastError; }
-void DosSetExtendedError(unsigned code) { g_lastError = code; }
+unsigned DosExtendedError() { return s_lastError; }
+void DosSetExtendedError(unsigned code) { s_lastError = code; }

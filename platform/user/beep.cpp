@@ -7,11 +7,11 @@
 namespace plat::dlg {
 
 namespace {
-int g_beeps = 0;
+int s_beeps = 0;
 }  // namespace
 
-int BeepCount() { return g_beeps; }
+int BeepCount() { return s_beeps; }
 
 }  // namespace plat::dlg
 
-void MessageBeep(UINT) { ++plat::dlg::g_beeps; }
+void MessageBeep(UINT) { ++plat::dlg::s_beeps; }

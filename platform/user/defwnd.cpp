@@ -449,8 +449,8 @@ LRESULT OnSysKeyDown(Window *w, WPARAM wParam) {
 }
 
 LRESULT OnSysKeyUp(Window *w, WPARAM wParam) {
-    if ((wParam == VK_MENU && gAltAloneUp) || wParam == VK_F10) {
-        gAltAloneUp = false;
+    if ((wParam == VK_MENU && g_altAloneUp) || wParam == VK_F10) {
+        g_altAloneUp = false;
         SendMessage(RootOf(w->hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
     }
     return 0;

@@ -12,33 +12,33 @@ struct Drop {
     std::vector<std::string> paths;
     POINT pt;
 };
-std::map<HDROP, Drop> gDrops;
-HDROP gNextDrop = 0x4000;
+std::map<HDROP, Drop> s_drops;
+HDROP s_nextDrop = 0x4000;
 }  // namespace
 
 HDROP MakeDrop(std::vector<std::string> dosPaths, POINT pt) {
     HDROP h = 0;
     for (int i = 0; i < 0x4000 && !h; ++i) {
-        HDROP c = gNextDrop;
-        gNextDrop = (HDROP)(gNextDrop >= 0x7FFF ? 0x4000 : gNextDrop + 1);
-        if (!gDrops.count(c)) h = c;
+        HDROP c = s_nextDrop;
+        s_nextDrop = (HDROP)(s_nextDrop >= 0x7FFF ? 0x4000 : s_nextDrop + 1);
+        if (!s_drops.count(c)) h = c;
     }
     if (!h) return 0;
-    gDrops[h] = Drop{std::move(dosPaths), pt};
+    s_drops[h] = Drop{std::move(dosPaths), pt};
     return h;
 }
 
 const std::vector<std::string> *GetDrop(HDROP drop) {
-    auto it = gDrops.find(drop);
-    return it == gDrops.end() ? nullptr : &it->second.paths;
+    auto it = s_drops.find(drop);
+    return it == s_drops.end() ? nullptr : &it->second.paths;
 }
 
 POINT GetDropPoint(HDROP drop) {
-    auto it = gDrops.find(drop);
-    return it == gDrops.end() ? POINT{0, 0} : it->second.pt;
+    auto it = s_drops.find(drop);
+    return it == s_drops.end() ? POINT{0, 0} : it->second.pt;
 }
 
-void FreeDrop(HDROP drop) { gDrops.erase(drop); }
+void FreeDrop(HDROP drop) { s_drops.erase(drop); }
 
 }  // namespace plat
 

@@ -9,15 +9,15 @@
 namespace plat {
 
 namespace {
-HWND gFocus = 0;
-HWND gActive = 0;
-HWND gCapture = 0;
-HCURSOR gCursor = 0;
-int gCursorShow = 0;
-bool gAppActive = false;
+HWND s_focus = 0;
+HWND s_active = 0;
+HWND s_capture = 0;
+HCURSOR s_cursor = 0;
+int s_cursorShow = 0;
+bool s_appActive = false;
 }  // namespace
 
-HWND ActiveWindow() { return gActive; }
+HWND ActiveWindow() { return s_active; }
 
 void ActivateAnotherTopLevel(Window *leaving) {
     Window *d = Desktop();
@@ -35,9 +35,9 @@ void ActivateAnotherTopLevel(Window *leaving) {
     }
     if (next) {
         SetActiveWindow(next->hwnd);
-    } else if (gActive == (leaving ? leaving->hwnd : 0)) {
-        HWND old = gActive;
-        gActive = 0;
+    } else if (s_active == (leaving ? leaving->hwnd : 0)) {
+        HWND old = s_active;
+        s_active = 0;
         if (FromHandle(old)) {
             SendMessage(old, WM_NCACTIVATE, FALSE, 0);
             SendMessage(old, WM_ACTIVATE, WA_INACTIVE, 0);
@@ -48,18 +48,18 @@ void ActivateAnotherTopLevel(Window *leaving) {
 // A window that hides or goes away gives up what it holds: focus, capture, activation.
 void ForgetWindow(Window *w) {
     HWND h = w->hwnd;
-    if (gCapture && (gCapture == h || IsChild(h, gCapture))) gCapture = 0;
-    bool hadFocus = gFocus && (gFocus == h || IsChild(h, gFocus));
+    if (s_capture && (s_capture == h || IsChild(h, s_capture))) s_capture = 0;
+    bool hadFocus = s_focus && (s_focus == h || IsChild(h, s_focus));
     if (hadFocus) {
         // The focus falls back to the nearest visible ancestor, or to nothing.
-        gFocus = 0;
+        s_focus = 0;
         Window *p = w->isChild() ? w->parent : nullptr;
         while (p && p != Desktop() && (!ReallyVisible(p) || p->destroying)) p = p->isChild() ? p->parent : nullptr;
         if (p && p != Desktop() && !w->destroying) SetFocus(p->hwnd);
-        else if (p && p != Desktop()) gFocus = 0;
+        else if (p && p != Desktop()) s_focus = 0;
     }
-    if (gActive == h) ActivateAnotherTopLevel(w);
-    if (gActive == h) gActive = 0;
+    if (s_active == h) ActivateAnotherTopLevel(w);
+    if (s_active == h) s_active = 0;
 }
 
 }  // namespace plat
@@ -67,38 +67,38 @@ void ForgetWindow(Window *w) {
 using namespace plat;
 
 HWND SetFocus(HWND hwnd) {
-    HWND old = gFocus;
-    if (hwnd == gFocus) return old;
+    HWND old = s_focus;
+    if (hwnd == s_focus) return old;
     Window *w = FromHandle(hwnd);
     if (hwnd && !w) return 0;
     if (w) {
         Window *top = TopLevelOf(w);
-        if (top && top->hwnd != gActive) {
+        if (top && top->hwnd != s_active) {
             SetActiveWindow(top->hwnd);
             if (!FromHandle(hwnd)) return old;
-            if (gFocus == hwnd) return old;
-            old = gFocus;
+            if (s_focus == hwnd) return old;
+            old = s_focus;
         }
     }
-    gFocus = hwnd;
+    s_focus = hwnd;
     if (old && FromHandle(old)) SendMessage(old, WM_KILLFOCUS, hwnd, 0);
     // A window that lost the focus again while handling the message keeps what it set.
-    if (gFocus == hwnd && hwnd && FromHandle(hwnd)) SendMessage(hwnd, WM_SETFOCUS, old, 0);
+    if (s_focus == hwnd && hwnd && FromHandle(hwnd)) SendMessage(hwnd, WM_SETFOCUS, old, 0);
     return old;
 }
 
 HWND GetFocus() {
-    if (gFocus && !FromHandle(gFocus)) gFocus = 0;
-    return gFocus;
+    if (s_focus && !FromHandle(s_focus)) s_focus = 0;
+    return s_focus;
 }
 
 HWND SetActiveWindow(HWND hwnd) {
     Window *w = FromHandle(hwnd);
-    if (!w) return gActive;
+    if (!w) return s_active;
     Window *top = TopLevelOf(w);
-    if (!top) return gActive;
+    if (!top) return s_active;
     hwnd = top->hwnd;
-    HWND old = gActive;
+    HWND old = s_active;
     if (hwnd == old) return old;
     if (old && !FromHandle(old)) old = 0;
     if (old) {
@@ -107,9 +107,9 @@ HWND SetActiveWindow(HWND hwnd) {
             SendMessage(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(hwnd, IsIconic(old)));
     }
     if (!FromHandle(hwnd)) return old;
-    gActive = hwnd;
-    if (!gAppActive) {
-        gAppActive = true;
+    s_active = hwnd;
+    if (!s_appActive) {
+        s_appActive = true;
         std::vector<HWND> tops;
         for (Window *t : Desktop()->children) tops.push_back(t->hwnd);
         for (HWND t : tops)
@@ -119,33 +119,33 @@ HWND SetActiveWindow(HWND hwnd) {
     SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (!FromHandle(hwnd)) return old;
     SendMessage(hwnd, WM_NCACTIVATE, TRUE, 0);
-    if (FromHandle(hwnd) && gActive == hwnd)
+    if (FromHandle(hwnd) && s_active == hwnd)
         SendMessage(hwnd, WM_ACTIVATE, WA_ACTIVE, MAKELPARAM(old, IsIconic(hwnd)));
     return old;
 }
 
 HWND GetActiveWindow() {
-    if (gActive && !FromHandle(gActive)) gActive = 0;
-    return gActive;
+    if (s_active && !FromHandle(s_active)) s_active = 0;
+    return s_active;
 }
 
 HWND SetCapture(HWND hwnd) {
-    HWND old = gCapture;
-    gCapture = FromHandle(hwnd) ? hwnd : 0;
+    HWND old = s_capture;
+    s_capture = FromHandle(hwnd) ? hwnd : 0;
     return old;
 }
 
-void ReleaseCapture() { gCapture = 0; }
+void ReleaseCapture() { s_capture = 0; }
 
 HWND GetCapture() {
-    if (gCapture && !FromHandle(gCapture)) gCapture = 0;
-    return gCapture;
+    if (s_capture && !FromHandle(s_capture)) s_capture = 0;
+    return s_capture;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    HCURSOR old = gCursor;
-    if (cursor == gCursor) return old;
-    gCursor = cursor;
+    HCURSOR old = s_cursor;
+    if (cursor == s_cursor) return old;
+    s_cursor = cursor;
     if (Backend *b = CurrentBackend()) {
         std::vector<uint32_t> px;
         int w = 0, h = 0, hx = 0, hy = 0;
@@ -157,9 +157,9 @@ HCURSOR SetCursor(HCURSOR cursor) {
     return old;
 }
 
-HCURSOR GetCursor() { return gCursor; }
+HCURSOR GetCursor() { return s_cursor; }
 
-int ShowCursor(BOOL show) { return show ? ++gCursorShow : --gCursorShow; }
+int ShowCursor(BOOL show) { return show ? ++s_cursorShow : --s_cursorShow; }
 
 
 void ExitWindows(DWORD, UINT) {

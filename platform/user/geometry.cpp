@@ -76,7 +76,7 @@ void RecalcClient(Window *w) {
 
 namespace {
 
-int gIconSpacing() { return GetSystemMetrics(SM_CXICONSPACING); }
+int s_iconSpacing() { return GetSystemMetrics(SM_CXICONSPACING); }
 
 void SendMoveSize(Window *w, const RECT &oldRect, const RECT &oldClient) {
     HWND h = w->hwnd;
@@ -99,7 +99,7 @@ void SendMoveSize(Window *w, const RECT &oldRect, const RECT &oldClient) {
 void PlaceIcon(Window *w) {
     Window *p = w->parent;
     int pw = p->client.right - p->client.left, ph = p->client.bottom - p->client.top;
-    int sp = gIconSpacing();
+    int sp = s_iconSpacing();
     int perRow = std::max(1, pw / sp);
     std::vector<bool> used;
     for (Window *s : p->children)

@@ -4,24 +4,24 @@
 namespace plat::menus {
 
 namespace {
-MenuSystem gMenus{};
+MenuSystem s_menus{};
 }  // namespace
 
-void SetMenuSystem(const MenuSystem &system) { gMenus = system; }
+void SetMenuSystem(const MenuSystem &system) { s_menus = system; }
 
-int MenuBarHeight(HMENU menu, int width) { return gMenus.barHeight ? gMenus.barHeight(menu, width) : 0; }
+int MenuBarHeight(HMENU menu, int width) { return s_menus.barHeight ? s_menus.barHeight(menu, width) : 0; }
 void DrawMenuBar(HDC hdc, const RECT &r, HMENU menu, int hot) {
-    if (gMenus.drawBar) gMenus.drawBar(hdc, r, menu, hot);
+    if (s_menus.drawBar) s_menus.drawBar(hdc, r, menu, hot);
 }
 void TrackMenuBar(HWND hwnd, POINT screenPt) {
-    if (gMenus.trackBar) gMenus.trackBar(hwnd, screenPt);
+    if (s_menus.trackBar) s_menus.trackBar(hwnd, screenPt);
 }
-BOOL KeyboardMenu(HWND hwnd, UINT key) { return gMenus.keyboard ? gMenus.keyboard(hwnd, key) : FALSE; }
+BOOL KeyboardMenu(HWND hwnd, UINT key) { return s_menus.keyboard ? s_menus.keyboard(hwnd, key) : FALSE; }
 void TrackSystemMenu(HWND hwnd, POINT screenPt) {
-    if (gMenus.trackSystem) gMenus.trackSystem(hwnd, screenPt);
+    if (s_menus.trackSystem) s_menus.trackSystem(hwnd, screenPt);
 }
-BOOL IsWindowMenu(HMENU menu) { return gMenus.isMenu ? gMenus.isMenu(menu) : FALSE; }
-BOOL DestroyWindowMenu(HMENU menu) { return gMenus.destroy ? gMenus.destroy(menu) : FALSE; }
-HMENU LoadClassMenu(HINSTANCE inst, LPCSTR name) { return gMenus.load ? gMenus.load(inst, name) : (HMENU)0; }
+BOOL IsWindowMenu(HMENU menu) { return s_menus.isMenu ? s_menus.isMenu(menu) : FALSE; }
+BOOL DestroyWindowMenu(HMENU menu) { return s_menus.destroy ? s_menus.destroy(menu) : FALSE; }
+HMENU LoadClassMenu(HINSTANCE inst, LPCSTR name) { return s_menus.load ? s_menus.load(inst, name) : (HMENU)0; }
 
 }  // namespace plat::menus

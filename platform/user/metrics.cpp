@@ -7,7 +7,7 @@
 
 namespace {
 
-COLORREF gColors[COLOR_BTNHIGHLIGHT + 1] = {
+COLORREF s_colors[COLOR_BTNHIGHLIGHT + 1] = {
     RGB(192, 192, 192),  // COLOR_SCROLLBAR
     RGB(192, 192, 192),  // COLOR_BACKGROUND
     RGB(0, 0, 128),      // COLOR_ACTIVECAPTION
@@ -30,7 +30,7 @@ COLORREF gColors[COLOR_BTNHIGHLIGHT + 1] = {
     RGB(0, 0, 0),        // COLOR_INACTIVECAPTIONTEXT
     RGB(255, 255, 255),  // COLOR_BTNHIGHLIGHT
 };
-HBRUSH gBrushes[COLOR_BTNHIGHLIGHT + 1];
+HBRUSH s_brushes[COLOR_BTNHIGHLIGHT + 1];
 
 }  // namespace
 
@@ -79,23 +79,23 @@ int GetSystemMetrics(int index) {
 
 COLORREF GetSysColor(int index) {
     if (index < 0 || index > COLOR_BTNHIGHLIGHT) return 0;
-    return gColors[index];
+    return s_colors[index];
 }
 
 HBRUSH GetSysColorBrush(int index) {
     if (index < 0 || index > COLOR_BTNHIGHLIGHT) return 0;
-    if (!gBrushes[index]) gBrushes[index] = CreateSolidBrush(gColors[index]);
-    return gBrushes[index];
+    if (!s_brushes[index]) s_brushes[index] = CreateSolidBrush(s_colors[index]);
+    return s_brushes[index];
 }
 
 void SetSysColors(int count, const int *indexes, const COLORREF *colors) {
     for (int i = 0; i < count; ++i) {
         int k = indexes[i];
         if (k < 0 || k > COLOR_BTNHIGHLIGHT) continue;
-        gColors[k] = colors[i];
-        if (gBrushes[k]) {
-            DeleteObject(gBrushes[k]);
-            gBrushes[k] = 0;
+        s_colors[k] = colors[i];
+        if (s_brushes[k]) {
+            DeleteObject(s_brushes[k]);
+            s_brushes[k] = 0;
         }
     }
     SendMessage(HWND_BROADCAST, WM_SYSCOLORCHANGE, 0, 0);

@@ -30,9 +30,9 @@ namespace plat {
 // [SECTION] Queue state and helpers
 //--------------------------------------------------------------------------------------------------
 
-BYTE gKeyState[256];
-BYTE gAsyncKeyState[256];
-bool gAltAloneUp = false;
+BYTE g_keyState[256];
+BYTE g_asyncKeyState[256];
+bool g_altAloneUp = false;
 
 Window *FindPaintWindow();  // paint.cpp
 void NotifyParentsOf(Window *w, UINT event, LPARAM lp);
@@ -94,21 +94,21 @@ struct Timer {
     DWORD due;
 };
 
-std::deque<MSG> gPosted;
-std::deque<RawEvent> gRaw;
-std::deque<MSG> gCooked;
-std::vector<Timer> gTimers;
-bool gQuit = false;
-int gQuitCode = 0;
-IdleHook gIdleHook = nullptr;
-POINT gCursor{0, 0};
-RECT gClip{0, 0, 0, 0};
-bool gClipOn = false;
-UINT gDblTime = 500;
-DWORD gMsgTime = 0;
-DWORD gMsgPos = 0;
-bool gAltAlone = false;
-UINT gNextTimerId = 0x7F00;
+std::deque<MSG> s_posted;
+std::deque<RawEvent> s_raw;
+std::deque<MSG> s_cooked;
+std::vector<Timer> s_timers;
+bool s_quit = false;
+int s_quitCode = 0;
+IdleHook s_idleHook = nullptr;
+POINT s_cursor{0, 0};
+RECT s_clip{0, 0, 0, 0};
+bool s_clipOn = false;
+UINT s_dblTime = 500;
+DWORD s_msgTime = 0;
+DWORD s_msgPos = 0;
+bool s_altAlone = false;
+UINT s_nextTimerId = 0x7F00;
 
 // The last button press, for double clicks.
 struct LastPress {
@@ -117,7 +117,7 @@ struct LastPress {
     DWORD time = 0;
     POINT pt{0, 0};
     bool valid = false;
-} gLastPress;
+} s_lastPress;
 
 DWORD Now() {
     Backend *b = CurrentBackend();
@@ -140,15 +140,15 @@ void SetKey(BYTE *state, UINT vk, bool down) {
     }
 }
 
-void SetSyncKey(UINT vk, bool down) { SetKey(gKeyState, vk, down); }
+void SetSyncKey(UINT vk, bool down) { SetKey(g_keyState, vk, down); }
 
 WPARAM MouseKeyFlags() {
     WPARAM f = 0;
-    if (gKeyState[VK_LBUTTON] & 0x80) f |= MK_LBUTTON;
-    if (gKeyState[VK_RBUTTON] & 0x80) f |= MK_RBUTTON;
-    if (gKeyState[VK_MBUTTON] & 0x80) f |= MK_MBUTTON;
-    if (gKeyState[VK_SHIFT] & 0x80) f |= MK_SHIFT;
-    if (gKeyState[VK_CONTROL] & 0x80) f |= MK_CONTROL;
+    if (g_keyState[VK_LBUTTON] & 0x80) f |= MK_LBUTTON;
+    if (g_keyState[VK_RBUTTON] & 0x80) f |= MK_RBUTTON;
+    if (g_keyState[VK_MBUTTON] & 0x80) f |= MK_MBUTTON;
+    if (g_keyState[VK_SHIFT] & 0x80) f |= MK_SHIFT;
+    if (g_keyState[VK_CONTROL] & 0x80) f |= MK_CONTROL;
     return f;
 }
 
@@ -161,8 +161,8 @@ void Emit(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, const RawEvent &e) {
     m.wParam = wp;
     m.lParam = lp;
     m.time = e.time;
-    m.pt = gCursor;
-    gCooked.push_back(m);
+    m.pt = s_cursor;
+    s_cooked.push_back(m);
 }
 
 UINT ButtonMsg(MouseButton b, bool down) {
@@ -178,19 +178,19 @@ UINT ButtonMsg(MouseButton b, bool down) {
 //--------------------------------------------------------------------------------------------------
 
 void CookMouse(const RawEvent &e) {
-    gCursor = POINT{e.x, e.y};
-    if (gClipOn) {
-        gCursor.x = std::clamp(gCursor.x, gClip.left, gClip.right - 1);
-        gCursor.y = std::clamp(gCursor.y, gClip.top, gClip.bottom - 1);
+    s_cursor = POINT{e.x, e.y};
+    if (s_clipOn) {
+        s_cursor.x = std::clamp(s_cursor.x, s_clip.left, s_clip.right - 1);
+        s_cursor.y = std::clamp(s_cursor.y, s_clip.top, s_clip.bottom - 1);
     }
     UINT msg = WM_MOUSEMOVE;
     if (e.kind == RawEvent::Button) {
         msg = ButtonMsg(e.button, e.down);
         UINT vk = e.button == MouseButton::Left ? VK_LBUTTON
                   : e.button == MouseButton::Right ? VK_RBUTTON : VK_MBUTTON;
-        SetKey(gKeyState, vk, e.down);
+        SetKey(g_keyState, vk, e.down);
     }
-    POINT p = gCursor;
+    POINT p = s_cursor;
     HWND cap = GetCapture();
     if (cap) {
         Window *w = FromHandle(cap);
@@ -237,16 +237,16 @@ void CookMouse(const RawEvent &e) {
     bool client = hit == HTCLIENT;
     if (isDown) {
         // Double clicks: a second press of the same button on the same window, soon and near.
-        bool dbl = gLastPress.valid && gLastPress.hwnd == target && gLastPress.msg == msg &&
-                   e.time - gLastPress.time <= gDblTime &&
-                   std::abs(p.x - gLastPress.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 + 1 &&
-                   std::abs(p.y - gLastPress.pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2 + 1;
+        bool dbl = s_lastPress.valid && s_lastPress.hwnd == target && s_lastPress.msg == msg &&
+                   e.time - s_lastPress.time <= s_dblTime &&
+                   std::abs(p.x - s_lastPress.pt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 + 1 &&
+                   std::abs(p.y - s_lastPress.pt.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2 + 1;
         bool wantsDbl = !client || (w->cls->wc.style & CS_DBLCLKS);
         if (dbl && wantsDbl) {
             msg += 2;  // xBUTTONDOWN + 2 = xBUTTONDBLCLK
-            gLastPress.valid = false;
+            s_lastPress.valid = false;
         } else {
-            gLastPress = LastPress{target, msg, e.time, p, true};
+            s_lastPress = LastPress{target, msg, e.time, p, true};
         }
     }
     if (client) {
@@ -278,16 +278,16 @@ void CookMouse(const RawEvent &e) {
 
 void CookKey(const RawEvent &e) {
     UINT vk = e.vk & 0xFF;
-    bool altDown = (gKeyState[VK_MENU] & 0x80) != 0;
+    bool altDown = (g_keyState[VK_MENU] & 0x80) != 0;
     SetSyncKey(vk, e.down);
-    if (vk == VK_MENU && e.down && !altDown) gAltAlone = true;
-    else if (e.down && vk != VK_MENU) gAltAlone = false;
-    bool alt = (gKeyState[VK_MENU] & 0x80) != 0 || (vk == VK_MENU && !e.down && altDown);
-    bool ctrl = (gKeyState[VK_CONTROL] & 0x80) != 0;
+    if (vk == VK_MENU && e.down && !altDown) s_altAlone = true;
+    else if (e.down && vk != VK_MENU) s_altAlone = false;
+    bool alt = (g_keyState[VK_MENU] & 0x80) != 0 || (vk == VK_MENU && !e.down && altDown);
+    bool ctrl = (g_keyState[VK_CONTROL] & 0x80) != 0;
     bool sys = (alt && !ctrl) || vk == VK_F10;
     UINT msg = e.down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-    gAltAloneUp = vk == VK_MENU && !e.down && gAltAlone;
-    if (vk == VK_MENU && !e.down) gAltAlone = false;
+    g_altAloneUp = vk == VK_MENU && !e.down && s_altAlone;
+    if (vk == VK_MENU && !e.down) s_altAlone = false;
     HWND target = GetFocus();
     if (!target) {
         // Without a focus, keys go to the active window as system keys.
@@ -316,8 +316,8 @@ void CookOne(RawEvent &e) {
         break;
     }
     case RawEvent::Drop: {
-        gCursor = POINT{e.x, e.y};
-        HWND h = WindowFromPoint(gCursor);
+        s_cursor = POINT{e.x, e.y};
+        HWND h = WindowFromPoint(s_cursor);
         // The drop goes to the nearest window (itself or an ancestor) that accepts files.
         Window *w = FromHandle(h);
         while (w && w != Desktop() && !(w->exStyle & WS_EX_ACCEPTFILES)) w = w->parent;
@@ -351,13 +351,13 @@ void CookOne(RawEvent &e) {
 
 void PushRaw(RawEvent e) {
     e.time = Now();
-    gRaw.push_back(std::move(e));
+    s_raw.push_back(std::move(e));
 }
 
 bool TimerDueMessage(MSG *out, HWND hwnd, UINT first, UINT last, bool remove) {
     if (!Matches(MSG{0, WM_TIMER}, 0, first, last)) return false;
     DWORD now = Now();
-    for (Timer &t : gTimers) {
+    for (Timer &t : s_timers) {
         if ((int32_t)(now - t.due) < 0) continue;
         if (hwnd && t.hwnd != hwnd) continue;
         MSG m{};
@@ -366,7 +366,7 @@ bool TimerDueMessage(MSG *out, HWND hwnd, UINT first, UINT last, bool remove) {
         m.wParam = t.id;
         m.lParam = (LPARAM)t.proc;
         m.time = now;
-        m.pt = gCursor;
+        m.pt = s_cursor;
         if (remove) t.due = now + std::max<UINT>(t.ms, 1);
         *out = m;
         return true;
@@ -376,31 +376,31 @@ bool TimerDueMessage(MSG *out, HWND hwnd, UINT first, UINT last, bool remove) {
 
 bool FetchMessage(MSG *msg, HWND hwnd, UINT first, UINT last, UINT flags) {
     bool remove = (flags & PM_REMOVE) != 0;
-    for (auto it = gPosted.begin(); it != gPosted.end(); ++it) {
+    for (auto it = s_posted.begin(); it != s_posted.end(); ++it) {
         if (!Matches(*it, hwnd, first, last)) continue;
         *msg = *it;
-        if (remove) gPosted.erase(it);
+        if (remove) s_posted.erase(it);
         return true;
     }
-    if (gQuit && ((first == 0 && last == 0) || (WM_QUIT >= first && WM_QUIT <= last)) && !hwnd) {
+    if (s_quit && ((first == 0 && last == 0) || (WM_QUIT >= first && WM_QUIT <= last)) && !hwnd) {
         *msg = MSG{};
         msg->message = WM_QUIT;
-        msg->wParam = (WPARAM)gQuitCode;
+        msg->wParam = (WPARAM)s_quitCode;
         msg->time = Now();
-        if (remove) gQuit = false;
+        if (remove) s_quit = false;
         return true;
     }
     // Input: cooked messages first, then events cooked one at a time as they are reached.
     for (;;) {
-        for (auto it = gCooked.begin(); it != gCooked.end(); ++it) {
+        for (auto it = s_cooked.begin(); it != s_cooked.end(); ++it) {
             if (!Matches(*it, hwnd, first, last)) continue;
             *msg = *it;
-            if (remove) gCooked.erase(it);
+            if (remove) s_cooked.erase(it);
             return true;
         }
-        if (gRaw.empty()) break;
-        RawEvent e = std::move(gRaw.front());
-        gRaw.pop_front();
+        if (s_raw.empty()) break;
+        RawEvent e = std::move(s_raw.front());
+        s_raw.pop_front();
         CookOne(e);
     }
     if (Matches(MSG{0, WM_PAINT}, 0, first, last)) {
@@ -410,7 +410,7 @@ bool FetchMessage(MSG *msg, HWND hwnd, UINT first, UINT last, UINT flags) {
                 msg->hwnd = w->hwnd;
                 msg->message = WM_PAINT;
                 msg->time = Now();
-                msg->pt = gCursor;
+                msg->pt = s_cursor;
                 return true;
             }
         }
@@ -421,7 +421,7 @@ bool FetchMessage(MSG *msg, HWND hwnd, UINT first, UINT last, UINT flags) {
 // Nothing to do: let the driver act, or wait for the host until the next timer is due.
 void Block() {
     PresentScreen();
-    if (gIdleHook && gIdleHook()) return;
+    if (s_idleHook && s_idleHook()) return;
     Backend *b = CurrentBackend();
     if (!b) return;
     int wait = MsUntilNextTimer();
@@ -443,16 +443,16 @@ void Block() {
 int MapVirtualKeyScan(UINT vk) { return (int)(vk & 0x7F); }
 
 IdleHook SetIdleHook(IdleHook hook) {
-    IdleHook old = gIdleHook;
-    gIdleHook = hook;
+    IdleHook old = s_idleHook;
+    s_idleHook = hook;
     return old;
 }
 
 int MsUntilNextTimer() {
-    if (gTimers.empty()) return -1;
+    if (s_timers.empty()) return -1;
     DWORD now = Now();
     int best = -1;
-    for (const Timer &t : gTimers) {
+    for (const Timer &t : s_timers) {
         int d = (int32_t)(t.due - now);
         if (d < 0) d = 0;
         if (best < 0 || d < best) best = d;
@@ -461,34 +461,34 @@ int MsUntilNextTimer() {
 }
 
 bool QueueHasWork() {
-    if (!gPosted.empty() || !gRaw.empty() || !gCooked.empty() || gQuit) return true;
+    if (!s_posted.empty() || !s_raw.empty() || !s_cooked.empty() || s_quit) return true;
     if (FindPaintWindow()) return true;
     return MsUntilNextTimer() == 0;
 }
 
 void KillWindowTimers(HWND hwnd) {
-    gTimers.erase(std::remove_if(gTimers.begin(), gTimers.end(),
+    s_timers.erase(std::remove_if(s_timers.begin(), s_timers.end(),
                                  [&](const Timer &t) { return t.hwnd == hwnd; }),
-                  gTimers.end());
+                  s_timers.end());
 }
 
 void PurgePostedMessages(HWND hwnd) {
     auto pred = [&](const MSG &m) { return m.hwnd == hwnd; };
-    gPosted.erase(std::remove_if(gPosted.begin(), gPosted.end(), pred), gPosted.end());
-    gCooked.erase(std::remove_if(gCooked.begin(), gCooked.end(), pred), gCooked.end());
-    if (gLastPress.hwnd == hwnd) gLastPress.valid = false;
+    s_posted.erase(std::remove_if(s_posted.begin(), s_posted.end(), pred), s_posted.end());
+    s_cooked.erase(std::remove_if(s_cooked.begin(), s_cooked.end(), pred), s_cooked.end());
+    if (s_lastPress.hwnd == hwnd) s_lastPress.valid = false;
 }
 
 void ResetQueueForTests() {
-    gPosted.clear();
-    gRaw.clear();
-    gCooked.clear();
-    gTimers.clear();
-    gQuit = false;
-    gLastPress.valid = false;
-    gClipOn = false;
-    memset(gKeyState, 0, sizeof gKeyState);
-    memset(gAsyncKeyState, 0, sizeof gAsyncKeyState);
+    s_posted.clear();
+    s_raw.clear();
+    s_cooked.clear();
+    s_timers.clear();
+    s_quit = false;
+    s_lastPress.valid = false;
+    s_clipOn = false;
+    memset(g_keyState, 0, sizeof g_keyState);
+    memset(g_asyncKeyState, 0, sizeof g_asyncKeyState);
 }
 
 void InputMouseMove(int x, int y) {
@@ -504,7 +504,7 @@ void InputMouseButton(MouseButton b, bool down, int x, int y) {
     e.down = down;
     e.x = x;
     e.y = y;
-    SetKey(gAsyncKeyState, b == MouseButton::Left ? VK_LBUTTON : b == MouseButton::Right ? VK_RBUTTON : VK_MBUTTON, down);
+    SetKey(g_asyncKeyState, b == MouseButton::Left ? VK_LBUTTON : b == MouseButton::Right ? VK_RBUTTON : VK_MBUTTON, down);
     PushRaw(std::move(e));
 }
 
@@ -512,7 +512,7 @@ void InputKey(UINT vk, bool down) {
     RawEvent e{RawEvent::Key};
     e.vk = vk;
     e.down = down;
-    SetKey(gAsyncKeyState, vk, down);
+    SetKey(g_asyncKeyState, vk, down);
     PushRaw(std::move(e));
 }
 
@@ -521,7 +521,7 @@ void InputKeyHostChars(UINT vk, bool down) {
     e.vk = vk;
     e.down = down;
     e.hostChars = true;
-    SetKey(gAsyncKeyState, vk, down);
+    SetKey(g_asyncKeyState, vk, down);
     PushRaw(std::move(e));
 }
 
@@ -607,8 +607,8 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     m.wParam = wParam;
     m.lParam = lParam;
     m.time = Now();
-    m.pt = gCursor;
-    gPosted.push_back(m);
+    m.pt = s_cursor;
+    s_posted.push_back(m);
     return TRUE;
 }
 
@@ -617,8 +617,8 @@ BOOL PostAppMessage(HTASK, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void PostQuitMessage(int code) {
-    gQuit = true;
-    gQuitCode = code;
+    s_quit = true;
+    s_quitCode = code;
 }
 
 //--------------------------------------------------------------------------------------------------
@@ -631,18 +631,18 @@ BOOL PeekMessage(MSG *msg, HWND hwnd, UINT first, UINT last, UINT flags) {
         PresentScreen();
         // Let host events in without waiting, so a polling loop still sees new input.
         if (Backend *b = CurrentBackend()) {
-            if (gRaw.empty() && b->pump(0) && FetchMessage(&m, hwnd, first, last, flags)) {
+            if (s_raw.empty() && b->pump(0) && FetchMessage(&m, hwnd, first, last, flags)) {
                 if (msg) *msg = m;
-                gMsgTime = m.time;
-                gMsgPos = MAKELONG((WORD)m.pt.x, (WORD)m.pt.y);
+                s_msgTime = m.time;
+                s_msgPos = MAKELONG((WORD)m.pt.x, (WORD)m.pt.y);
                 return TRUE;
             }
         }
         return FALSE;
     }
     if (msg) *msg = m;
-    gMsgTime = m.time;
-    gMsgPos = MAKELONG((WORD)m.pt.x, (WORD)m.pt.y);
+    s_msgTime = m.time;
+    s_msgPos = MAKELONG((WORD)m.pt.x, (WORD)m.pt.y);
     return TRUE;
 }
 
@@ -650,8 +650,8 @@ BOOL GetMessage(MSG *msg, HWND hwnd, UINT first, UINT last) {
     MSG m{};
     while (!FetchMessage(&m, hwnd, first, last, PM_REMOVE)) Block();
     if (msg) *msg = m;
-    gMsgTime = m.time;
-    gMsgPos = MAKELONG((WORD)m.pt.x, (WORD)m.pt.y);
+    s_msgTime = m.time;
+    s_msgPos = MAKELONG((WORD)m.pt.x, (WORD)m.pt.y);
     return m.message != WM_QUIT;
 }
 
@@ -661,8 +661,8 @@ void WaitMessage() {
 }
 
 BOOL InSendMessage() { return FALSE; }
-DWORD GetMessagePos() { return gMsgPos; }
-LONG GetMessageTime() { return (LONG)gMsgTime; }
+DWORD GetMessagePos() { return s_msgPos; }
+LONG GetMessageTime() { return (LONG)s_msgTime; }
 
 //--------------------------------------------------------------------------------------------------
 // [SECTION] Translation and dispatch
@@ -719,13 +719,13 @@ BOOL TranslateMessage(const MSG *msg) {
     if (!msg) return FALSE;
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
     if (msg->lParam & kHostCharsBit) return FALSE;
-    bool shift = gKeyState[VK_SHIFT] & 0x80, ctrl = gKeyState[VK_CONTROL] & 0x80;
-    bool caps = gKeyState[VK_CAPITAL] & 0x01;
+    bool shift = g_keyState[VK_SHIFT] & 0x80, ctrl = g_keyState[VK_CONTROL] & 0x80;
+    bool caps = g_keyState[VK_CAPITAL] & 0x01;
     int ch = KeyChar((UINT)msg->wParam, shift, ctrl, caps);
     if (!ch) return FALSE;
     MSG m = *msg;
     if (msg->message == WM_SYSKEYDOWN) {
-        if (!(gKeyState[VK_MENU] & 0x80)) return FALSE;  // F10 makes no character
+        if (!(g_keyState[VK_MENU] & 0x80)) return FALSE;  // F10 makes no character
         m.message = WM_SYSCHAR;
         if (ch >= 'A' && ch <= 'Z') ch = ch - 'A' + 'a';
     } else {
@@ -733,7 +733,7 @@ BOOL TranslateMessage(const MSG *msg) {
     }
     m.wParam = (WPARAM)ch;
     // The character comes next, before anything else in the queue.
-    gPosted.push_front(m);
+    s_posted.push_front(m);
     return TRUE;
 }
 
@@ -755,9 +755,9 @@ LRESULT DispatchMessage(const MSG *msg) {
 
 UINT SetTimer(HWND hwnd, UINT id, UINT ms, TIMERPROC proc) {
     if (hwnd && !FromHandle(hwnd)) return 0;
-    if (!hwnd) id = gNextTimerId++;
+    if (!hwnd) id = s_nextTimerId++;
     DWORD now = Now();
-    for (Timer &t : gTimers) {
+    for (Timer &t : s_timers) {
         if (t.hwnd == hwnd && t.id == id) {
             t.ms = ms;
             t.proc = proc;
@@ -765,14 +765,14 @@ UINT SetTimer(HWND hwnd, UINT id, UINT ms, TIMERPROC proc) {
             return hwnd ? (id ? id : 1) : id;
         }
     }
-    gTimers.push_back(Timer{hwnd, id, ms, proc, now + std::max<UINT>(ms, 1)});
+    s_timers.push_back(Timer{hwnd, id, ms, proc, now + std::max<UINT>(ms, 1)});
     return hwnd ? (id ? id : 1) : id;
 }
 
 BOOL KillTimer(HWND hwnd, UINT id) {
-    for (auto it = gTimers.begin(); it != gTimers.end(); ++it) {
+    for (auto it = s_timers.begin(); it != s_timers.end(); ++it) {
         if (it->hwnd == hwnd && it->id == id) {
-            gTimers.erase(it);
+            s_timers.erase(it);
             // A WM_TIMER already taken from the queue is harmless; none stays queued.
             return TRUE;
         }
@@ -785,44 +785,44 @@ BOOL KillTimer(HWND hwnd, UINT id) {
 //--------------------------------------------------------------------------------------------------
 
 int GetKeyState(int vk) {
-    BYTE s = gKeyState[vk & 0xFF];
+    BYTE s = g_keyState[vk & 0xFF];
     return (s & 0x80 ? (int)(INT16)0x8000 : 0) | (s & 0x01);
 }
 
 int GetAsyncKeyState(int vk) {
-    BYTE s = gAsyncKeyState[vk & 0xFF];
+    BYTE s = g_asyncKeyState[vk & 0xFF];
     return (s & 0x80) ? (int)(INT16)0x8000 : 0;
 }
 
 void GetKeyboardState(BYTE *state) {
-    if (state) memcpy(state, gKeyState, 256);
+    if (state) memcpy(state, g_keyState, 256);
 }
 
 void ClipCursor(const RECT *r) {
     if (!r) {
-        gClipOn = false;
+        s_clipOn = false;
         return;
     }
-    gClip = *r;
-    gClipOn = r->right > r->left && r->bottom > r->top;
-    if (gClipOn) {
-        gCursor.x = std::clamp(gCursor.x, gClip.left, gClip.right - 1);
-        gCursor.y = std::clamp(gCursor.y, gClip.top, gClip.bottom - 1);
+    s_clip = *r;
+    s_clipOn = r->right > r->left && r->bottom > r->top;
+    if (s_clipOn) {
+        s_cursor.x = std::clamp(s_cursor.x, s_clip.left, s_clip.right - 1);
+        s_cursor.y = std::clamp(s_cursor.y, s_clip.top, s_clip.bottom - 1);
     }
 }
 
 void GetCursorPos(POINT *p) {
-    if (p) *p = gCursor;
+    if (p) *p = s_cursor;
 }
 
 void SetCursorPos(int x, int y) {
-    gCursor = POINT{x, y};
-    if (gClipOn) {
-        gCursor.x = std::clamp(gCursor.x, gClip.left, gClip.right - 1);
-        gCursor.y = std::clamp(gCursor.y, gClip.top, gClip.bottom - 1);
+    s_cursor = POINT{x, y};
+    if (s_clipOn) {
+        s_cursor.x = std::clamp(s_cursor.x, s_clip.left, s_clip.right - 1);
+        s_cursor.y = std::clamp(s_cursor.y, s_clip.top, s_clip.bottom - 1);
     }
 }
 
-UINT GetDoubleClickTime() { return gDblTime; }
-void SetDoubleClickTime(UINT ms) { gDblTime = ms ? ms : 500; }
+UINT GetDoubleClickTime() { return s_dblTime; }
+void SetDoubleClickTime(UINT ms) { s_dblTime = ms ? ms : 500; }
 BOOL SwapMouseButton(BOOL) { return FALSE; }

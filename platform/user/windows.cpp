@@ -20,16 +20,16 @@ namespace {
 // Handles are 16-bit and handed out round-robin, so a destroyed window's handle is not seen
 // again until the whole range has been used: a stale handle reads as "no window". 0, 1,
 // 0xFFFE and 0xFFFF mean something else to the API and are never used.
-std::unordered_map<HWND, std::unique_ptr<Window>> gWindows;
-HWND gNextHandle = 0x0102;
-Window *gDesktop = nullptr;
+std::unordered_map<HWND, std::unique_ptr<Window>> s_windows;
+HWND s_nextHandle = 0x0102;
+Window *s_desktop = nullptr;
 
 HWND AllocHandle() {
     for (int tries = 0; tries < 0x10000; ++tries) {
-        HWND h = gNextHandle;
-        gNextHandle = (HWND)(gNextHandle + 2);
-        if (gNextHandle >= 0xFFFE || gNextHandle < 0x0102) gNextHandle = 0x0102;
-        if (!gWindows.count(h)) return h;
+        HWND h = s_nextHandle;
+        s_nextHandle = (HWND)(s_nextHandle + 2);
+        if (s_nextHandle >= 0xFFFE || s_nextHandle < 0x0102) s_nextHandle = 0x0102;
+        if (!s_windows.count(h)) return h;
     }
     return 0;
 }
@@ -38,23 +38,23 @@ LRESULT CALLBACK DesktopProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProc(h, m, wp, lp);
 }
 
-int gCascade = 0;
+int s_cascade = 0;
 
 }  // namespace
 
 Window *FromHandle(HWND h) {
     if (!h) return nullptr;
-    auto it = gWindows.find(h);
-    return it == gWindows.end() ? nullptr : it->second.get();
+    auto it = s_windows.find(h);
+    return it == s_windows.end() ? nullptr : it->second.get();
 }
 
-Window *Desktop() { return gDesktop; }
+Window *Desktop() { return s_desktop; }
 
-bool IsTopLevel(const Window *w) { return w && w->parent == gDesktop && w != gDesktop; }
+bool IsTopLevel(const Window *w) { return w && w->parent == s_desktop && w != s_desktop; }
 
 Window *TopLevelOf(Window *w) {
-    while (w && w->parent && w->parent != gDesktop) w = w->parent;
-    return w == gDesktop ? nullptr : w;
+    while (w && w->parent && w->parent != s_desktop) w = w->parent;
+    return w == s_desktop ? nullptr : w;
 }
 
 void InsertChild(Window *parent, Window *child, bool atTop) {
@@ -82,7 +82,7 @@ void AllWindows(Window *root, std::vector<Window *> &out) {
 
 RECT WindowScreenRect(const Window *w) {
     RECT r = w->rect;
-    if (w->parent && w->parent != gDesktop) {
+    if (w->parent && w->parent != s_desktop) {
         POINT o = ClientOrigin(w->parent);
         OffsetRect(&r, o.x, o.y);
     }
@@ -102,7 +102,7 @@ RECT ClientScreenRect(const Window *w) {
 
 bool ReallyVisible(const Window *w) {
     for (; w; w = w->parent) {
-        if (w == gDesktop) return true;
+        if (w == s_desktop) return true;
         if (!(w->style & WS_VISIBLE)) return false;
     }
     return true;
@@ -131,11 +131,11 @@ std::vector<RECT> SubtractRect(const std::vector<RECT> &in, const RECT &c) {
 std::vector<RECT> VisibleRects(const Window *w, bool clientOnly) {
     std::vector<RECT> out;
     if (!ReallyVisible(w)) return out;
-    RECT r = (w == gDesktop) ? RECT{0, 0, ScreenWidth(), ScreenHeight()}
+    RECT r = (w == s_desktop) ? RECT{0, 0, ScreenWidth(), ScreenHeight()}
                               : (clientOnly ? ClientScreenRect(w) : WindowScreenRect(w));
     RECT scr{0, 0, ScreenWidth(), ScreenHeight()};
     if (!IntersectRect(&r, &r, &scr)) return out;
-    for (const Window *a = w->parent; a && a != gDesktop; a = a->parent) {
+    for (const Window *a = w->parent; a && a != s_desktop; a = a->parent) {
         RECT c = ClientScreenRect(a);
         if (!IntersectRect(&r, &r, &c)) return out;
     }
@@ -144,7 +144,7 @@ std::vector<RECT> VisibleRects(const Window *w, bool clientOnly) {
         if (c->style & WS_VISIBLE) out = SubtractRect(out, WindowScreenRect(c));
     // Windows above w, and above each of its ancestors, cover it: always among top-level
     // windows, among siblings only when the window asks for it.
-    for (const Window *a = w; a && a != gDesktop && a->parent; a = a->parent) {
+    for (const Window *a = w; a && a != s_desktop && a->parent; a = a->parent) {
         bool clip = IsTopLevel(a) || (a->style & WS_CLIPSIBLINGS);
         if (!clip) continue;
         for (const Window *s : a->parent->children) {
@@ -163,13 +163,13 @@ void ClearTextLayers(Window *w) {
 RECT DefaultWindowRect() {
     int sw = ScreenWidth(), sh = ScreenHeight();
     int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
-    int n = gCascade++ % 6;
+    int n = s_cascade++ % 6;
     int x = n * step, y = n * step;
     return RECT{x, y, x + sw * 3 / 4, y + sh * 3 / 4};
 }
 
 void CreateDesktopWindow() {
-    if (gDesktop) return;
+    if (s_desktop) return;
     WNDCLASS wc{};
     wc.lpfnWndProc = DesktopProc;
     wc.hbrBackground = (HBRUSH)(COLOR_BACKGROUND + 1);
@@ -183,24 +183,24 @@ void CreateDesktopWindow() {
     w->rect = RECT{0, 0, ScreenWidth(), ScreenHeight()};
     w->client = w->rect;
     w->created = true;
-    gDesktop = w.get();
-    gWindows[w->hwnd] = std::move(w);
-    AddUpdate(gDesktop, nullptr, true);
+    s_desktop = w.get();
+    s_windows[w->hwnd] = std::move(w);
+    AddUpdate(s_desktop, nullptr, true);
 }
 
 void DestroyAllWindows() {
-    if (!gDesktop) return;
-    while (!gDesktop->children.empty()) {
-        HWND h = gDesktop->children.front()->hwnd;
+    if (!s_desktop) return;
+    while (!s_desktop->children.empty()) {
+        HWND h = s_desktop->children.front()->hwnd;
         DestroyWindow(h);
         if (FromHandle(h)) {  // refused to go: take it out by force
             Window *w = FromHandle(h);
-            RemoveChild(gDesktop, w);
-            gWindows.erase(h);
+            RemoveChild(s_desktop, w);
+            s_windows.erase(h);
         }
     }
-    gWindows.erase(gDesktop->hwnd);
-    gDesktop = nullptr;
+    s_windows.erase(s_desktop->hwnd);
+    s_desktop = nullptr;
     extern void UnregisterAllClasses();
     UnregisterAllClasses();
 }
@@ -211,15 +211,15 @@ void UnregisterAllClasses() {
 }
 
 void ScreenResized(int w, int h) {
-    if (!gDesktop) return;
-    gDesktop->rect = RECT{0, 0, w, h};
-    gDesktop->client = gDesktop->rect;
+    if (!s_desktop) return;
+    s_desktop->rect = RECT{0, 0, w, h};
+    s_desktop->client = s_desktop->rect;
     // Maximised top-level windows follow the new screen size, without taking the activation.
     std::vector<HWND> maximized;
-    for (Window *c : gDesktop->children)
+    for (Window *c : s_desktop->children)
         if ((c->style & WS_MAXIMIZE) && !(c->style & WS_MINIMIZE)) maximized.push_back(c->hwnd);
     for (HWND h : maximized) PlaceMaximized(h, SWP_NOZORDER | SWP_NOACTIVATE);
-    InvalidateWindowTree(gDesktop);
+    InvalidateWindowTree(s_desktop);
 }
 
 namespace {
@@ -228,7 +228,7 @@ namespace {
 void NotifyParents(Window *w, UINT event, LPARAM lp) {
     if (!w->isChild() || (w->exStyle & WS_EX_NOPARENTNOTIFY)) return;
     HWND self = w->hwnd;
-    for (Window *p = w->parent; p && p != gDesktop; p = p->parent) {
+    for (Window *p = w->parent; p && p != s_desktop; p = p->parent) {
         HWND ph = p->hwnd;
         SendMessage(ph, WM_PARENTNOTIFY, event, lp);
         Window *pp = FromHandle(ph);
@@ -251,7 +251,7 @@ void DestroyTree(HWND h) {
         DestroyTree(c);
         if (FromHandle(c)) {
             RemoveChild(w, cw);
-            gWindows.erase(c);
+            s_windows.erase(c);
         }
     }
     SendMessage(h, WM_NCDESTROY, 0, 0);
@@ -263,7 +263,7 @@ void DestroyTree(HWND h) {
     PurgePostedMessages(h);
     ForgetWindow(w);
     if (w->parent) RemoveChild(w->parent, w);
-    gWindows.erase(h);
+    s_windows.erase(h);
 }
 
 }  // namespace
@@ -281,7 +281,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int
 
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
                     int cx, int cy, HWND parent, HMENU menuOrId, HINSTANCE inst, void *param) {
-    if (!gDesktop) return 0;
+    if (!s_desktop) return 0;
     auto cls = FindClass(className);
     if (!cls) return 0;
     Window *pw = nullptr;
@@ -290,7 +290,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
         pw = FromHandle(parent);
         if (!pw) return 0;
     } else {
-        pw = gDesktop;
+        pw = s_desktop;
         // The owner of a popup is the top-level window of the window given.
         if (Window *o = FromHandle(parent)) {
             Window *t = TopLevelOf(o);
@@ -324,7 +324,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
     }
     wp->rect = RECT{x, y, x + std::max(cx, 0), y + std::max(cy, 0)};
     HWND h = wp->hwnd;
-    gWindows[h] = std::move(win);
+    s_windows[h] = std::move(win);
     InsertChild(pw, wp, !(style & WS_CHILD));
 
     CREATESTRUCT cs{};
@@ -380,14 +380,14 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
 
 BOOL DestroyWindow(HWND hwnd) {
     Window *w = FromHandle(hwnd);
-    if (!w || w == gDesktop) return FALSE;
+    if (!w || w == s_desktop) return FALSE;
     if (w->destroying) return TRUE;
     if (w->isChild()) NotifyParents(w, WM_DESTROY, MAKELPARAM(hwnd, w->id));
     if (!(w = FromHandle(hwnd))) return TRUE;
     // Windows it owns go first.
     if (!w->isChild()) {
         std::vector<HWND> owned;
-        for (Window *t : gDesktop->children)
+        for (Window *t : s_desktop->children)
             if (t->owner == hwnd) owned.push_back(t->hwnd);
         for (HWND o : owned) DestroyWindow(o);
     }
@@ -403,7 +403,7 @@ BOOL DestroyWindow(HWND hwnd) {
 
 BOOL IsWindow(HWND hwnd) {
     Window *w = FromHandle(hwnd);
-    return w && w != gDesktop ? TRUE : (w == gDesktop && w ? TRUE : FALSE);
+    return w && w != s_desktop ? TRUE : (w == s_desktop && w ? TRUE : FALSE);
 }
 
 BOOL IsWindowVisible(HWND hwnd) {
@@ -477,8 +477,8 @@ HWND GetParent(HWND hwnd) {
 
 HWND SetParent(HWND child, HWND parent) {
     Window *w = FromHandle(child);
-    if (!w || w == gDesktop) return 0;
-    Window *np = parent ? FromHandle(parent) : gDesktop;
+    if (!w || w == s_desktop) return 0;
+    Window *np = parent ? FromHandle(parent) : s_desktop;
     if (!np) return 0;
     for (Window *a = np; a; a = a->parent)
         if (a == w) return 0;
@@ -491,7 +491,7 @@ HWND SetParent(HWND child, HWND parent) {
     if (vis) ExposeScreenRect(before);
     ClearTextLayers(w);
     InvalidateWindowTree(w);
-    return old == gDesktop->hwnd ? 0 : old;
+    return old == s_desktop->hwnd ? 0 : old;
 }
 
 HWND GetWindow(HWND hwnd, UINT rel) {
@@ -512,19 +512,19 @@ HWND GetWindow(HWND hwnd, UINT rel) {
 }
 
 HWND GetTopWindow(HWND hwnd) {
-    Window *w = hwnd ? FromHandle(hwnd) : gDesktop;
+    Window *w = hwnd ? FromHandle(hwnd) : s_desktop;
     return (w && !w->children.empty()) ? w->children.front()->hwnd : 0;
 }
 
 HWND GetNextWindow(HWND hwnd, UINT rel) { return GetWindow(hwnd, rel); }
 
-HWND GetDesktopWindow() { return gDesktop ? gDesktop->hwnd : 0; }
+HWND GetDesktopWindow() { return s_desktop ? s_desktop->hwnd : 0; }
 
 HWND FindWindow(LPCSTR className, LPCSTR title) {
-    if (!gDesktop) return 0;
+    if (!s_desktop) return 0;
     auto cls = className ? FindClass(className) : nullptr;
     if (className && !cls) return 0;
-    for (Window *w : gDesktop->children) {
+    for (Window *w : s_desktop->children) {
         if (cls && w->cls != cls) continue;
         if (title && w->text != title) continue;
         return w->hwnd;
@@ -533,9 +533,9 @@ HWND FindWindow(LPCSTR className, LPCSTR title) {
 }
 
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM data) {
-    if (!gDesktop || !proc) return FALSE;
+    if (!s_desktop || !proc) return FALSE;
     std::vector<HWND> list;
-    for (Window *w : gDesktop->children) list.push_back(w->hwnd);
+    for (Window *w : s_desktop->children) list.push_back(w->hwnd);
     for (HWND h : list)
         if (FromHandle(h) && !proc(h, data)) return FALSE;
     return TRUE;
@@ -633,8 +633,8 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 }
 
 HWND WindowFromPoint(POINT p) {
-    if (!gDesktop) return 0;
-    Window *cur = gDesktop;
+    if (!s_desktop) return 0;
+    Window *cur = s_desktop;
     for (;;) {
         Window *hit = nullptr;
         for (Window *c : cur->children) {

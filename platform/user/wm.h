@@ -135,9 +135,9 @@ void TrackMoveSize(Window *w, int hit, POINT screenPt, bool keyboard);
 void TrackCaptionButton(Window *w, int hit);
 
 // Keyboard state.
-extern BYTE gKeyState[256];
-extern BYTE gAsyncKeyState[256];
-extern bool gAltAloneUp;  // the last WM_SYSKEYUP of Alt came without another key between
+extern BYTE g_keyState[256];
+extern BYTE g_asyncKeyState[256];
+extern bool g_altAloneUp;  // the last WM_SYSKEYUP of Alt came without another key between
 
 // Screen changes.
 void ScreenResized(int w, int h);

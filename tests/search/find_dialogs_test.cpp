@@ -23,14 +23,14 @@ struct Box {
     std::string text, caption;
     UINT type;
 };
-std::vector<Box> g_boxes;
-std::deque<int> g_answers;
+std::vector<Box> s_boxes;
+std::deque<int> s_answers;
 
 int ScriptedBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
-    g_boxes.push_back({text ? text : "", caption ? caption : "", type});
-    if (g_answers.empty()) return IDOK;
-    int a = g_answers.front();
-    g_answers.pop_front();
+    s_boxes.push_back({text ? text : "", caption ? caption : "", type});
+    if (s_answers.empty()) return IDOK;
+    int a = s_answers.front();
+    s_answers.pop_front();
     return a;
 }
 
@@ -43,8 +43,8 @@ protected:
         g_findDialog.patternOnly = TRUE;  // OK only sets the pattern unless a test says so
         ClearFindHistory();
         g_searchMessageBox = ScriptedBox;
-        g_boxes.clear();
-        g_answers.clear();
+        s_boxes.clear();
+        s_answers.clear();
     }
     void TearDown() override {
         g_searchMessageBox = nullptr;
@@ -58,17 +58,17 @@ protected:
 };
 
 TEST_F(FindDialogs, WildcardTextOffersRegularExpressions) {
-    g_answers = {IDNO};
+    s_answers = {IDNO};
     EXPECT_EQ(RunFind({"type a*b", "key Enter"}), 1);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].text, "This looks like a regular expression.\nTurn RE on?");
-    EXPECT_EQ(g_boxes[0].caption, "RegExp");
+    ASSERT_EQ(s_boxes.size(), 1u);
+    EXPECT_EQ(s_boxes[0].text, "This looks like a regular expression.\nTurn RE on?");
+    EXPECT_EQ(s_boxes[0].caption, "RegExp");
     EXPECT_STREQ(g_findPattern.findString1, "a*b");
     EXPECT_FALSE(g_findPattern.isRegExp);
     EXPECT_EQ(g_search.findLength, 3);
 
-    g_boxes.clear();
-    g_answers = {IDYES};
+    s_boxes.clear();
+    s_answers = {IDYES};
     EXPECT_EQ(RunFind({"type a*b", "key Enter"}), 1);
     EXPECT_TRUE(g_findPattern.isRegExp);
     EXPECT_TRUE(g_findDialog.findNextEnabled);
@@ -76,20 +76,20 @@ TEST_F(FindDialogs, WildcardTextOffersRegularExpressions) {
 
 TEST_F(FindDialogs, FaultyPatternAsksToTurnRegularExpressionsOff) {
     g_findPattern.isRegExp = TRUE;
-    g_answers = {IDNO, IDYES};
+    s_answers = {IDNO, IDYES};
     // No keeps the dialog open; Yes searches the text literally. Esc would end it with 0.
     EXPECT_EQ(RunFind({"type +abc", "key Enter", "key Enter"}), 1);
-    ASSERT_EQ(g_boxes.size(), 2u);
-    EXPECT_EQ(g_boxes[0].text, "No pattern preceeding +\nTurn off regular expressions?");
-    EXPECT_EQ(g_boxes[0].caption, "");
+    ASSERT_EQ(s_boxes.size(), 2u);
+    EXPECT_EQ(s_boxes[0].text, "No pattern preceeding +\nTurn off regular expressions?");
+    EXPECT_EQ(s_boxes[0].caption, "");
     EXPECT_FALSE(g_findPattern.isRegExp);
     EXPECT_STREQ(g_findPattern.findString1, "+abc");
 }
 
 TEST_F(FindDialogs, EmptyPatternKeepsTheDialogOpen) {
     EXPECT_EQ(RunFind({"key Enter", "key Esc"}), 0);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].text, "No find pattern specified");
+    ASSERT_EQ(s_boxes.size(), 1u);
+    EXPECT_EQ(s_boxes[0].text, "No find pattern specified");
     EXPECT_EQ(FindHistoryCount(), 0);
 }
 
@@ -110,13 +110,13 @@ TEST_F(FindDialogs, HexTextIsConvertedOrRefused) {
     for (const Case &c : cases) {
         SetUp();
         g_findPattern.isHex = TRUE;
-        g_answers.assign(c.answers.begin(), c.answers.end());
+        s_answers.assign(c.answers.begin(), c.answers.end());
         EXPECT_EQ(RunFind({std::string("type ") + c.typed, "key Enter"}), 1) << c.typed;
         if (c.firstBox) {
-            ASSERT_FALSE(g_boxes.empty()) << c.typed;
-            EXPECT_EQ(g_boxes[0].text, c.firstBox);
+            ASSERT_FALSE(s_boxes.empty()) << c.typed;
+            EXPECT_EQ(s_boxes[0].text, c.firstBox);
         } else {
-            EXPECT_TRUE(g_boxes.empty()) << c.typed;
+            EXPECT_TRUE(s_boxes.empty()) << c.typed;
         }
         EXPECT_EQ(g_findPattern.isHex, c.isHex) << c.typed;
         EXPECT_STREQ(g_findPattern.hexText1, c.typed);
@@ -131,7 +131,7 @@ TEST_F(FindDialogs, HexTextIsConvertedOrRefused) {
     // Keeping hex on stays in the dialog.
     SetUp();
     g_findPattern.isHex = TRUE;
-    g_answers = {IDNO};
+    s_answers = {IDNO};
     EXPECT_EQ(RunFind({"type 4g", "key Enter", "key Esc"}), 0);
     EXPECT_EQ(FindHistoryCount(), 0);
 }
@@ -258,21 +258,21 @@ TEST_F(FindDialogs, KeyPressDuringAViewSearchAsksToContinue) {
     ASSERT_TRUE(w);
     strcpy(g_findPattern.findString1, "absent");
     PostMessage(w, WM_KEYDOWN, 'A', 0);
-    g_answers = {IDNO};
+    s_answers = {IDNO};
     EXPECT_EQ(FindInView(w, 0, 6, 1), 0);
-    ASSERT_EQ(g_boxes.size(), 1u);  // no "Not Found." after stopping
-    EXPECT_EQ(g_boxes[0].text, "Continue Search?");
-    EXPECT_EQ(g_boxes[0].caption, "Abort?");
+    ASSERT_EQ(s_boxes.size(), 1u);  // no "Not Found." after stopping
+    EXPECT_EQ(s_boxes[0].text, "Continue Search?");
+    EXPECT_EQ(s_boxes[0].caption, "Abort?");
     EXPECT_EQ(g_file.topLine, 1);
     MSG m;
     EXPECT_FALSE(PeekMessage(&m, w, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));  // taken
     // Yes goes on to the end.
-    g_boxes.clear();
+    s_boxes.clear();
     PostMessage(w, WM_LBUTTONDOWN, 0, 0);
-    g_answers = {IDYES};
+    s_answers = {IDYES};
     EXPECT_EQ(FindInView(w, 0, 6, 1), 0);
-    ASSERT_EQ(g_boxes.size(), 2u);
-    EXPECT_EQ(g_boxes[1].text, "Not Found.");
+    ASSERT_EQ(s_boxes.size(), 2u);
+    EXPECT_EQ(s_boxes[1].text, "Not Found.");
     DestroyWindow(w);
     UnlockViewerBlocks();
     FreeViewerBlocks();

@@ -22,10 +22,10 @@ namespace {
 struct Box {
     std::string text, caption;
 };
-std::vector<Box> g_boxes;
+std::vector<Box> s_boxes;
 
 int RecordBox(HWND, LPCSTR text, LPCSTR caption, UINT) {
-    g_boxes.push_back({text ? text : "", caption ? caption : ""});
+    s_boxes.push_back({text ? text : "", caption ? caption : ""});
     return IDOK;
 }
 
@@ -44,7 +44,7 @@ protected:
         g_findPattern.ignoreCase = FALSE;
         g_search = SearchState{};
         g_searchMessageBox = RecordBox;
-        g_boxes.clear();
+        s_boxes.clear();
     }
     void TearDown() override {
         g_searchMessageBox = nullptr;
@@ -93,7 +93,7 @@ TEST_F(ViewSearch, TextMatchAcrossTheBlockEndIsFoundAndCentred) {
     EXPECT_EQ(g_fb.foundLength, 9);
     EXPECT_EQ(g_file.topLine, line - 10);
     EXPECT_LE(g_fb.firstLineOfBlock, g_file.topLine);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(s_boxes.empty());
 }
 
 TEST_F(ViewSearch, HexMatchAcrossTheSearchedRangeEnd) {
@@ -129,9 +129,9 @@ TEST_F(ViewSearch, FindNextStepsThroughMatchesInFileOrder) {
     EXPECT_EQ(Find("cat", 1), 0);
     EXPECT_EQ(g_file.topLine, top);
     EXPECT_EQ(g_fb.foundLine, 0);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].text, "Not Found.");
-    EXPECT_EQ(g_boxes[0].caption, "FIND");
+    ASSERT_EQ(s_boxes.size(), 1u);
+    EXPECT_EQ(s_boxes[0].text, "Not Found.");
+    EXPECT_EQ(s_boxes[0].caption, "FIND");
 }
 
 TEST_F(ViewSearch, NothingFoundRestoresTheTopLineAndClearsTheMatch) {
@@ -144,13 +144,13 @@ TEST_F(ViewSearch, NothingFoundRestoresTheTopLineAndClearsTheMatch) {
     EXPECT_EQ(g_fb.foundLine, 0);
     EXPECT_LE(g_fb.firstLineOfBlock, 2500);
     EXPECT_GE(g_fb.lastLineInBlock, 2500 + g_fb.pageLines);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].text, "Not Found.");
+    ASSERT_EQ(s_boxes.size(), 1u);
+    EXPECT_EQ(s_boxes[0].text, "Not Found.");
     // Not interactive (the file search drives it): no message.
-    g_boxes.clear();
+    s_boxes.clear();
     strcpy(g_findPattern.findString1, "absent");
     EXPECT_EQ(FindInView(0, 0, 6, 0), 0);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(s_boxes.empty());
 }
 
 TEST_F(ViewSearch, FindNextAfterAWholeLineMatchStartsAtTheNextLine) {
@@ -180,9 +180,9 @@ TEST_F(ViewSearch, HexLineEndsInATextViewAreRefused) {
     memcpy(g_findPattern.findString1, "\x0d\x0a", 2);
     g_findPattern.hexLen1 = 2;
     EXPECT_EQ(FindInView(0, 0, 2, 1), 0);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0].text, "Must 'View Hex' to enable the\nsearch for binary zero, CR, or LF");
-    EXPECT_EQ(g_boxes[0].caption, "Special Search");
+    ASSERT_EQ(s_boxes.size(), 1u);
+    EXPECT_EQ(s_boxes[0].text, "Must 'View Hex' to enable the\nsearch for binary zero, CR, or LF");
+    EXPECT_EQ(s_boxes[0].caption, "Special Search");
     // In hex mode the same bytes are searched.
     g_viewModes.hex = TRUE;
     ASSERT_EQ(RestartAtTopOffset(), 0);
@@ -201,7 +201,7 @@ TEST_F(ViewSearch, AFileShortenedDuringTheSearchStartsAgainAtLineOne) {
     EXPECT_EQ(Find("0123"), 0);
     EXPECT_EQ(g_file.topLine, 1);
     EXPECT_EQ(g_file.fileSize, 200 * 64);
-    for (const Box &b : g_boxes) EXPECT_NE(b.text, "Not Found.");
+    for (const Box &b : s_boxes) EXPECT_NE(b.text, "Not Found.");
 }
 
 }  // namespace

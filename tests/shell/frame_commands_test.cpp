@@ -423,11 +423,11 @@ TEST_F(FrameCommandsTest, HelpFileHasEveryMenuHelpTopic) {
 }
 
 // A dropped file list of the test's own, read through the Shell.DLL entry points the frame uses.
-std::vector<std::string> g_dropped;
+std::vector<std::string> s_dropped;
 UINT FakeDragQueryFile(HDROP, UINT index, LPSTR out, UINT size) {
-    if (index == 0xFFFF) return (UINT)g_dropped.size();
-    if (index >= g_dropped.size() || !out || !size) return 0;
-    lstrcpyn(out, g_dropped[index].c_str(), (int)size);
+    if (index == 0xFFFF) return (UINT)s_dropped.size();
+    if (index >= s_dropped.size() || !out || !size) return 0;
+    lstrcpyn(out, s_dropped[index].c_str(), (int)size);
     return (UINT)lstrlen(out);
 }
 void FakeDragFinish(HDROP) {}
@@ -496,7 +496,7 @@ TEST_F(FrameCommandsTest, PreviousFileCloseLeavesTheNewFileInItsWindow) {
     g_app.shellLibrary = 1;
     g_app.pDragQueryFile = FakeDragQueryFile;
     g_app.pDragFinish = FakeDragFinish;
-    g_dropped = {d};
+    s_dropped = {d};
     SendMessage(g_app.frame, WM_DROPFILES, 0x4000, 0);
     h_.pump();
     g_app.shellLibrary = 0;

@@ -30,11 +30,11 @@ struct Question {
     std::string text, caption;
     UINT type;
 };
-std::vector<Question> g_asked;
+std::vector<Question> s_asked;
 int g_answer = IDYES;
 
 int RecordBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
-    g_asked.push_back({text ? text : "", caption ? caption : "", type});
+    s_asked.push_back({text ? text : "", caption ? caption : "", type});
     return g_answer;
 }
 
@@ -49,7 +49,7 @@ protected:
         if (HasFatalFailure()) return;
         InitFileBuffer();
         plat::test::AnswerMessageBoxes(RecordBox);
-        g_asked.clear();
+        s_asked.clear();
         g_answer = IDYES;
     }
     void TearDown() override {
@@ -106,7 +106,7 @@ TEST_F(FileBufferTest, ExactlyOneBlockOfText) {
     EXPECT_EQ(g_fb.lastLine, 480);
     EXPECT_EQ(LineText(480), line);
     EXPECT_TRUE(g_fb.lastBlockKnown);
-    EXPECT_TRUE(g_asked.empty());
+    EXPECT_TRUE(s_asked.empty());
 }
 
 TEST_F(FileBufferTest, TextLinesEndsAndNuls) {
@@ -131,7 +131,7 @@ TEST_F(FileBufferTest, TextLinesEndsAndNuls) {
             EXPECT_EQ(LineText((LONG)i + 1), c.lines[i]) << "line " << i + 1;
         EXPECT_EQ(g_fb.lastLine, (LONG)c.lines.size());
         EXPECT_EQ(g_fb.nulInLine, c.nulInLine);
-        EXPECT_TRUE(g_asked.empty());
+        EXPECT_TRUE(s_asked.empty());
     }
 }
 
@@ -145,15 +145,15 @@ TEST_F(FileBufferTest, LongLineAsksForTheMode) {
     };
     const WORD rows = (WORD)((bytes.size() + 15) / 16);
     for (Case c : {Case{IDYES, TRUE, FALSE, rows}, Case{IDNO, FALSE, TRUE, 0}}) {
-        g_asked.clear();
+        s_asked.clear();
         g_answer = c.answer;
         ASSERT_EQ(Open(bytes), 0);
-        ASSERT_EQ(g_asked.size(), 1u);
-        EXPECT_EQ(g_asked[0].text,
+        ASSERT_EQ(s_asked.size(), 1u);
+        EXPECT_EQ(s_asked[0].text,
                   "This does not look like text.\n(Could not find ends of lines.)\nSwitch to Hex "
                   "mode?");
-        EXPECT_EQ(g_asked[0].caption, "Mode?");
-        EXPECT_EQ(g_asked[0].type, (UINT)(MB_YESNO | MB_TASKMODAL | MB_ICONQUESTION));
+        EXPECT_EQ(s_asked[0].caption, "Mode?");
+        EXPECT_EQ(s_asked[0].type, (UINT)(MB_YESNO | MB_TASKMODAL | MB_ICONQUESTION));
         EXPECT_EQ(g_viewModes.hex, c.hex);
         EXPECT_EQ(g_viewModes.binary, c.binary);
         EXPECT_EQ(g_file.topLine, 1);
@@ -174,19 +174,19 @@ TEST_F(FileBufferTest, ModeQuestionAnsweredWithoutAskingOrCancelled) {
     std::string bytes(600, 'x');
     g_modeQuestion.fileSearchRunning = TRUE;
     ASSERT_EQ(Open(bytes), 0);
-    EXPECT_TRUE(g_asked.empty());
+    EXPECT_TRUE(s_asked.empty());
     EXPECT_TRUE(g_viewModes.hex);
     g_modeQuestion = ModeQuestionContext{};
     g_modeQuestion.leavingHex = TRUE;
     ASSERT_EQ(Open(bytes), 0);
-    EXPECT_TRUE(g_asked.empty());
+    EXPECT_TRUE(s_asked.empty());
     EXPECT_TRUE(g_viewModes.binary);
     g_modeQuestion = ModeQuestionContext{};
     g_modeQuestion.openingNewView = TRUE;
     g_answer = IDCANCEL;
     EXPECT_EQ(Open(bytes), -1);
-    ASSERT_EQ(g_asked.size(), 1u);
-    EXPECT_EQ(g_asked[0].type, (UINT)(MB_YESNOCANCEL | MB_TASKMODAL | MB_ICONQUESTION));
+    ASSERT_EQ(s_asked.size(), 1u);
+    EXPECT_EQ(s_asked[0].type, (UINT)(MB_YESNOCANCEL | MB_TASKMODAL | MB_ICONQUESTION));
 }
 
 TEST_F(FileBufferTest, FullLineTableAndThePageOverlap) {
@@ -284,7 +284,7 @@ TEST_F(FileBufferTest, ModeTogglesKeepTheTopOffset) {
     g_modeQuestion.leavingHex = FALSE;
     EXPECT_EQ(LineOffset(g_file.topLine), 60036);
     EXPECT_EQ(g_file.topLine, 5004);
-    EXPECT_TRUE(g_asked.empty());
+    EXPECT_TRUE(s_asked.empty());
 }
 
 TEST_F(FileBufferTest, HexRowsAndStrippedBits) {
@@ -351,9 +351,9 @@ bool NobodyHasItOpen(const char *dosPath) {
     return true;
 }
 
-std::vector<bool> g_closedDuringBox;
+std::vector<bool> s_closedDuringBox;
 int BoxChecksTheFileIsClosed(HWND, LPCSTR, LPCSTR, UINT) {
-    g_closedDuringBox.push_back(NobodyHasItOpen("D:\\FILE.TXT"));
+    s_closedDuringBox.push_back(NobodyHasItOpen("D:\\FILE.TXT"));
     return IDYES;
 }
 
@@ -370,11 +370,11 @@ TEST_F(FileBufferTest, TheFileIsOpenOnlyWhileBlocksAreRead) {
     // The mode question met in the middle of a walk finds the file closed; the walk goes on.
     std::string bytes = NumberedLines(5000) + std::string(400, 'q') + "\n" + NumberedLines(10);
     plat::test::AnswerMessageBoxes(BoxChecksTheFileIsClosed);
-    g_closedDuringBox.clear();
+    s_closedDuringBox.clear();
     ASSERT_EQ(Open(bytes), 0);
     g_file.topLine = kEndLine;
     ASSERT_EQ(SyncPage(FALSE), 0);
-    EXPECT_EQ(g_closedDuringBox, std::vector<bool>{true});
+    EXPECT_EQ(s_closedDuringBox, std::vector<bool>{true});
     EXPECT_TRUE(g_viewModes.hex);
     EXPECT_EQ(g_fb.lastLine, (LONG)((bytes.size() + 15) / 16));
     EXPECT_TRUE(NobodyHasItOpen("D:\\FILE.TXT"));
@@ -393,7 +393,7 @@ TEST_F(FileBufferTest, TheFileIsOpenOnlyWhileBlocksAreRead) {
 }
 
 
-int g_restarts = 0;
+int s_restarts = 0;
 
 // A file changed between two messages: the next block read notices and the buffer starts
 // again at line 1 of the file as it is now, with the record taken again; an unchanged file
@@ -427,15 +427,15 @@ TEST_F(FileBufferTest, FileChangedBetweenReadsStartsAgainAtLineOne) {
         struct utimbuf now = {c.moveTime ? 1100000000 : 1000000000,
                               c.moveTime ? 1100000000 : 1000000000};
         ASSERT_EQ(utime(host.c_str(), &now), 0);
-        g_restarts = 0;
-        g_fbHooks.fileRestarted = []() { ++g_restarts; };
+        s_restarts = 0;
+        g_fbHooks.fileRestarted = []() { ++s_restarts; };
         g_file.topLine = 15000;  // in a block not read yet
         int r = SyncPage(FALSE);
         g_fbHooks.fileRestarted = nullptr;
         EXPECT_EQ(g_file.fileSize, (int64_t)(c.restarts ? c.now.size() : original.size()));
         if (c.restarts) {
             EXPECT_EQ(r, -1);
-            EXPECT_EQ(g_restarts, 1);
+            EXPECT_EQ(s_restarts, 1);
             EXPECT_EQ(g_file.topLine, 1);
             EXPECT_EQ(g_fb.curBlock, 0u);
             EXPECT_EQ(g_fb.blockCount, 0u);
@@ -443,7 +443,7 @@ TEST_F(FileBufferTest, FileChangedBetweenReadsStartsAgainAtLineOne) {
             EXPECT_EQ(g_file.fileTime, c.moveTime ? 1100000000 : 1000000000);
         } else {
             EXPECT_EQ(r, 0);
-            EXPECT_EQ(g_restarts, 0);
+            EXPECT_EQ(s_restarts, 0);
             EXPECT_EQ(g_file.topLine, 15000);
             EXPECT_EQ(LineText(15000), "line 015000");
         }

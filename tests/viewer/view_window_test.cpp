@@ -26,12 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> g_boxes;
+std::vector<std::string> s_boxes;
 // Records the view's messages; the file buffer's questions (the mode question) answer Yes.
 int RecordBox(HWND, LPCSTR text, LPCSTR, UINT type) {
     UINT buttons = type & 0x0F;
     if (buttons == MB_YESNO || buttons == MB_YESNOCANCEL) return IDYES;
-    g_boxes.push_back(text ? text : "");
+    s_boxes.push_back(text ? text : "");
     return IDOK;
 }
 
@@ -43,7 +43,7 @@ protected:
         if (HasFatalFailure()) return;
         g_settings.NextFile.tile = 1;
         plat::test::AnswerMessageBoxes(RecordBox);
-        g_boxes.clear();
+        s_boxes.clear();
         quen_test::CreateViewFrame(*h_, 1024, 768);
     }
     void TearDown() override {
@@ -154,8 +154,8 @@ TEST_F(ViewWindowTest, MinimisedTitleIsTheFileName) {
 
 TEST_F(ViewWindowTest, MissingFileShowsTheOpenError) {
     EXPECT_EQ(OpenViewWindow("C:\\NOPE.TXT", 0, FALSE), -1);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_EQ(g_boxes[0], "Could not open that file.");
+    ASSERT_EQ(s_boxes.size(), 1u);
+    EXPECT_EQ(s_boxes[0], "Could not open that file.");
     EXPECT_EQ(DocWindowCount(), 0);
 }
 

@@ -17,7 +17,7 @@ struct ButtonState {
     bool tracking = false;  // mouse captured after a press
     bool spaceDown = false;
 };
-StateMap<ButtonState> g_button;
+StateMap<ButtonState> s_button;
 
 int Kind(HWND hwnd) { return (int)(Style(hwnd) & 0x0F); }
 bool IsPush(int k) {
@@ -190,10 +190,10 @@ void Click(HWND hwnd, ButtonState &st) {
 
 LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCDESTROY) {
-        g_button.drop(hwnd);
+        s_button.drop(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
-    ButtonState &st = *g_button.ensure(hwnd);
+    ButtonState &st = *s_button.ensure(hwnd);
     int kind = Kind(hwnd);
     switch (msg) {
     case WM_CREATE:

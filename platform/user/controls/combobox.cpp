@@ -33,7 +33,7 @@ struct ComboState {
     DWORD closedAt = 0;        // tick when a choice closed the list (for CBN_DBLCLK)
     bool chose = false;
 };
-StateMap<ComboState> g_combo;
+StateMap<ComboState> s_combo;
 
 int ButtonW() { return GetSystemMetrics(SM_CXVSCROLL); }
 
@@ -516,13 +516,13 @@ LRESULT OnResetContent(HWND hwnd, ComboState &st) {
 
 LRESULT ComboBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCDESTROY) {
-        if (ComboState *st = g_combo.get(hwnd))
+        if (ComboState *st = s_combo.get(hwnd))
             if (st->list && IsWindow(st->list) && st->kind != CBS_SIMPLE)
                 DestroyWindow(st->list);
-        g_combo.drop(hwnd);
+        s_combo.drop(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
-    ComboState &st = *g_combo.ensure(hwnd);
+    ComboState &st = *s_combo.ensure(hwnd);
     switch (msg) {
     case WM_CREATE: return OnCreate(hwnd, st, lParam);
     case WM_SIZE:

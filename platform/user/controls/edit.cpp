@@ -43,7 +43,7 @@ struct EditState {
     bool handedOut = false;
     int goalX = -1;
 };
-StateMap<EditState> g_edit;
+StateMap<EditState> s_edit;
 
 bool Multi(const EditState &st) { return (st.style & ES_MULTILINE) != 0; }
 bool Password(const EditState &st) { return !Multi(st) && (st.style & ES_PASSWORD) && st.pwChar; }
@@ -966,15 +966,15 @@ bool OnKeyDown(HWND hwnd, EditState &st, WPARAM wParam, LPARAM lParam) {
 
 LRESULT EditWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCDESTROY) {
-        if (EditState *st = g_edit.get(hwnd))
+        if (EditState *st = s_edit.get(hwnd))
             if (st->hText)
                 LocalFreeIn(st->heap, st->hText);
-        g_edit.drop(hwnd);
+        s_edit.drop(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
-    EditState *stp = g_edit.get(hwnd);
+    EditState *stp = s_edit.get(hwnd);
     if (!stp) {
-        stp = g_edit.create(hwnd);
+        stp = s_edit.create(hwnd);
         stp->style = Style(hwnd);
         stp->buf = EditBuffer((stp->style & ES_MULTILINE) != 0);
     }

@@ -59,7 +59,7 @@ struct ListState {
     bool updatingBars = false;
     int aveChar = 8;
 };
-StateMap<ListState> g_list;
+StateMap<ListState> s_list;
 
 bool HasStrings(const ListState &st) {
     return !(st.style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) ||
@@ -611,7 +611,7 @@ LRESULT Dir(HWND hwnd, ListState &st, UINT attrs, LPCSTR spec) {
 }  // namespace
 
 void ListBoxSetCombo(HWND list, HWND combo, bool dropDown) {
-    if (ListState *st = g_list.get(list)) {
+    if (ListState *st = s_list.get(list)) {
         st->combo = combo;
         st->dropDown = dropDown;
     }
@@ -1043,10 +1043,10 @@ LRESULT OnSetItemHeight(HWND hwnd, ListState &st, LPARAM lParam) {
 
 LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCDESTROY) {
-        g_list.drop(hwnd);
+        s_list.drop(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
-    ListState &st = *g_list.ensure(hwnd);
+    ListState &st = *s_list.ensure(hwnd);
     st.style = Style(hwnd);
     if (!st.barsKnown) {
         st.bars = st.style & (WS_VSCROLL | WS_HSCROLL);

@@ -21,7 +21,7 @@ struct ScrollState {
     bool focus = false;
     POINT last{0, 0};
 };
-StateMap<ScrollState> g_scroll;
+StateMap<ScrollState> s_scroll;
 
 bool Vertical(HWND hwnd) { return (Style(hwnd) & SBS_VERT) != 0; }
 
@@ -88,10 +88,10 @@ void Apply(HWND hwnd, const scroll::Outcome &o) {
 
 LRESULT ScrollBarWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCDESTROY) {
-        g_scroll.drop(hwnd);
+        s_scroll.drop(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
-    ScrollState &st = *g_scroll.ensure(hwnd);
+    ScrollState &st = *s_scroll.ensure(hwnd);
     switch (msg) {
     case WM_CREATE:
         return 0;

@@ -9,7 +9,7 @@ struct StaticState {
     HFONT font = 0;
     HICON icon = 0;
 };
-StateMap<StaticState> g_static;
+StateMap<StaticState> s_static;
 
 void PaintStatic(HWND hwnd, HDC hdc, StaticState &st) {
     DWORD style = Style(hwnd);
@@ -81,10 +81,10 @@ void LoadStaticIcon(HWND hwnd, StaticState &st, HINSTANCE inst, LPCSTR name) {
 
 LRESULT StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NCDESTROY) {
-        g_static.drop(hwnd);
+        s_static.drop(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
-    StaticState *st = g_static.ensure(hwnd);
+    StaticState *st = s_static.ensure(hwnd);
     switch (msg) {
     case WM_CREATE: {
         auto *cs = (CREATESTRUCT *)lParam;

@@ -19,7 +19,7 @@ std::map<HWND, std::shared_ptr<DialogState>> &States() {
 
 // The state of the dialog being created: messages sent during CreateWindow find it here
 // before its handle is known.
-std::shared_ptr<DialogState> g_creating;
+std::shared_ptr<DialogState> s_creating;
 
 }  // namespace
 
@@ -33,10 +33,10 @@ std::shared_ptr<DialogState> FindShared(HWND hwnd) {
         states.erase(it);  // a handle reused after a destroy we did not see
         return nullptr;
     }
-    if (g_creating && !g_creating->hwnd && hwnd) {
-        g_creating->hwnd = hwnd;
-        states[hwnd] = g_creating;
-        return g_creating;
+    if (s_creating && !s_creating->hwnd && hwnd) {
+        s_creating->hwnd = hwnd;
+        states[hwnd] = s_creating;
+        return s_creating;
     }
     return nullptr;
 }
@@ -135,11 +135,11 @@ HWND CreateFromTemplate(HINSTANCE inst, const rc::DialogTemplate &t, HWND owner,
 
     const char *cls = t.className.empty() ? "Dialog" : t.className.c_str();
     HWND parent = (style & WS_CHILD) ? owner : state->owner;
-    auto previous = g_creating;
-    g_creating = state;
+    auto previous = s_creating;
+    s_creating = state;
     HWND dlg = CreateWindowEx(exStyle, cls, t.caption.c_str(), style, x, y, w, h, parent, menu, inst,
                               nullptr);
-    g_creating = previous;
+    s_creating = previous;
     if (!dlg) {
         std::fprintf(stderr, "dialog: cannot create a window of class \"%s\"\n", cls);
         if (state->ownsFont) DeleteObject(state->font);

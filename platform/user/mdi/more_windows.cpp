@@ -16,14 +16,14 @@ struct State {
     int chosen = -1;
     HWND list = 0;
 };
-State *g_state = nullptr;
+State *s_state = nullptr;
 
 void Finish(bool ok) {
-    if (!g_state) {
+    if (!s_state) {
         return;
     }
-    g_state->done = true;
-    g_state->chosen = ok ? (int)SendMessage(g_state->list, LB_GETCURSEL, 0, 0) : -1;
+    s_state->done = true;
+    s_state->chosen = ok ? (int)SendMessage(s_state->list, LB_GETCURSEL, 0, 0) : -1;
 }
 
 LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -86,8 +86,8 @@ void MoreWindowsDialog(Client &c) {
             SendMessage(st.list, LB_SETCURSEL, i, 0);
         }
     }
-    State *outer = g_state;
-    g_state = &st;
+    State *outer = s_state;
+    s_state = &st;
     HWND frame = c.frame;
     EnableWindow(frame, FALSE);
     ShowWindow(dlg, SW_SHOW);
@@ -111,7 +111,7 @@ void MoreWindowsDialog(Client &c) {
         TranslateMessage(&m);
         DispatchMessage(&m);
     }
-    g_state = outer;
+    s_state = outer;
     EnableWindow(frame, TRUE);
     if (IsWindow(dlg)) {
         DestroyWindow(dlg);

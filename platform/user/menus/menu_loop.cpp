@@ -55,15 +55,15 @@ struct Loop {
     HWND cmdTarget = 0;
 };
 
-Loop *g_loop = nullptr;
+Loop *s_loop = nullptr;
 
 int FirstPopupLevel(const Loop &L) { return L.bar ? 1 : 0; }
 
 Level *LevelOfWindow(HWND wnd) {
-    if (!g_loop) {
+    if (!s_loop) {
         return nullptr;
     }
-    for (Level &lv : g_loop->levels) {
+    for (Level &lv : s_loop->levels) {
         if (lv.wnd == wnd) {
             return &lv;
         }
@@ -557,8 +557,8 @@ void DropPendingChars() {
 }
 
 void Run(Loop &L) {
-    Loop *outer = g_loop;
-    g_loop = &L;
+    Loop *outer = s_loop;
+    s_loop = &L;
     HWND oldCapture = GetCapture();
     SetCapture(L.owner);
     while (!L.done) {
@@ -623,7 +623,7 @@ void Run(Loop &L) {
         }
     }
     L.levels.clear();
-    g_loop = outer;
+    s_loop = outer;
     if (GetCapture() == L.owner) {
         ReleaseCapture();
     }
@@ -658,7 +658,7 @@ HWND TopLevel(HWND hwnd) {
 // Starts a loop on a lone popup shown at screen point `at`.
 void RunLonePopup(HWND owner, HMENU popup, POINT at, UINT align, bool mouse, bool sysIndex) {
     Menu *m = Lookup(popup);
-    if (!m || (g_loop && g_loop->owner == owner)) {
+    if (!m || (s_loop && s_loop->owner == owner)) {
         return;
     }
     Loop L;
@@ -697,11 +697,11 @@ void RunLonePopup(HWND owner, HMENU popup, POINT at, UINT align, bool mouse, boo
     lv.origin = at;
     RegisterPopupClass();
     L.levels.push_back(lv);
-    Loop *outer = g_loop;
-    g_loop = &L;
+    Loop *outer = s_loop;
+    s_loop = &L;
     HWND wnd = CreateWindowEx(WS_EX_TOPMOST, kPopupClass, "", WS_POPUP, at.x, at.y, lv.size.cx,
                               lv.size.cy, owner, 0, 0, nullptr);
-    g_loop = outer;
+    s_loop = outer;
     if (!wnd) {
         return;
     }
@@ -709,9 +709,9 @@ void RunLonePopup(HWND owner, HMENU popup, POINT at, UINT align, bool mouse, boo
     ShowWindow(wnd, SW_SHOWNOACTIVATE);
     UpdateWindow(wnd);
     if (!mouse) {
-        g_loop = &L;
+        s_loop = &L;
         Select(L, 0, NextSelectable(*m, -1, 1));
-        g_loop = outer;
+        s_loop = outer;
     }
     Run(L);
 }
@@ -723,15 +723,15 @@ void RunLonePopup(HWND owner, HMENU popup, POINT at, UINT align, bool mouse, boo
 //--------------------------------------------------------------------------------------------------
 
 int TrackedBarItem(HMENU menu) {
-    if (g_loop && g_loop->bar == menu && !g_loop->levels.empty()) {
-        return g_loop->levels[0].sel;
+    if (s_loop && s_loop->bar == menu && !s_loop->levels.empty()) {
+        return s_loop->levels[0].sel;
     }
     return -1;
 }
 
 void RunMenuBar(HWND hwnd, POINT screenPt) {
     HMENU bar = GetMenu(hwnd);
-    if (!Lookup(bar) || (g_loop && g_loop->owner == hwnd)) {
+    if (!Lookup(bar) || (s_loop && s_loop->owner == hwnd)) {
         return;
     }
     Loop L;
@@ -744,16 +744,16 @@ void RunMenuBar(HWND hwnd, POINT screenPt) {
     Level lv;
     lv.menu = bar;
     L.levels.push_back(lv);
-    Loop *outer = g_loop;
-    g_loop = &L;
+    Loop *outer = s_loop;
+    s_loop = &L;
     MouseDown(L, screenPt);
-    g_loop = outer;
+    s_loop = outer;
     Run(L);
 }
 
 BOOL RunKeyboardMenu(HWND hwnd, UINT key) {
     hwnd = TopLevel(hwnd);
-    if (!IsWindow(hwnd) || (g_loop && g_loop->owner == hwnd)) {
+    if (!IsWindow(hwnd) || (s_loop && s_loop->owner == hwnd)) {
         return FALSE;
     }
     if (key == ' ') {
@@ -800,8 +800,8 @@ BOOL RunKeyboardMenu(HWND hwnd, UINT key) {
     Level lv;
     lv.menu = bar;
     L.levels.push_back(lv);
-    Loop *outer = g_loop;
-    g_loop = &L;
+    Loop *outer = s_loop;
+    s_loop = &L;
     Select(L, 0, start);
     if (key != 0) {
         Activate(L, 0);
@@ -809,7 +809,7 @@ BOOL RunKeyboardMenu(HWND hwnd, UINT key) {
             L.endedByKey = true;
         }
     }
-    g_loop = outer;
+    s_loop = outer;
     Run(L);
     return TRUE;
 }

@@ -101,15 +101,15 @@ TEST_F(PrinterTest, ThreePagesMakeOnePdfAndNothingIsOverwritten) {
     }
 }
 
-int g_abortCalls = 0;
-BOOL CALLBACK AbortAfterTwo(HDC, int) { return ++g_abortCalls < 2; }
+int s_abortCalls = 0;
+BOOL CALLBACK AbortAfterTwo(HDC, int) { return ++s_abortCalls < 2; }
 
 TEST_F(PrinterTest, AbortProcedureStopsTheJobAndLeavesNoFile) {
     HDC dc = CreateDC("PDF", "QUEN PDF", dir.c_str(), nullptr);
-    g_abortCalls = 0;
+    s_abortCalls = 0;
     Escape(dc, SETABORTPROC, 0, reinterpret_cast<LPCSTR>(&AbortAfterTwo), nullptr);
     EXPECT_EQ(PrintPages(dc, "job", 3), SP_APPABORT);
-    EXPECT_EQ(g_abortCalls, 2);
+    EXPECT_EQ(s_abortCalls, 2);
     Escape(dc, ABORTDOC, 0, nullptr, nullptr);
     EXPECT_TRUE(Files().empty());
     DeleteDC(dc);

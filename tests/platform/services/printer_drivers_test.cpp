@@ -195,17 +195,17 @@ TEST_F(PrinterDriverTest, MalformedStoredSettingsFallBackToDefaults) {
     EXPECT_EQ(s.orientation, DMORIENT_PORTRAIT);
 }
 
-int g_drawCalls = 0;
-BOOL CALLBACK CancelDuringOutput(HDC, int) { return ++g_drawCalls < 2; }
+int s_drawCalls = 0;
+BOOL CALLBACK CancelDuringOutput(HDC, int) { return ++s_drawCalls < 2; }
 
 TEST_F(PrinterDriverTest, CancelDuringLongOutputEndsTheJobWithNoFurtherPage) {
     HDC dc = CreateDC("PDF", "PDF", out.c_str(), nullptr);
-    g_drawCalls = 0;
+    s_drawCalls = 0;
     Escape(dc, SETABORTPROC, 0, reinterpret_cast<LPCSTR>(&CancelDuringOutput), nullptr);
     ASSERT_EQ(Escape(dc, STARTDOC, 3, "job", nullptr), 1);
     // Long output on one page: the abort procedure is asked along the way and says stop.
     for (int i = 0; i < 400; ++i) TextOut(dc, 300, 300 + i, "x", 1);
-    EXPECT_EQ(g_drawCalls, 2);  // asked during the output, and not again once it said stop
+    EXPECT_EQ(s_drawCalls, 2);  // asked during the output, and not again once it said stop
     EXPECT_LT(Escape(dc, NEWFRAME, 0, nullptr, nullptr), 0);
     EXPECT_LT(Escape(dc, ENDDOC, 0, nullptr, nullptr), 0);
     EXPECT_TRUE(PdfFiles(out).empty());

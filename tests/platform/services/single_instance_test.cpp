@@ -17,11 +17,11 @@
 
 namespace {
 
-std::vector<std::string> g_opened;
+std::vector<std::string> s_opened;
 
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_COMMAND && wp == 101) {
-        g_opened.push_back(lp ? reinterpret_cast<const char *>(lp) : "(null)");
+        s_opened.push_back(lp ? reinterpret_cast<const char *>(lp) : "(null)");
         return 0;
     }
     return DefWindowProc(hwnd, msg, wp, lp);
@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(runtimeDir_.make("svc-run"));
         runtime = runtimeDir_.str();
         env.set("XDG_RUNTIME_DIR", runtime);
-        g_opened.clear();
+        s_opened.clear();
         WNDCLASS wc{};
         wc.lpfnWndProc = FrameProc;
         wc.hInstance = GetCurrentInstance();
@@ -67,8 +67,8 @@ protected:
         close(fd);
         if (bytes.empty()) return;  // nothing for the listener to act on
         int before = plat::DroppedInstanceMessages();
-        size_t opened = g_opened.size();
-        if (!done) done = [&] { return plat::DroppedInstanceMessages() != before || g_opened.size() != opened; };
+        size_t opened = s_opened.size();
+        if (!done) done = [&] { return plat::DroppedInstanceMessages() != before || s_opened.size() != opened; };
         for (int i = 0; i < 200 && !done(); ++i) {
             plat::PollExternalSources(20);
             h.pump();
@@ -95,11 +95,11 @@ TEST_F(SingleInstanceTest, SocketIsPrivateAndKeyedByTheWindowsDirectory) {
 
 TEST_F(SingleInstanceTest, OpenRequestReachesTheFrameAndRaiseRestoresIt) {
     Send(Message('O', "C:\\NOTES\\TODO.TXT"));
-    ASSERT_EQ(g_opened.size(), 1u);
-    EXPECT_EQ(g_opened[0], "C:\\NOTES\\TODO.TXT");
+    ASSERT_EQ(s_opened.size(), 1u);
+    EXPECT_EQ(s_opened[0], "C:\\NOTES\\TODO.TXT");
     Send(Message('O', ""));  // an empty command line arrives as the empty text
-    ASSERT_EQ(g_opened.size(), 2u);
-    EXPECT_EQ(g_opened[1], "");
+    ASSERT_EQ(s_opened.size(), 2u);
+    EXPECT_EQ(s_opened[1], "");
 
     ShowWindow(frame, SW_MINIMIZE);
     h.pump();
@@ -131,12 +131,12 @@ TEST_F(SingleInstanceTest, MalformedRequestsAreDropped) {
         Send(c);
         EXPECT_EQ(plat::DroppedInstanceMessages(), ++dropped) << "not dropped: case " << dropped;
     }
-    EXPECT_TRUE(g_opened.empty());
+    EXPECT_TRUE(s_opened.empty());
     // A connection that sends nothing is no request and no harm; the listener still serves.
     Send("");
     Send(Message('O', "C:\\AFTER.TXT"));
-    ASSERT_EQ(g_opened.size(), 1u);
-    EXPECT_EQ(g_opened[0], "C:\\AFTER.TXT");
+    ASSERT_EQ(s_opened.size(), 1u);
+    EXPECT_EQ(s_opened[0], "C:\\AFTER.TXT");
 }
 
 TEST_F(SingleInstanceTest, UnsafeRuntimeFolderDisablesTheLink) {

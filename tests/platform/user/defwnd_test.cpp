@@ -11,15 +11,15 @@
 
 namespace {
 
-std::vector<std::pair<int, int>> gScroll;  // code, position
-std::vector<std::string> gEvents;
+std::vector<std::pair<int, int>> s_scroll;  // code, position
+std::vector<std::string> s_events;
 
 LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     switch (m) {
-    case WM_VSCROLL: gScroll.emplace_back((int)wp, (INT16)LOWORD(lp)); return 0;
-    case WM_SIZE: gEvents.push_back("size " + std::to_string(wp)); break;
-    case WM_CLOSE: gEvents.push_back("close"); break;
-    case WM_QUERYOPEN: gEvents.push_back("queryopen"); break;
+    case WM_VSCROLL: s_scroll.emplace_back((int)wp, (INT16)LOWORD(lp)); return 0;
+    case WM_SIZE: s_events.push_back("size " + std::to_string(wp)); break;
+    case WM_CLOSE: s_events.push_back("close"); break;
+    case WM_QUERYOPEN: s_events.push_back("queryopen"); break;
     }
     return DefWindowProc(h, m, wp, lp);
 }
@@ -27,8 +27,8 @@ LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
 class NonClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gScroll.clear();
-        gEvents.clear();
+        s_scroll.clear();
+        s_events.clear();
         WNDCLASS wc{};
         wc.lpfnWndProc = Proc;
         wc.lpszClassName = "NcTest";
@@ -73,22 +73,22 @@ TEST_F(NonClientTest, ScrollBarClicksAndThumbDrag) {
     int x = wr.right - 10;
     int top = wr.top + GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CYCAPTION) - 1;
     h.click(x, top + 5);  // the up arrow
-    ASSERT_GE(gScroll.size(), 2u);
-    EXPECT_EQ(gScroll.front().first, SB_LINEUP);
-    EXPECT_EQ(gScroll.back().first, SB_ENDSCROLL);
-    gScroll.clear();
+    ASSERT_GE(s_scroll.size(), 2u);
+    EXPECT_EQ(s_scroll.front().first, SB_LINEUP);
+    EXPECT_EQ(s_scroll.back().first, SB_ENDSCROLL);
+    s_scroll.clear();
     h.click(x, wr.bottom - 30);  // the trough below the thumb
-    ASSERT_FALSE(gScroll.empty());
-    EXPECT_EQ(gScroll.front().first, SB_PAGEDOWN);
+    ASSERT_FALSE(s_scroll.empty());
+    EXPECT_EQ(s_scroll.front().first, SB_PAGEDOWN);
     // Dragging the thumb to the bottom tracks and ends at the range's end.
-    gScroll.clear();
+    s_scroll.clear();
     int thumbY = (top + wr.bottom) / 2;
     h.drag(x, thumbY, x, wr.bottom + 50);
     bool tracked = false;
-    for (auto &s : gScroll) tracked |= s.first == SB_THUMBTRACK;
+    for (auto &s : s_scroll) tracked |= s.first == SB_THUMBTRACK;
     EXPECT_TRUE(tracked);
-    ASSERT_GE(gScroll.size(), 2u);
-    EXPECT_EQ(gScroll[gScroll.size() - 2], std::make_pair((int)SB_THUMBPOSITION, 100));
+    ASSERT_GE(s_scroll.size(), 2u);
+    EXPECT_EQ(s_scroll[s_scroll.size() - 2], std::make_pair((int)SB_THUMBPOSITION, 100));
     // The thumb moves only when the program sets it.
     EXPECT_EQ(GetScrollPos(w_, SB_VERT), 50);
     // An empty range takes the bar away.
@@ -108,26 +108,26 @@ TEST_F(NonClientTest, CaptionDragMovesTheWindow) {
 TEST_F(NonClientTest, MinimiseRestoreAndClose) {
     SendMessage(w_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_TRUE(IsIconic(w_));
-    ASSERT_FALSE(gEvents.empty());
-    EXPECT_EQ(gEvents.back(), "size " + std::to_string(SIZE_MINIMIZED));
+    ASSERT_FALSE(s_events.empty());
+    EXPECT_EQ(s_events.back(), "size " + std::to_string(SIZE_MINIMIZED));
     RECT ir;
     GetWindowRect(w_, &ir);
     EXPECT_GT(ir.top, GetSystemMetrics(SM_CYSCREEN) - 80);  // an icon at the bottom
     h.dblclick(ir.left + 5, ir.top + 5);
     EXPECT_FALSE(IsIconic(w_));
-    EXPECT_NE(std::find(gEvents.begin(), gEvents.end(), "queryopen"), gEvents.end());
+    EXPECT_NE(std::find(s_events.begin(), s_events.end(), "queryopen"), s_events.end());
     RECT wr;
     GetWindowRect(w_, &wr);
     EXPECT_EQ(wr.left, 100);
     EXPECT_EQ(wr.right - wr.left, 400);
     ShowWindow(w_, SW_SHOWMAXIMIZED);
-    EXPECT_EQ(gEvents.back(), "size " + std::to_string(SIZE_MAXIMIZED));
+    EXPECT_EQ(s_events.back(), "size " + std::to_string(SIZE_MAXIMIZED));
     RECT c;
     GetClientRect(w_, &c);
     EXPECT_GE(c.right, GetSystemMetrics(SM_CXSCREEN) - GetSystemMetrics(SM_CXVSCROLL));
     SetActiveWindow(w_);
     h.key("Alt+F4");
-    EXPECT_NE(std::find(gEvents.begin(), gEvents.end(), "close"), gEvents.end());
+    EXPECT_NE(std::find(s_events.begin(), s_events.end(), "close"), s_events.end());
     EXPECT_FALSE(IsWindow(w_));
 }
 

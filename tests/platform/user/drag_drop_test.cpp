@@ -16,17 +16,17 @@ struct DropLog {
     int drops = 0;
     UINT count = 0;
     std::vector<std::string> names;
-} g_log;
+} s_log;
 
 LRESULT DropTargetProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_DROPFILES) {
         HDROP drop = (HDROP)wParam;
-        ++g_log.drops;
-        g_log.count = DragQueryFile(drop, 0xFFFF, nullptr, 0);
-        for (UINT i = 0; i < g_log.count; ++i) {
+        ++s_log.drops;
+        s_log.count = DragQueryFile(drop, 0xFFFF, nullptr, 0);
+        for (UINT i = 0; i < s_log.count; ++i) {
             char name[170];
             DragQueryFile(drop, i, name, sizeof name);
-            g_log.names.push_back(name);
+            s_log.names.push_back(name);
         }
         DragFinish(drop);
         return 0;
@@ -47,7 +47,7 @@ HWND MakeTarget(BOOL accept) {
 }
 
 TEST(DropFiles, ThreeFilesArriveAsThreeDosPaths) {
-    g_log = DropLog{};
+    s_log = DropLog{};
     plat::test::Harness h;
     std::string c = h.driveDir('C');
     for (const char *n : {"one.txt", "Two.Txt", "a long name.text"})
@@ -55,26 +55,26 @@ TEST(DropFiles, ThreeFilesArriveAsThreeDosPaths) {
     MakeTarget(TRUE);
     h.pump();
     ASSERT_TRUE(h.run("drop " + c + "/one.txt " + c + "/Two.Txt \"" + c + "/a long name.text\""));
-    ASSERT_EQ(g_log.drops, 1);
-    EXPECT_EQ(g_log.count, 3u);
-    ASSERT_EQ(g_log.names.size(), 3u);
-    EXPECT_EQ(g_log.names[0], "C:\\ONE.TXT");
-    EXPECT_EQ(g_log.names[1], "C:\\TWO.TXT");
+    ASSERT_EQ(s_log.drops, 1);
+    EXPECT_EQ(s_log.count, 3u);
+    ASSERT_EQ(s_log.names.size(), 3u);
+    EXPECT_EQ(s_log.names[0], "C:\\ONE.TXT");
+    EXPECT_EQ(s_log.names[1], "C:\\TWO.TXT");
     // A long name reaches the program as its 8.3 alias, which opens the same host file.
-    EXPECT_EQ(g_log.names[2].rfind("C:\\ALONGN~", 0), 0u) << g_log.names[2];
+    EXPECT_EQ(s_log.names[2].rfind("C:\\ALONGN~", 0), 0u) << s_log.names[2];
     OFSTRUCT of{};
-    EXPECT_NE(OpenFile(g_log.names[2].c_str(), &of, OF_EXIST), HFILE_ERROR);
+    EXPECT_NE(OpenFile(s_log.names[2].c_str(), &of, OF_EXIST), HFILE_ERROR);
 }
 
 TEST(DropFiles, AWindowThatRefusesDropsGetsNone) {
-    g_log = DropLog{};
+    s_log = DropLog{};
     plat::test::Harness h;
     std::string c = h.driveDir('C');
     std::ofstream(c + "/one.txt") << "x\n";
     MakeTarget(FALSE);
     h.pump();
     ASSERT_TRUE(h.run("drop " + c + "/one.txt"));
-    EXPECT_EQ(g_log.drops, 0);
+    EXPECT_EQ(s_log.drops, 0);
 }
 
 }  // namespace

@@ -14,8 +14,8 @@
 
 namespace {
 
-std::vector<std::string> gLog;
-int gDepth = 0;
+std::vector<std::string> s_log;
+int s_depth = 0;
 
 std::string Name(UINT m) {
     switch (m) {
@@ -50,14 +50,14 @@ LRESULT CALLBACK LogProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
         GetWindowText(h, buf, sizeof buf);
         if (m == WM_TIMER) n += " " + std::to_string(wp);
         if (m == WM_CHAR) n += " " + std::string(1, (char)wp);
-        gLog.push_back(std::string(buf) + ":" + n);
+        s_log.push_back(std::string(buf) + ":" + n);
     }
-    if (m == WM_USER && wp == 1 && gDepth < 3) {
+    if (m == WM_USER && wp == 1 && s_depth < 3) {
         // Re-entrant: sending from inside a window procedure runs at once.
-        ++gDepth;
+        ++s_depth;
         SendMessage(h, WM_USER, 1, 0);
-        --gDepth;
-        gLog.push_back("back");
+        --s_depth;
+        s_log.push_back("back");
     }
     if (m == WM_PAINT) {
         PAINTSTRUCT ps;
@@ -71,7 +71,7 @@ LRESULT CALLBACK LogProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
 class MessagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gLog.clear();
+        s_log.clear();
         WNDCLASS wc{};
         wc.lpfnWndProc = LogProc;
         wc.lpszClassName = "LogClass";
@@ -91,16 +91,16 @@ protected:
 TEST_F(MessagesTest, PostedMessagesComeInOrderAndSentOnesAtOnce) {
     HWND w = Top("w");
     h.pump();
-    gLog.clear();
+    s_log.clear();
     PostMessage(w, WM_USER + 1, 0, 0);
     PostMessage(w, WM_USER + 2, 0, 0);
     SendMessage(w, WM_USER, 0, 0);
-    EXPECT_EQ(gLog, (std::vector<std::string>{"w:USER"}));
+    EXPECT_EQ(s_log, (std::vector<std::string>{"w:USER"}));
     h.pump();
-    EXPECT_EQ(gLog, (std::vector<std::string>{"w:USER", "w:USER1", "w:USER2"}));
-    gLog.clear();
+    EXPECT_EQ(s_log, (std::vector<std::string>{"w:USER", "w:USER1", "w:USER2"}));
+    s_log.clear();
     SendMessage(w, WM_USER, 1, 0);
-    EXPECT_EQ(gLog, (std::vector<std::string>{"w:USER", "w:USER", "w:USER", "w:USER", "back", "back", "back"}));
+    EXPECT_EQ(s_log, (std::vector<std::string>{"w:USER", "w:USER", "w:USER", "w:USER", "back", "back", "back"}));
 }
 
 TEST_F(MessagesTest, PeekFiltersByWindowAndRangeAndLeavesTheRest) {
@@ -145,24 +145,24 @@ TEST_F(MessagesTest, PeekRemovesInputForItsWindowOnly) {
 TEST_F(MessagesTest, TimersFireOnTheVirtualClockOnly) {
     HWND w = Top("w");
     h.pump();
-    gLog.clear();
+    s_log.clear();
     SetTimer(w, 1222, 1000, nullptr);
     SetTimer(w, 1234, 100, nullptr);
     h.pump();
-    EXPECT_TRUE(gLog.empty());
+    EXPECT_TRUE(s_log.empty());
     h.wait(250);
-    EXPECT_EQ(gLog, (std::vector<std::string>{"w:TIMER 1234", "w:TIMER 1234"}));
-    gLog.clear();
+    EXPECT_EQ(s_log, (std::vector<std::string>{"w:TIMER 1234", "w:TIMER 1234"}));
+    s_log.clear();
     KillTimer(w, 1234);
     h.wait(1000);
-    EXPECT_EQ(gLog, (std::vector<std::string>{"w:TIMER 1222"}));
+    EXPECT_EQ(s_log, (std::vector<std::string>{"w:TIMER 1222"}));
     EXPECT_FALSE(KillTimer(w, 99));
 }
 
 TEST_F(MessagesTest, InvalidationGivesOnePaintWithTheUpdateRectangle) {
     HWND w = Top("w");
     h.pump();
-    gLog.clear();
+    s_log.clear();
     RECT r{10, 20, 30, 40}, u;
     InvalidateRect(w, &r, TRUE);
     ASSERT_TRUE(GetUpdateRect(w, &u, FALSE));
@@ -174,17 +174,17 @@ TEST_F(MessagesTest, InvalidationGivesOnePaintWithTheUpdateRectangle) {
     EXPECT_EQ(u.right, 60);
     EXPECT_EQ(u.top, 20);
     h.pump();
-    EXPECT_EQ(gLog, (std::vector<std::string>{"w:PAINT"}));
+    EXPECT_EQ(s_log, (std::vector<std::string>{"w:PAINT"}));
     EXPECT_FALSE(GetUpdateRect(w, &u, FALSE));
     InvalidateRect(w, &r, TRUE);
     ValidateRect(w, nullptr);
-    gLog.clear();
+    s_log.clear();
     h.pump();
-    EXPECT_TRUE(gLog.empty());
+    EXPECT_TRUE(s_log.empty());
     // UpdateWindow paints at once, outside the queue.
     InvalidateRect(w, nullptr, TRUE);
     UpdateWindow(w);
-    EXPECT_EQ(gLog, (std::vector<std::string>{"w:PAINT"}));
+    EXPECT_EQ(s_log, (std::vector<std::string>{"w:PAINT"}));
 }
 
 TEST_F(MessagesTest, FocusMovesWithKillAndSetFocus) {
@@ -193,9 +193,9 @@ TEST_F(MessagesTest, FocusMovesWithKillAndSetFocus) {
     HWND b = CreateWindow("LogClass", "b", WS_CHILD | WS_VISIBLE, 0, 30, 50, 20, w, (HMENU)2, 0, nullptr);
     h.pump();
     SetFocus(a);
-    gLog.clear();
+    s_log.clear();
     EXPECT_EQ(SetFocus(b), a);
-    EXPECT_EQ(gLog, (std::vector<std::string>{"a:KILLFOCUS", "b:SETFOCUS"}));
+    EXPECT_EQ(s_log, (std::vector<std::string>{"a:KILLFOCUS", "b:SETFOCUS"}));
     EXPECT_EQ(GetFocus(), b);
     // A hidden window gives the focus back to its parent.
     ShowWindow(b, SW_HIDE);
@@ -207,12 +207,12 @@ TEST_F(MessagesTest, CaptureGetsMouseWithSignedCoordinates) {
     HWND c = CreateWindow("LogClass", "c", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, w, (HMENU)1, 0, nullptr);
     h.pump();
     SetCapture(c);
-    gLog.clear();
+    s_log.clear();
     h.click(20, 20);  // far above and left of the child
     MSG m;
-    ASSERT_GE(gLog.size(), 2u);
-    EXPECT_EQ(gLog[gLog.size() - 2], "c:LBUTTONDOWN");
-    EXPECT_EQ(gLog.back(), "c:LBUTTONUP");
+    ASSERT_GE(s_log.size(), 2u);
+    EXPECT_EQ(s_log[s_log.size() - 2], "c:LBUTTONDOWN");
+    EXPECT_EQ(s_log.back(), "c:LBUTTONUP");
     POINT o{0, 0};
     ClientToScreen(c, &o);
     EXPECT_LT(o.x, 20 + 200);
@@ -233,20 +233,20 @@ TEST_F(MessagesTest, DoubleClicksOnlyForClassesThatAskForThem) {
     HWND dbl = CreateWindow("DblClass", "dbl", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 0, 300, 200, 0, 0, 0, nullptr);
     h.pump();
     POINT p{150, 100}, q{550, 100};
-    gLog.clear();
+    s_log.clear();
     h.dblclick(p.x, p.y);
     int dblPlain = 0;
-    for (auto &s : gLog) dblPlain += s == "plain:LBUTTONDBLCLK";
+    for (auto &s : s_log) dblPlain += s == "plain:LBUTTONDBLCLK";
     EXPECT_EQ(dblPlain, 0);
-    gLog.clear();
+    s_log.clear();
     h.dblclick(q.x, q.y);
-    EXPECT_NE(std::find(gLog.begin(), gLog.end(), "dbl:LBUTTONDBLCLK"), gLog.end());
+    EXPECT_NE(std::find(s_log.begin(), s_log.end(), "dbl:LBUTTONDBLCLK"), s_log.end());
     // Two clicks further apart than the double-click time stay single.
-    gLog.clear();
+    s_log.clear();
     h.click(q.x, q.y);
     h.wait(GetDoubleClickTime() + 1);
     h.click(q.x, q.y);
-    EXPECT_EQ(std::find(gLog.begin(), gLog.end(), "dbl:LBUTTONDBLCLK"), gLog.end());
+    EXPECT_EQ(std::find(s_log.begin(), s_log.end(), "dbl:LBUTTONDBLCLK"), s_log.end());
     (void)plain;
     (void)dbl;
 }
@@ -256,11 +256,11 @@ TEST_F(MessagesTest, DestroySequenceAndStaleHandles) {
     HWND c = CreateWindow("LogClass", "c", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, w, (HMENU)7, 0, nullptr);
     HWND gc = CreateWindow("LogClass", "gc", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, c, (HMENU)8, 0, nullptr);
     h.pump();
-    gLog.clear();
+    s_log.clear();
     ASSERT_TRUE(DestroyWindow(w));
     std::vector<std::string> want = {"w:DESTROY", "c:DESTROY", "gc:DESTROY", "gc:NCDESTROY", "c:NCDESTROY", "w:NCDESTROY"};
     std::vector<std::string> seq;
-    for (auto &s : gLog)
+    for (auto &s : s_log)
         if (s.find("DESTROY") != std::string::npos) seq.push_back(s);
     EXPECT_EQ(seq, want);
     EXPECT_FALSE(IsWindow(w));
@@ -276,7 +276,7 @@ TEST_F(MessagesTest, DestroySequenceAndStaleHandles) {
 
 LRESULT CALLBACK RefuseProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     if (m == WM_CREATE) return -1;
-    if (m == WM_DESTROY) gLog.push_back("refused:DESTROY");
+    if (m == WM_DESTROY) s_log.push_back("refused:DESTROY");
     return DefWindowProc(h, m, wp, lp);
 }
 
@@ -285,37 +285,37 @@ TEST_F(MessagesTest, CreateCanBeRefusedAndChildrenNotifyTheParent) {
     wc.lpfnWndProc = RefuseProc;
     wc.lpszClassName = "Refuse";
     ASSERT_TRUE(RegisterClass(&wc));
-    gLog.clear();
+    s_log.clear();
     EXPECT_EQ(CreateWindow("Refuse", "x", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, 0, nullptr), 0);
-    EXPECT_EQ(gLog, (std::vector<std::string>{"refused:DESTROY"}));
+    EXPECT_EQ(s_log, (std::vector<std::string>{"refused:DESTROY"}));
     EXPECT_EQ(FindWindow("Refuse", nullptr), 0);
     HWND w = Top("w");
-    gLog.clear();
+    s_log.clear();
     HWND c = CreateWindow("LogClass", "c", WS_CHILD, 0, 0, 5, 5, w, (HMENU)3, 0, nullptr);
     ASSERT_TRUE(c);
-    auto it = std::find(gLog.begin(), gLog.end(), "w:PARENTNOTIFY");
-    EXPECT_NE(it, gLog.end());
-    EXPECT_LT(std::find(gLog.begin(), gLog.end(), "c:CREATE"), it);
+    auto it = std::find(s_log.begin(), s_log.end(), "w:PARENTNOTIFY");
+    EXPECT_NE(it, s_log.end());
+    EXPECT_LT(std::find(s_log.begin(), s_log.end(), "c:CREATE"), it);
     EXPECT_EQ(GetDlgCtrlID(c), 3);
     EXPECT_EQ(GetParent(c), w);
     EXPECT_TRUE(IsChild(w, c));
     EXPECT_EQ(GetWindow(w, GW_CHILD), c);
 }
 
-WNDPROC gOld = nullptr;
+WNDPROC s_old = nullptr;
 LRESULT CALLBACK Subclass(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     if (m == WM_USER + 2) return 42;
-    return CallWindowProc(gOld, h, m, wp, lp);
+    return CallWindowProc(s_old, h, m, wp, lp);
 }
 
 TEST_F(MessagesTest, SubclassingAndWindowLongs) {
     HWND w = Top("w");
-    gOld = (WNDPROC)SetWindowLong(w, GWL_WNDPROC, (LONG_PTR)Subclass);
-    EXPECT_EQ(gOld, (WNDPROC)LogProc);
+    s_old = (WNDPROC)SetWindowLong(w, GWL_WNDPROC, (LONG_PTR)Subclass);
+    EXPECT_EQ(s_old, (WNDPROC)LogProc);
     EXPECT_EQ(SendMessage(w, WM_USER + 2, 0, 0), 42);
-    gLog.clear();
+    s_log.clear();
     SendMessage(w, WM_USER + 1, 0, 0);
-    EXPECT_EQ(gLog, (std::vector<std::string>{"w:USER1"}));
+    EXPECT_EQ(s_log, (std::vector<std::string>{"w:USER1"}));
     // Extra bytes: each 4-byte offset holds a pointer-sized value.
     static int target = 5;
     SetWindowLong(w, 4, (LONG_PTR)&target);
@@ -336,11 +336,11 @@ TEST_F(MessagesTest, TranslateMakesCharactersFromKeys) {
     HWND w = Top("w");
     h.pump();
     SetFocus(w);
-    gLog.clear();
+    s_log.clear();
     h.key("Shift+A");
     h.key("b");
     std::vector<std::string> chars;
-    for (auto &s : gLog)
+    for (auto &s : s_log)
         if (s.find("CHAR") != std::string::npos) chars.push_back(s);
     EXPECT_EQ(chars, (std::vector<std::string>{"w:CHAR A", "w:CHAR b"}));
     EXPECT_FALSE(GetKeyState(VK_SHIFT) & 0x8000);
@@ -349,9 +349,9 @@ TEST_F(MessagesTest, TranslateMakesCharactersFromKeys) {
 TEST_F(MessagesTest, BroadcastReachesEveryTopLevelWindow) {
     HWND a = Top("a"), b = Top("b");
     ShowWindow(b, SW_HIDE);
-    gLog.clear();
+    s_log.clear();
     SendMessage(HWND_BROADCAST, WM_USER + 1, 0, 0);
-    EXPECT_EQ(gLog.size(), 2u);
+    EXPECT_EQ(s_log.size(), 2u);
     (void)a;
 }
 

@@ -122,11 +122,11 @@ TEST(ScrollBehavior, OutcomesOfEachInput) {
 
 // ---- Esc during a thumb drag, on both kinds of bar ---------------------------------------
 
-std::vector<std::pair<int, int>> gSent;  // WM_VSCROLL code, position
+std::vector<std::pair<int, int>> s_sent;  // WM_VSCROLL code, position
 
 LRESULT CALLBACK Recorder(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     if (m == WM_VSCROLL) {
-        gSent.emplace_back((int)wp, (INT16)LOWORD(lp));
+        s_sent.emplace_back((int)wp, (INT16)LOWORD(lp));
         return 0;
     }
     return DefWindowProc(h, m, wp, lp);
@@ -135,7 +135,7 @@ LRESULT CALLBACK Recorder(HWND h, UINT m, WPARAM wp, LPARAM lp) {
 class ScrollEsc : public ::testing::Test {
 protected:
     void SetUp() override {
-        gSent.clear();
+        s_sent.clear();
         WNDCLASS wc{};
         wc.lpfnWndProc = Recorder;
         wc.lpszClassName = "ScrollEsc";
@@ -147,7 +147,7 @@ protected:
         h.pump();
     }
     bool Sent(int code, int pos) const {
-        return std::find(gSent.begin(), gSent.end(), std::make_pair(code, pos)) != gSent.end();
+        return std::find(s_sent.begin(), s_sent.end(), std::make_pair(code, pos)) != s_sent.end();
     }
     plat::test::Harness h;
     HWND w_ = 0;
@@ -170,9 +170,9 @@ TEST_F(ScrollEsc, WindowBarThumbGoesBack) {
     plat::InputMouseButton(plat::MouseButton::Left, false, x, wr.bottom + 50);
     h.pump();
     EXPECT_TRUE(Sent(SB_THUMBTRACK, 100));
-    ASSERT_GE(gSent.size(), 2u);
-    EXPECT_EQ(gSent[gSent.size() - 2], std::make_pair((int)SB_THUMBPOSITION, 50));
-    EXPECT_EQ(gSent.back().first, SB_ENDSCROLL);
+    ASSERT_GE(s_sent.size(), 2u);
+    EXPECT_EQ(s_sent[s_sent.size() - 2], std::make_pair((int)SB_THUMBPOSITION, 50));
+    EXPECT_EQ(s_sent.back().first, SB_ENDSCROLL);
     EXPECT_FALSE(Sent(SB_THUMBPOSITION, 100));
 }
 
@@ -185,19 +185,19 @@ TEST_F(ScrollEsc, ControlThumbGoesBackAndReleasesTheMouse) {
     int thumbY = 16 + 10 * (200 - 48) / 100 + 8;
     SendMessage(sb, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, thumbY));
     SendMessage(sb, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(8, thumbY + 60));
-    ASSERT_FALSE(gSent.empty());
-    EXPECT_EQ(gSent.back().first, SB_THUMBTRACK);
-    int tracked = gSent.back().second;
+    ASSERT_FALSE(s_sent.empty());
+    EXPECT_EQ(s_sent.back().first, SB_THUMBTRACK);
+    int tracked = s_sent.back().second;
     EXPECT_GT(tracked, 10);
     SendMessage(sb, WM_KEYDOWN, VK_ESCAPE, 0);
-    ASSERT_GE(gSent.size(), 3u);
-    EXPECT_EQ(gSent[gSent.size() - 2], std::make_pair((int)SB_THUMBPOSITION, 10));
-    EXPECT_EQ(gSent.back().first, SB_ENDSCROLL);
+    ASSERT_GE(s_sent.size(), 3u);
+    EXPECT_EQ(s_sent[s_sent.size() - 2], std::make_pair((int)SB_THUMBPOSITION, 10));
+    EXPECT_EQ(s_sent.back().first, SB_ENDSCROLL);
     EXPECT_NE(GetCapture(), sb);
     // The button coming up afterwards sends nothing more.
-    size_t before = gSent.size();
+    size_t before = s_sent.size();
     SendMessage(sb, WM_LBUTTONUP, 0, MAKELPARAM(8, thumbY + 60));
-    EXPECT_EQ(gSent.size(), before);
+    EXPECT_EQ(s_sent.size(), before);
     EXPECT_FALSE(Sent(SB_THUMBPOSITION, tracked));
 }
 

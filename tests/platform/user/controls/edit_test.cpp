@@ -21,50 +21,50 @@ struct Event {
     int pos = 0;
     HWND from = 0;
 };
-std::vector<Event> g_events;
-LRESULT g_vkeyAnswer = -1;
-int g_measureCount = 0;
+std::vector<Event> s_events;
+LRESULT s_vkeyAnswer = -1;
+int s_measureCount = 0;
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_COMMAND:
-        g_events.push_back({msg, (int)wParam, (int)(short)HIWORD(lParam), 0, 0, 0,
+        s_events.push_back({msg, (int)wParam, (int)(short)HIWORD(lParam), 0, 0, 0,
                             (HWND)LOWORD(lParam)});
         return 0;
     case WM_VSCROLL:
     case WM_HSCROLL:
-        g_events.push_back({msg, 0, (int)wParam, 0, 0, (int)(short)LOWORD(lParam),
+        s_events.push_back({msg, 0, (int)wParam, 0, 0, (int)(short)LOWORD(lParam),
                             (HWND)HIWORD(lParam)});
         return 0;
     case WM_DRAWITEM: {
         auto *d = (DRAWITEMSTRUCT *)lParam;
-        g_events.push_back({msg, (int)d->CtlID, (int)d->itemID, d->itemAction, d->itemState,
+        s_events.push_back({msg, (int)d->CtlID, (int)d->itemID, d->itemAction, d->itemState,
                             (int)d->itemData, d->hwndItem});
         return TRUE;
     }
     case WM_MEASUREITEM: {
         auto *m = (MEASUREITEMSTRUCT *)lParam;
-        ++g_measureCount;
+        ++s_measureCount;
         m->itemHeight = 20;
         return TRUE;
     }
     case WM_VKEYTOITEM:
-        g_events.push_back({msg, 0, (int)wParam, 0, 0, (int)(short)HIWORD(lParam), 0});
-        return g_vkeyAnswer;
+        s_events.push_back({msg, 0, (int)wParam, 0, 0, (int)(short)HIWORD(lParam), 0});
+        return s_vkeyAnswer;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
 std::vector<int> Codes(UINT msg, int id) {
     std::vector<int> v;
-    for (const auto &e : g_events)
+    for (const auto &e : s_events)
         if (e.msg == msg && (id < 0 || e.id == id))
             v.push_back(e.code);
     return v;
 }
 
 bool Has(UINT msg, int id, int code) {
-    for (const auto &e : g_events)
+    for (const auto &e : s_events)
         if (e.msg == msg && e.id == id && e.code == code)
             return true;
     return false;
@@ -74,9 +74,9 @@ struct Controls : ::testing::Test {
     plat::test::Harness h;
     HWND parent = 0;
     void SetUp() override {
-        g_events.clear();
-        g_vkeyAnswer = -1;
-        g_measureCount = 0;
+        s_events.clear();
+        s_vkeyAnswer = -1;
+        s_measureCount = 0;
         WNDCLASS wc{};
         wc.lpfnWndProc = ParentProc;
         wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
@@ -218,17 +218,17 @@ TEST_F(Controls, SortedInsertionFullAndErrorCodes) {
 TEST_F(Controls, OwnerDrawMessagesAndTheirOrder) {
     HWND list = Child("listbox", "", LBS_OWNERDRAWFIXED | LBS_NOTIFY | WS_BORDER, 10, 10, 200,
                       200, 41);
-    EXPECT_EQ(g_measureCount, 1);
+    EXPECT_EQ(s_measureCount, 1);
     EXPECT_EQ(SendMessage(list, LB_GETITEMHEIGHT, 0, 0), 20);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(SendMessage(list, LB_ADDSTRING, 0, (LPARAM)(100 + i)), i);
     EXPECT_EQ(SendMessage(list, LB_GETITEMDATA, 2, 0), 102);
     EXPECT_EQ(SendMessage(list, LB_FINDSTRING, (WPARAM)-1, 101), 1);  // by item data
-    g_events.clear();
+    s_events.clear();
     InvalidateRect(list, nullptr, TRUE);
     h.pump();
     std::vector<int> painted;
-    for (const auto &e : g_events) {
+    for (const auto &e : s_events) {
         ASSERT_EQ(e.msg, (UINT)WM_DRAWITEM);
         EXPECT_EQ(e.action, (UINT)ODA_DRAWENTIRE);
         EXPECT_EQ(e.pos, 100 + e.code);  // itemData of the item drawn
@@ -237,10 +237,10 @@ TEST_F(Controls, OwnerDrawMessagesAndTheirOrder) {
     EXPECT_EQ(painted, (std::vector<int>{0, 1, 2}));
     SetFocus(list);
     h.pump();
-    g_events.clear();
+    s_events.clear();
     ClickItem(list, 2);
     std::vector<Event> draws;
-    for (const auto &e : g_events)
+    for (const auto &e : s_events)
         if (e.msg == WM_DRAWITEM)
             draws.push_back(e);
     ASSERT_EQ(draws.size(), 3u);
@@ -362,8 +362,8 @@ TEST_F(Controls, WantKeyboardInputAsksTheParent) {
         {"Tab", -2, VK_TAB, 4},     // Tab reaches the parent too
     };
     for (const auto &c : cases) {
-        g_vkeyAnswer = c.answer;
-        g_events.clear();
+        s_vkeyAnswer = c.answer;
+        s_events.clear();
         h.key(c.key);
         ASSERT_FALSE(Codes(WM_VKEYTOITEM, 0).empty()) << c.key;
         EXPECT_EQ(Codes(WM_VKEYTOITEM, 0)[0], c.vk);
@@ -421,7 +421,7 @@ TEST_F(Controls, ComboTypingKeyboardAndNotifications) {
     EXPECT_EQ(Text(combo), "x");  // the selected text was replaced
     EXPECT_TRUE(Has(WM_COMMAND, 100, CBN_EDITCHANGE));
     EXPECT_TRUE(Has(WM_COMMAND, 100, CBN_EDITUPDATE));
-    g_events.clear();
+    s_events.clear();
     h.key("Down");
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(Text(combo), "one");
@@ -731,31 +731,31 @@ TEST_F(Controls, ScrollBarNotifiesWithItsHandle) {
     EXPECT_EQ(GetScrollPos(sb, SB_CTL), 10);
     RECT r;
     GetWindowRect(sb, &r);
-    g_events.clear();
+    s_events.clear();
     h.click(r.left + 8, r.bottom - 4);  // the down arrow
     std::vector<int> codes = Codes(WM_VSCROLL, -1);
     ASSERT_GE(codes.size(), 2u);
     EXPECT_EQ(codes.front(), SB_LINEDOWN);
     EXPECT_EQ(codes.back(), SB_ENDSCROLL);
-    for (const auto &e : g_events) {
+    for (const auto &e : s_events) {
         if (e.msg == WM_VSCROLL) {
             EXPECT_EQ(e.from, sb);
         }
     }
     // Held down, the arrow repeats.
-    g_events.clear();
+    s_events.clear();
     SendMessage(sb, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 196));
     h.wait(1000);
     SendMessage(sb, WM_LBUTTONUP, 0, MAKELPARAM(8, 196));
     EXPECT_GT(Codes(WM_VSCROLL, -1).size(), 5u);
     // Dragging the thumb tracks; release reports the position; the thumb stays where the
     // program left it.
-    g_events.clear();
+    s_events.clear();
     int thumbY = r.top + 16 + 10 * (200 - 48) / 100 + 8;
     h.drag(r.left + 8, thumbY, r.left + 8, thumbY + 60);
     bool tracked = false;
     int finalPos = -1;
-    for (const auto &e : g_events) {
+    for (const auto &e : s_events) {
         if (e.msg == WM_VSCROLL && e.code == SB_THUMBTRACK)
             tracked = true;
         if (e.msg == WM_VSCROLL && e.code == SB_THUMBPOSITION)
@@ -766,7 +766,7 @@ TEST_F(Controls, ScrollBarNotifiesWithItsHandle) {
     EXPECT_EQ(GetScrollPos(sb, SB_CTL), 10);
     // Keyboard when focused.
     SetFocus(sb);
-    g_events.clear();
+    s_events.clear();
     h.key("PgDn");
     h.key("Home");
     EXPECT_EQ(Codes(WM_VSCROLL, -1), (std::vector<int>{SB_PAGEDOWN, SB_ENDSCROLL, SB_TOP, SB_ENDSCROLL}));

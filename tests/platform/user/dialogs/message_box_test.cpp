@@ -49,8 +49,8 @@ struct Seen {
     HWND defaultButton = 0, focus = 0;
     int defaultId = 0;
 };
-Seen g_seen;
-plat::test::Harness *g_harness;
+Seen s_seen;
+plat::test::Harness *s_harness;
 
 void LookAtBox(HWND owner, UINT, UINT id, DWORD) {
     KillTimer(owner, id);
@@ -58,47 +58,47 @@ void LookAtBox(HWND owner, UINT, UINT id, DWORD) {
     ASSERT_TRUE(box);
     char buf[512];
     GetWindowText(box, buf, sizeof buf);
-    g_seen.caption = buf;
+    s_seen.caption = buf;
     HWND text = GetDlgItem(box, 0xFFFF);
     ASSERT_TRUE(text);
     GetWindowText(text, buf, sizeof buf);
-    g_seen.text = buf;
+    s_seen.text = buf;
     RECT tr;
     GetWindowRect(text, &tr);
-    g_seen.textHeight = tr.bottom - tr.top;
-    g_seen.textWidth = tr.right - tr.left;
-    g_seen.buttons = 0;
+    s_seen.textHeight = tr.bottom - tr.top;
+    s_seen.textWidth = tr.right - tr.left;
+    s_seen.buttons = 0;
     for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         GetClassName(c, buf, sizeof buf);
         if (strcasecmp(buf, "button") == 0) {
-            ++g_seen.buttons;
+            ++s_seen.buttons;
             if (SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) {
-                g_seen.defaultButton = c;
-                g_seen.defaultId = GetDlgCtrlID(c);
+                s_seen.defaultButton = c;
+                s_seen.defaultId = GetDlgCtrlID(c);
             }
         }
     }
-    g_seen.focus = GetFocus();
-    g_seen.ownerEnabled = IsWindowEnabled(GetWindow(box, GW_OWNER) ? GetWindow(box, GW_OWNER) : owner);
+    s_seen.focus = GetFocus();
+    s_seen.ownerEnabled = IsWindowEnabled(GetWindow(box, GW_OWNER) ? GetWindow(box, GW_OWNER) : owner);
     HDC dc = GetDC(box);
-    g_seen.hasRed = g_seen.hasBlue = false;
+    s_seen.hasRed = s_seen.hasBlue = false;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) {
             COLORREF p = GetPixel(dc, x, y);
-            g_seen.hasRed |= p == RGB(255, 0, 0);
-            g_seen.hasBlue |= p == RGB(0, 0, 255);
+            s_seen.hasRed |= p == RGB(255, 0, 0);
+            s_seen.hasBlue |= p == RGB(0, 0, 255);
         }
     ReleaseDC(box, dc);
-    g_seen.driver = g_harness->msgbox();
+    s_seen.driver = s_harness->msgbox();
 }
 
 Seen Inspect(plat::test::Harness &h, HWND frame, HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    g_seen = Seen{};
-    g_harness = &h;
+    s_seen = Seen{};
+    s_harness = &h;
     SetTimer(frame, 77, 10, LookAtBox);
     int r = h.modal([&] { return MessageBox(owner, text, caption, type); }, {"wait 50", "key Enter"});
     EXPECT_NE(r, 0);
-    return g_seen;
+    return s_seen;
 }
 
 TEST_F(DialogTest, MessageBoxWindowHoldsCaptionAndText) {

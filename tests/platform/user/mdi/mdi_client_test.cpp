@@ -18,8 +18,8 @@ namespace {
 constexpr UINT kFirstChild = 4100;
 constexpr int kClientId = 10000;
 
-HWND gClient = 0;
-std::vector<std::string> gActivations;  // "+title" / "-title" for WM_MDIACTIVATE
+HWND s_client = 0;
+std::vector<std::string> s_activations;  // "+title" / "-title" for WM_MDIACTIVATE
 
 std::string TitleOf(HWND h) {
     char t[128] = {0};
@@ -28,11 +28,11 @@ std::string TitleOf(HWND h) {
 }
 
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DefFrameProc(hwnd, gClient, msg, wParam, lParam);
+    return DefFrameProc(hwnd, s_client, msg, wParam, lParam);
 }
 
 LRESULT CALLBACK ChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_MDIACTIVATE) gActivations.push_back((wParam ? "+" : "-") + TitleOf(hwnd));
+    if (msg == WM_MDIACTIVATE) s_activations.push_back((wParam ? "+" : "-") + TitleOf(hwnd));
     return DefMDIChildProc(hwnd, msg, wParam, lParam);
 }
 
@@ -69,16 +69,16 @@ protected:
         CLIENTCREATESTRUCT ccs{windowMenu, kFirstChild};
         RECT cr;
         GetClientRect(frame, &cr);
-        gClient = CreateWindow("mdiclient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, cr.right,
+        s_client = CreateWindow("mdiclient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, cr.right,
                                cr.bottom, frame, (HMENU)kClientId, 0, &ccs);
-        ASSERT_TRUE(gClient);
+        ASSERT_TRUE(s_client);
         ShowWindow(frame, SW_SHOW);
         h.pump();
-        gActivations.clear();
+        s_activations.clear();
     }
     void TearDown() override {
         if (IsWindow(frame)) DestroyWindow(frame);
-        gClient = 0;
+        s_client = 0;
     }
 
     HWND NewChild(const char *title, LONG style = 0) {
@@ -87,12 +87,12 @@ protected:
         mcs.szTitle = title;
         mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
         mcs.style = style;
-        HWND c = (HWND)SendMessage(gClient, WM_MDICREATE, 0, (LPARAM)&mcs);
+        HWND c = (HWND)SendMessage(s_client, WM_MDICREATE, 0, (LPARAM)&mcs);
         h.pump();
         return c;
     }
     HWND Active(bool *maximised = nullptr) {
-        LRESULT r = SendMessage(gClient, WM_MDIGETACTIVE, 0, 0);
+        LRESULT r = SendMessage(s_client, WM_MDIGETACTIVE, 0, 0);
         if (maximised) *maximised = HIWORD(r) != 0;
         return (HWND)LOWORD(r);
     }
@@ -112,7 +112,7 @@ protected:
     RECT ClientRectOf(HWND child) {
         RECT r;
         GetWindowRect(child, &r);
-        MapWindowPoints(0, gClient, (POINT *)&r, 2);
+        MapWindowPoints(0, s_client, (POINT *)&r, 2);
         return r;
     }
     // Keys as the program's loop sees them: the MDI system keys first.
@@ -121,7 +121,7 @@ protected:
         ASSERT_TRUE(plat::ExecuteDriverLine("key " + spec, r)) << r.error;
         MSG m;
         while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
-            if (TranslateMDISysAccel(gClient, &m)) continue;
+            if (TranslateMDISysAccel(s_client, &m)) continue;
             TranslateMessage(&m);
             DispatchMessage(&m);
         }
@@ -137,7 +137,7 @@ TEST_F(MdiWindows, MaximiseMergesTheChildIntoTheFrameMenuBar) {
     EXPECT_FALSE(max);
     int before = GetMenuItemCount(bar);
     EXPECT_EQ(GetSubMenu(bar, 4), windowMenu);
-    SendMessage(gClient, WM_MDIMAXIMIZE, (WPARAM)b, 0);
+    SendMessage(s_client, WM_MDIMAXIMIZE, (WPARAM)b, 0);
     h.pump();
     EXPECT_TRUE(IsZoomed(b));
     EXPECT_EQ(Active(&max), b);
@@ -148,12 +148,12 @@ TEST_F(MdiWindows, MaximiseMergesTheChildIntoTheFrameMenuBar) {
     EXPECT_EQ(TitleOf(frame), "Frame - Beta");
     // The maximised child fills the client with its frame outside it.
     RECT cr, inner;
-    GetClientRect(gClient, &cr);
+    GetClientRect(s_client, &cr);
     GetClientRect(b, &inner);
     EXPECT_EQ(inner.right, cr.right);
     EXPECT_EQ(inner.bottom, cr.bottom);
     // Activating another child keeps the maximised state; the title follows.
-    SendMessage(gClient, WM_MDIACTIVATE, (WPARAM)a, 0);
+    SendMessage(s_client, WM_MDIACTIVATE, (WPARAM)a, 0);
     h.pump();
     EXPECT_TRUE(IsZoomed(a));
     EXPECT_FALSE(IsZoomed(b));
@@ -163,7 +163,7 @@ TEST_F(MdiWindows, MaximiseMergesTheChildIntoTheFrameMenuBar) {
     std::string text = h.text();
     EXPECT_NE(text.find("\"File\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"Window\""), std::string::npos) << text;
-    SendMessage(gClient, WM_MDIRESTORE, (WPARAM)a, 0);
+    SendMessage(s_client, WM_MDIRESTORE, (WPARAM)a, 0);
     h.pump();
     EXPECT_FALSE(IsZoomed(a));
     EXPECT_EQ(GetMenuItemCount(bar), before);
@@ -175,7 +175,7 @@ TEST_F(MdiWindows, MaximiseMergesTheChildIntoTheFrameMenuBar) {
     EXPECT_EQ(GetSubMenu(bar, 5), windowMenu);
     EXPECT_EQ(TitleOf(frame), "Frame - Gamma");
     // Destroying the maximised child hands the maximised state to the next one.
-    SendMessage(gClient, WM_MDIDESTROY, (WPARAM)c, 0);
+    SendMessage(s_client, WM_MDIDESTROY, (WPARAM)c, 0);
     h.pump();
     HWND next = Active(&max);
     EXPECT_EQ(next, a);
@@ -184,8 +184,8 @@ TEST_F(MdiWindows, MaximiseMergesTheChildIntoTheFrameMenuBar) {
     EXPECT_EQ(GetSubMenu(bar, 5), windowMenu);
     EXPECT_EQ(TitleOf(frame), "Frame - Alpha");
     // The last one gone: the bar and title are the frame's own again.
-    SendMessage(gClient, WM_MDIDESTROY, (WPARAM)a, 0);
-    SendMessage(gClient, WM_MDIDESTROY, (WPARAM)b, 0);
+    SendMessage(s_client, WM_MDIDESTROY, (WPARAM)a, 0);
+    SendMessage(s_client, WM_MDIDESTROY, (WPARAM)b, 0);
     h.pump();
     EXPECT_EQ(Active(), (HWND)0);
     EXPECT_EQ(GetMenuItemCount(bar), before);
@@ -199,7 +199,7 @@ TEST_F(MdiWindows, WindowMenuListsChildrenAndRenumbersWhenOneGoes) {
     EXPECT_EQ(WindowList(), (List{{4100, "&1 A"}, {4101, "&2 B"}, {4102, "&3 C"}}));
     EXPECT_EQ(GetDlgCtrlID(c), 4102);
     EXPECT_EQ(GetMenuState(windowMenu, 4102, MF_BYCOMMAND) & MF_CHECKED, (UINT)MF_CHECKED);
-    SendMessage(gClient, WM_MDIDESTROY, (WPARAM)b, 0);
+    SendMessage(s_client, WM_MDIDESTROY, (WPARAM)b, 0);
     h.pump();
     EXPECT_FALSE(IsWindow(b));
     EXPECT_EQ(WindowList(), (List{{4100, "&1 A"}, {4101, "&2 C"}}));
@@ -214,8 +214,8 @@ TEST_F(MdiWindows, WindowMenuListsChildrenAndRenumbersWhenOneGoes) {
     EXPECT_EQ(WindowList().back().second, "&2 C2");
     // The last child gone: no separator left behind.
     int items = GetMenuItemCount(windowMenu);
-    SendMessage(gClient, WM_MDIDESTROY, (WPARAM)a, 0);
-    SendMessage(gClient, WM_MDIDESTROY, (WPARAM)c, 0);
+    SendMessage(s_client, WM_MDIDESTROY, (WPARAM)a, 0);
+    SendMessage(s_client, WM_MDIDESTROY, (WPARAM)c, 0);
     h.pump();
     EXPECT_EQ(GetMenuItemCount(windowMenu), items - 3);
     EXPECT_EQ(GetMenuItemCount(windowMenu), 2);
@@ -224,15 +224,15 @@ TEST_F(MdiWindows, WindowMenuListsChildrenAndRenumbersWhenOneGoes) {
 TEST_F(MdiWindows, CtrlF6CyclesAndCtrlF4Closes) {
     HWND a = NewChild("A"), b = NewChild("B"), c = NewChild("C");
     ASSERT_EQ(Active(), c);
-    gActivations.clear();
+    s_activations.clear();
     MdiKey("Ctrl+F6");
     HWND next = Active();
     EXPECT_NE(next, c);
     EXPECT_TRUE(next == a || next == b);
     // Both windows hear of the change.
-    ASSERT_EQ(gActivations.size(), 2u);
-    EXPECT_EQ(gActivations[0], "-C");
-    EXPECT_EQ(gActivations[1], "+" + TitleOf(next));
+    ASSERT_EQ(s_activations.size(), 2u);
+    EXPECT_EQ(s_activations[0], "-C");
+    EXPECT_EQ(s_activations[1], "+" + TitleOf(next));
     MdiKey("Ctrl+Shift+F6");
     EXPECT_EQ(Active(), c);
     MdiKey("Ctrl+F4");
@@ -245,13 +245,13 @@ TEST_F(MdiWindows, TileAndCascadePlaceTheRealWindows) {
     std::vector<HWND> kids;
     for (const char *t : {"1", "2", "3", "4", "5"}) kids.push_back(NewChild(t));
     RECT area;
-    GetClientRect(gClient, &area);
+    GetClientRect(s_client, &area);
     struct Case {
         UINT msg;
         WPARAM how;
     } cases[] = {{WM_MDITILE, MDITILE_VERTICAL}, {WM_MDITILE, MDITILE_HORIZONTAL}, {WM_MDICASCADE, 0}};
     for (const Case &k : cases) {
-        SendMessage(gClient, k.msg, k.how, 0);
+        SendMessage(s_client, k.msg, k.how, 0);
         h.pump();
         std::vector<RECT> got;
         for (HWND w : kids) got.push_back(ClientRectOf(w));
@@ -308,7 +308,7 @@ TEST_F(MdiWindows, MinimisedChildrenBecomeIconsAtTheBottomAndRestore) {
     EXPECT_TRUE(IsIconic(a));
     EXPECT_TRUE(IsIconic(b));
     RECT area, ia = ClientRectOf(a), ib = ClientRectOf(b);
-    GetClientRect(gClient, &area);
+    GetClientRect(s_client, &area);
     // Icons sit in a row along the client's bottom edge, side by side.
     EXPECT_EQ(ia.bottom, ib.bottom);
     EXPECT_LE(ia.bottom, area.bottom);
@@ -320,13 +320,13 @@ TEST_F(MdiWindows, MinimisedChildrenBecomeIconsAtTheBottomAndRestore) {
     EXPECT_NE(text.find("\"Alpha\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"Beta\""), std::string::npos) << text;
     // Arranging packs them from the left.
-    SendMessage(gClient, WM_MDIICONARRANGE, 0, 0);
+    SendMessage(s_client, WM_MDIICONARRANGE, 0, 0);
     h.pump();
     ia = ClientRectOf(a);
     ib = ClientRectOf(b);
     EXPECT_LT(std::min(ia.left, ib.left), 40);
     // Restoring brings the window back where it was.
-    SendMessage(gClient, WM_MDIRESTORE, (WPARAM)a, 0);
+    SendMessage(s_client, WM_MDIRESTORE, (WPARAM)a, 0);
     h.pump();
     EXPECT_FALSE(IsIconic(a));
     RECT now = ClientRectOf(a);

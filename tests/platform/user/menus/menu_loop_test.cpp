@@ -19,8 +19,8 @@ struct Event {
     WPARAM wParam;
     LPARAM lParam;
 };
-std::vector<Event> gEvents;
-bool gF1SeenAtIdle = false;
+std::vector<Event> s_events;
+bool s_f1SeenAtIdle = false;
 
 LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
@@ -29,11 +29,11 @@ LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_MENUSELECT:
         case WM_COMMAND:
         case WM_SYSCOMMAND:
-            gEvents.push_back({msg, wParam, lParam});
+            s_events.push_back({msg, wParam, lParam});
             break;
         case WM_ENTERIDLE:
             if (wParam == MSGF_MENU && GetKeyState(VK_F1) < 0) {
-                gF1SeenAtIdle = true;
+                s_f1SeenAtIdle = true;
             }
             return 0;
     }
@@ -70,8 +70,8 @@ protected:
                              bar, 0, nullptr);
         ShowWindow(frame, SW_SHOW);
         h.pump();
-        gEvents.clear();
-        gF1SeenAtIdle = false;
+        s_events.clear();
+        s_f1SeenAtIdle = false;
     }
 
     // Screen point inside bar item `i`.
@@ -98,7 +98,7 @@ protected:
 
     std::vector<Event> Of(UINT msg) const {
         std::vector<Event> out;
-        for (const Event &e : gEvents) {
+        for (const Event &e : s_events) {
             if (e.msg == msg) out.push_back(e);
         }
         return out;
@@ -112,11 +112,11 @@ TEST_F(MenuLoop, KeyboardOpensChoosesAndReportsInOrder) {
     EXPECT_NE(("\n" + seen).find("\nMenu "), std::string::npos) << seen;
     EXPECT_NE(seen.find("\"Open/Dir...\""), std::string::npos) << seen;
     // Alt+F reaches the default procedure as the keyboard menu command, then the menu starts.
-    ASSERT_GE(gEvents.size(), 2u);
-    EXPECT_EQ(gEvents[0].msg, (UINT)WM_SYSCOMMAND);
-    EXPECT_EQ(gEvents[0].wParam & 0xFFF0, (WPARAM)SC_KEYMENU);
-    EXPECT_EQ(gEvents[1].msg, (UINT)WM_INITMENU);
-    EXPECT_EQ(gEvents[1].wParam, bar);
+    ASSERT_GE(s_events.size(), 2u);
+    EXPECT_EQ(s_events[0].msg, (UINT)WM_SYSCOMMAND);
+    EXPECT_EQ(s_events[0].wParam & 0xFFF0, (WPARAM)SC_KEYMENU);
+    EXPECT_EQ(s_events[1].msg, (UINT)WM_INITMENU);
+    EXPECT_EQ(s_events[1].wParam, bar);
     std::vector<Event> popups = Of(WM_INITMENUPOPUP);
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0].wParam, file);
@@ -172,7 +172,7 @@ TEST_F(MenuLoop, MouseClickClickAndPressDragRelease) {
     std::vector<Event> cmds = Of(WM_COMMAND);
     ASSERT_EQ(cmds.size(), 1u);
     EXPECT_EQ(cmds[0].wParam, 101u);
-    gEvents.clear();
+    s_events.clear();
     POINT v = BarPoint(1);
     // Press on View, release on Text.
     InMenu("drag " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.x + 10) + " " +
@@ -188,7 +188,7 @@ TEST_F(MenuLoop, MouseClickClickAndPressDragRelease) {
 
 TEST_F(MenuLoop, HeldF1IsVisibleWhileTheMenuIsOpen) {
     InMenu("key Alt+F", {"key F1", "key Esc", "key Esc"});
-    EXPECT_TRUE(gF1SeenAtIdle);
+    EXPECT_TRUE(s_f1SeenAtIdle);
 }
 
 TEST_F(MenuLoop, SystemMenuGreysByStateAndSendsSysCommand) {
@@ -219,7 +219,7 @@ TEST_F(MenuLoop, AcceleratorsSendTheAcceleratorFormAndHonourGreyedItems) {
         int cmd;  // -1: no WM_COMMAND
     } cases[] = {{VK_F3, 1, 203}, {VK_F5, 1, -1}, {VK_F7, 1, 101}, {VK_F6, 0, -1}};
     for (const Case &c : cases) {
-        gEvents.clear();
+        s_events.clear();
         MSG m{frame, WM_KEYDOWN, c.vk, 0, 0, {0, 0}};
         EXPECT_EQ(TranslateAccelerator(frame, acc, &m), c.handled) << c.vk;
         std::vector<Event> cmds = Of(WM_COMMAND);
@@ -231,12 +231,12 @@ TEST_F(MenuLoop, AcceleratorsSendTheAcceleratorFormAndHonourGreyedItems) {
             EXPECT_EQ(LOWORD(cmds[0].lParam), 0);
             EXPECT_EQ(HIWORD(cmds[0].lParam), 1);
             // The program may update its items first, as with a menu.
-            EXPECT_EQ(gEvents.front().msg, (UINT)WM_INITMENU);
+            EXPECT_EQ(s_events.front().msg, (UINT)WM_INITMENU);
         }
     }
     // Once enabled, the same key fires.
     EnableMenuItem(bar, 99, MF_BYCOMMAND | MF_ENABLED);
-    gEvents.clear();
+    s_events.clear();
     MSG m{frame, WM_KEYDOWN, VK_F5, 0, 0, {0, 0}};
     TranslateAccelerator(frame, acc, &m);
     ASSERT_EQ(Of(WM_COMMAND).size(), 1u);
