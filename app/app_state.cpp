@@ -10,12 +10,18 @@ AppState g_app;
 ViewerBlocks g_viewer;
 
 const char *const kBitmapNames[BMP_COUNT] = {
-    "TOFBitmap",         "BOFBitmap",          "TBOFBitmap",        "MOFBitmap",
-    "No7Bitmap",         "Yes7Bitmap",         "FilesBitmap",       "NoFilesBitmap",
-    "NoExistBitmap",     "SubdirsBitmap",      "MenuViewBitmap",    "MenuDirBitmap",
-    "MenuListBitmap",    "MenuEditBitmap",     "MenuCheckBitmap",   "HardDiskBitmap",
-    "FloppyDiskBitmap",  "NetDiskBitmap",      "RamDiskBitmap",     "CDROMBitmap",
-    "HardDiskDownBitmap", "FloppyDiskDownBitmap", "NetDiskDownBitmap", "RamDiskDownBitmap",
+    "TOFBitmap",          "BOFBitmap",
+    "TBOFBitmap",         "MOFBitmap",
+    "No7Bitmap",          "Yes7Bitmap",
+    "FilesBitmap",        "NoFilesBitmap",
+    "NoExistBitmap",      "SubdirsBitmap",
+    "MenuViewBitmap",     "MenuDirBitmap",
+    "MenuListBitmap",     "MenuEditBitmap",
+    "MenuCheckBitmap",    "HardDiskBitmap",
+    "FloppyDiskBitmap",   "NetDiskBitmap",
+    "RamDiskBitmap",      "CDROMBitmap",
+    "HardDiskDownBitmap", "FloppyDiskDownBitmap",
+    "NetDiskDownBitmap",  "RamDiskDownBitmap",
     "CDROMDownBitmap",
 };
 
@@ -43,7 +49,7 @@ static void ClearViewerPointers() {
 BOOL LockViewerBlocks() {
     // A block of handle 0 (allocation failed) cannot be locked: that ends the program.
     void *p[6] = {};
-    HGLOBAL h[6] = {g_viewer.hBlockBuffer, g_viewer.hTextPool,  g_viewer.hBlockStarts,
+    HGLOBAL h[6] = {g_viewer.hBlockBuffer,     g_viewer.hTextPool,  g_viewer.hBlockStarts,
                     g_viewer.hBlockFirstLines, g_viewer.hLineTable, g_viewer.hRowTable};
     int locked = 0;
     for (; locked < 6; ++locked) {
@@ -66,7 +72,7 @@ BOOL LockViewerBlocks() {
 }
 
 void UnlockViewerBlocks() {
-    HGLOBAL h[6] = {g_viewer.hBlockBuffer, g_viewer.hTextPool,  g_viewer.hBlockStarts,
+    HGLOBAL h[6] = {g_viewer.hBlockBuffer,     g_viewer.hTextPool,  g_viewer.hBlockStarts,
                     g_viewer.hBlockFirstLines, g_viewer.hLineTable, g_viewer.hRowTable};
     for (HGLOBAL b : h)
         if (b) GlobalUnlock(b);
@@ -74,7 +80,7 @@ void UnlockViewerBlocks() {
 }
 
 void FreeViewerBlocks() {
-    HGLOBAL *h[6] = {&g_viewer.hBlockBuffer, &g_viewer.hTextPool,  &g_viewer.hBlockStarts,
+    HGLOBAL *h[6] = {&g_viewer.hBlockBuffer,     &g_viewer.hTextPool,  &g_viewer.hBlockStarts,
                      &g_viewer.hBlockFirstLines, &g_viewer.hLineTable, &g_viewer.hRowTable};
     for (HGLOBAL *b : h) {
         if (*b) GlobalFree(*b);

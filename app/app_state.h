@@ -45,18 +45,18 @@ enum AppCursor {
     CUR_FIND,
     CUR_COPY,
     CUR_MOVE,
-    CUR_WAIT,   // the system's wait cursor
+    CUR_WAIT,  // the system's wait cursor
     CUR_SPLIT,
     CUR_COUNT
 };
 
 struct AppState {
     HINSTANCE instance;
-    HWND frame;       // QuenMainClass
-    HWND mdiClient;   // "mdiclient", id 10000
-    HWND buttonBar;   // QuenBarClass
-    HWND barCombo;    // the find combo box in the button bar, id 100
-    HWND splash;      // 0 once destroyed
+    HWND frame;      // QuenMainClass
+    HWND mdiClient;  // "mdiclient", id 10000
+    HWND buttonBar;  // QuenBarClass
+    HWND barCombo;   // the find combo box in the button bar, id 100
+    HWND splash;     // 0 once destroyed
     HACCEL accelerators;
 
     char modulePath[PATH_SIZE];
@@ -64,9 +64,9 @@ struct AppState {
     char extraFontPath[PATH_SIZE];  // "vga128.fon" when added as a font resource, else empty
     RECT startRect;                 // the frame's screen rectangle right after creation
 
-    INT16 win31;            // Windows 3.10 or later
-    INT16 monochrome;       // the display has exactly 2 colours
-    INT16 buttonBarShown;   // the ButtonBar setting; while running, whether the bar is visible
+    INT16 win31;           // Windows 3.10 or later
+    INT16 monochrome;      // the display has exactly 2 colours
+    INT16 buttonBarShown;  // the ButtonBar setting; while running, whether the bar is visible
     INT16 frameMinimised;
     INT16 activatedOnce;
     INT16 helpUsed;
@@ -95,19 +95,19 @@ struct AppState {
     COLORREF viewBackColor;  // BackgndColor mapped to the nearest screen colour
     COLORREF editBackColor;
     COLORREF srchBackColor;
-    HBRUSH viewBackBrush;    // class background of QuenViewClass; first entry of the brush list
+    HBRUSH viewBackBrush;  // class background of QuenViewClass; first entry of the brush list
     HBRUSH editBackBrush;
     HBRUSH srchBackBrush;
     HBRUSH dirBackBrush;
-    HBRUSH dialogBrush;      // RGB(192,192,192)
+    HBRUSH dialogBrush;  // RGB(192,192,192)
     HBRUSH windowTextBrush;
     HBRUSH highlightBrush;
     HBRUSH barFaceBrush;
-    HBRUSH blueBrush;        // made when the frame is created
+    HBRUSH blueBrush;  // made when the frame is created
     HPEN redPen;
     HPEN highlightPen;
     HPEN barFacePen;
-    HFONT systemFixedFont;   // the stock OEM fixed font
+    HFONT systemFixedFont;  // the stock OEM fixed font
     HFONT fallbackFont;
 
     HBITMAP bitmaps[BMP_COUNT];
@@ -127,10 +127,10 @@ extern AppState g_app;
 
 // The viewer's six shared blocks. They are allocated at start and locked around every message
 // by the message loop; the pointers are valid only while one message is handled.
-#define VIEWER_BLOCK_BYTES 30720        // one file block
-#define VIEWER_BLOCK_BUFFER_BYTES 30721 // the block plus one
+#define VIEWER_BLOCK_BYTES 30720         // one file block
+#define VIEWER_BLOCK_BUFFER_BYTES 30721  // the block plus one
 #define VIEWER_TEXT_POOL_BYTES 15360
-#define VIEWER_LINE_TABLE_BYTES 3842    // 1,921 entries of 16 bits
+#define VIEWER_LINE_TABLE_BYTES 3842  // 1,921 entries of 16 bits
 #define VIEWER_ROW_TABLE_BYTES 3842
 // A block start is a 64-bit file offset so files over 4 GB can be paged; a first line is a
 // 32-bit line number.
@@ -163,8 +163,8 @@ void UnlockViewerBlocks();
 void FreeViewerBlocks();
 
 // Helpers used across subsystems.
-BOOL TrackFont(HFONT font);    // 1 on success, 0 on failure
+BOOL TrackFont(HFONT font);  // 1 on success, 0 on failure
 BOOL TrackBrush(HBRUSH brush);
-void DeleteTrackedObjects();   // brushes from the second entry, fonts from the first
+void DeleteTrackedObjects();  // brushes from the second entry, fonts from the first
 void ShowOutOfMemory();
 void ReportFatal(LPCSTR text);

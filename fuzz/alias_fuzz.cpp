@@ -1,8 +1,8 @@
 // The 8.3 names of a host folder over random host names: every entry gets a valid, unique,
 // upper-case 8.3 name, a name that already is one keeps it, the same folder gives the same
 // names again, and each DOS name resolves back to its own host file.
-#include <fuzzer/FuzzedDataProvider.h>
 #include <fcntl.h>
+#include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
 #include <cstdio>

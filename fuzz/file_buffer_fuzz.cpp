@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/settings.h"
 #include "fuzz/fuzz_util.h"
 #include "platform/kernel/platform_config.h"
-#include "app/settings.h"
 #include "viewer/file_buffer.h"
 #include "viewer/format_page.h"
 #include "viewer/view_context.h"
@@ -77,8 +77,7 @@ void CheckPage(int64_t fileSize) {
     Check(g_fb.bytesInBlock <= kBlockReadBytes, "block size");
     Check(g_file.topLine >= 1, "top line below 1");
     if (g_fb.linesInBlock) {
-        Check(g_file.topLine >= g_fb.firstLineOfBlock &&
-                  g_file.topLine <= g_fb.lastLineInBlock,
+        Check(g_file.topLine >= g_fb.firstLineOfBlock && g_file.topLine <= g_fb.lastLineInBlock,
               "top line outside the block");
         int64_t off = LineOffset(g_file.topLine);
         Check(off >= 0 && off <= fileSize, "top line offset");

@@ -30,10 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int limit = (int)text.size();
     std::vector<char> buf(text);
     switch (limitKind) {
-    case 0: break;
-    case 1: limit = text.empty() ? 0 : (int)(text.size() / 2); buf.resize((size_t)limit); break;
-    case 2: limit = -(int)(text.size() % 3); buf.clear(); break;
-    case 3: buf.push_back(0); limit = 1 << 30; break;
+        case 0: break;
+        case 1:
+            limit = text.empty() ? 0 : (int)(text.size() / 2);
+            buf.resize((size_t)limit);
+            break;
+        case 2:
+            limit = -(int)(text.size() % 3);
+            buf.clear();
+            break;
+        case 3:
+            buf.push_back(0);
+            limit = 1 << 30;
+            break;
     }
     // A heap block of exactly buf.size() bytes (a vector of 0 has no storage; keep one).
     char *block = (char *)std::malloc(buf.size() ? buf.size() : 1);

@@ -76,54 +76,56 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::string sec = PickName(fdp, file), key = PickName(fdp, file);
         int size = fdp.ConsumeIntegralInRange<int>(0, (int)sizeof buf);
         switch (fdp.ConsumeIntegralInRange<int>(0, 5)) {
-        case 0: {  // one key; the count returned is the length copied
-            std::memset(buf, 'X', sizeof buf);
-            int n = useWin ? GetProfileString(sec.c_str(), key.c_str(), "dflt", buf, size)
-                           : GetPrivateProfileString(sec.c_str(), key.c_str(), "dflt", buf,
-                                                     size, name);
-            if (size > 0 && (n < 0 || n >= size || (size_t)n != std::strlen(buf))) std::abort();
-            break;
-        }
-        case 1: {  // the keys of a section, or every section: a double-NUL list in the buffer
-            std::memset(buf, 'X', sizeof buf);
-            int n = GetPrivateProfileString(fdp.ConsumeBool() ? sec.c_str() : nullptr, nullptr,
-                                            "", buf, size, name);
-            if (size > 0 && (n < 0 || n >= size)) std::abort();
-            if (size > 1 && (buf[n] != 0 || (n > 0 && buf[n - 1] != 0 && buf[n + 1] != 0)))
-                std::abort();
-            break;
-        }
-        case 2:
-            (void)(useWin ? GetProfileInt(sec.c_str(), key.c_str(), 7)
-                          : GetPrivateProfileInt(sec.c_str(), key.c_str(), 7, name));
-            break;
-        case 3: {  // a write reads back as written
-            std::string s = Sane(sec, "[]"), k = Sane(key, "=;["), v = Sane(PickName(fdp, file), "");
-            if (s.empty() || k.empty()) break;
-            if (!WritePrivateProfileString(s.c_str(), k.c_str(), v.c_str(), name)) std::abort();
-            char back[256];
-            GetPrivateProfileString(s.c_str(), k.c_str(), "\x01missing", back, sizeof back, name);
-            if (v.size() < sizeof back && v != back) {
-                std::fprintf(stderr, "[%s] %s=%s reads back as %s\n", s.c_str(), k.c_str(),
-                             v.c_str(), back);
-                std::string cmd = "od -c '" + s_windir + "/" + name + "' >&2";
-                if (std::system(cmd.c_str()) != 0) {}
-                std::abort();
+            case 0: {  // one key; the count returned is the length copied
+                std::memset(buf, 'X', sizeof buf);
+                int n = useWin ? GetProfileString(sec.c_str(), key.c_str(), "dflt", buf, size)
+                               : GetPrivateProfileString(sec.c_str(), key.c_str(), "dflt", buf,
+                                                         size, name);
+                if (size > 0 && (n < 0 || n >= size || (size_t)n != std::strlen(buf))) std::abort();
+                break;
             }
-            break;
-        }
-        case 4: {  // deleting a key leaves it missing
-            std::string s = Sane(sec, "[]"), k = Sane(key, "=;[");
-            if (s.empty() || k.empty()) break;
-            WritePrivateProfileString(s.c_str(), k.c_str(), nullptr, name);
-            char back[64];
-            GetPrivateProfileString(s.c_str(), k.c_str(), "\x01", back, sizeof back, name);
-            // A later duplicate of the key may now be the first one; only a crash matters here.
-            break;
-        }
-        case 5:  // deleting a whole section
-            if (!sec.empty()) WritePrivateProfileString(sec.c_str(), nullptr, nullptr, name);
-            break;
+            case 1: {  // the keys of a section, or every section: a double-NUL list in the buffer
+                std::memset(buf, 'X', sizeof buf);
+                int n = GetPrivateProfileString(fdp.ConsumeBool() ? sec.c_str() : nullptr, nullptr,
+                                                "", buf, size, name);
+                if (size > 0 && (n < 0 || n >= size)) std::abort();
+                if (size > 1 && (buf[n] != 0 || (n > 0 && buf[n - 1] != 0 && buf[n + 1] != 0)))
+                    std::abort();
+                break;
+            }
+            case 2:
+                (void)(useWin ? GetProfileInt(sec.c_str(), key.c_str(), 7)
+                              : GetPrivateProfileInt(sec.c_str(), key.c_str(), 7, name));
+                break;
+            case 3: {  // a write reads back as written
+                std::string s = Sane(sec, "[]"), k = Sane(key, "=;["),
+                            v = Sane(PickName(fdp, file), "");
+                if (s.empty() || k.empty()) break;
+                if (!WritePrivateProfileString(s.c_str(), k.c_str(), v.c_str(), name)) std::abort();
+                char back[256];
+                GetPrivateProfileString(s.c_str(), k.c_str(), "\x01missing", back, sizeof back,
+                                        name);
+                if (v.size() < sizeof back && v != back) {
+                    std::fprintf(stderr, "[%s] %s=%s reads back as %s\n", s.c_str(), k.c_str(),
+                                 v.c_str(), back);
+                    std::string cmd = "od -c '" + s_windir + "/" + name + "' >&2";
+                    if (std::system(cmd.c_str()) != 0) {}
+                    std::abort();
+                }
+                break;
+            }
+            case 4: {  // deleting a key leaves it missing
+                std::string s = Sane(sec, "[]"), k = Sane(key, "=;[");
+                if (s.empty() || k.empty()) break;
+                WritePrivateProfileString(s.c_str(), k.c_str(), nullptr, name);
+                char back[64];
+                GetPrivateProfileString(s.c_str(), k.c_str(), "\x01", back, sizeof back, name);
+                // A later duplicate of the key may now be the first one; only a crash matters here.
+                break;
+            }
+            case 5:  // deleting a whole section
+                if (!sec.empty()) WritePrivateProfileString(sec.c_str(), nullptr, nullptr, name);
+                break;
         }
     }
     return 0;

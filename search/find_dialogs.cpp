@@ -5,11 +5,11 @@
 
 #include <cstring>
 
+#include "app/app_state.h"
+#include "app/dialog_color.h"
 #include "search/find_history.h"
 #include "search/matcher.h"
 #include "search/search_engine.h"
-#include "app/app_state.h"
-#include "app/dialog_color.h"
 #include "viewer/viewer.h"
 
 FindDialogState g_findDialog;
@@ -37,11 +37,11 @@ void ToggleExclusive(HWND dlg, int id, int otherId) {
 
 const char *PatternErrorText(int error) {
     switch (error) {
-    case PatternMisplacedPlus: return "No pattern preceeding +";
-    case PatternEmptySet: return "Range is empty.";
-    case PatternSetNotClosed: return "Range is not closed.";
-    case PatternDashAtSetEnd: return "Range has no end.";
-    case PatternEndsInBackslash: return "Pattern cannot end with \\";
+        case PatternMisplacedPlus: return "No pattern preceeding +";
+        case PatternEmptySet: return "Range is empty.";
+        case PatternSetNotClosed: return "Range is not closed.";
+        case PatternDashAtSetEnd: return "Range has no end.";
+        case PatternEndsInBackslash: return "Pattern cannot end with \\";
     }
     return "Invalid pattern.";
 }
@@ -163,10 +163,9 @@ void FindOk(HWND dlg) {
     const BOOL ignoreCase = IsDlgButtonChecked(dlg, IDC_FIND_IGNORECASE);
     const BOOL fromTop = IsDlgButtonChecked(dlg, IDC_FIND_FROMTOP);
     const BOOL useBoolean = IsDlgButtonChecked(dlg, IDC_FIND_BOOLEAN);
-    fp.replaceOn = g_findDialog.target == FindTargetEditor &&
-                   IsDlgButtonChecked(dlg, IDC_FIND_REPLACEON);
-    if (fp.replaceOn)
-        GetDlgItemText(dlg, IDC_FIND_REPLACETEXT, fp.replaceText, kFindStringSize);
+    fp.replaceOn =
+        g_findDialog.target == FindTargetEditor && IsDlgButtonChecked(dlg, IDC_FIND_REPLACEON);
+    if (fp.replaceOn) GetDlgItemText(dlg, IDC_FIND_REPLACETEXT, fp.replaceText, kFindStringSize);
     fp.isRegExp = IsDlgButtonChecked(dlg, IDC_FIND_REGEXP);
 
     int error = 0;
@@ -272,30 +271,19 @@ void ShowViewMatch(HWND view) {
 
 BOOL FINDDLG(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_INITDIALOG:
-        InitFindDialog(dlg);
-        return FALSE;  // the focus is set
-    case WM_CTLCOLOR:
-        return (BOOL)DialogControlColor(dlg, wParam, lParam);
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDC_FIND_HEX:
-            ToggleExclusive(dlg, IDC_FIND_HEX, IDC_FIND_REGEXP);
-            return TRUE;
-        case IDC_FIND_REGEXP:
-            ToggleExclusive(dlg, IDC_FIND_REGEXP, IDC_FIND_HEX);
-            return TRUE;
-        case IDC_FIND_MORE:
-            MorePressed(dlg);
-            return TRUE;
-        case IDOK:
-            FindOk(dlg);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dlg, 0);
-            return TRUE;
-        }
-        return FALSE;
+        case WM_INITDIALOG: InitFindDialog(dlg); return FALSE;  // the focus is set
+        case WM_CTLCOLOR: return (BOOL)DialogControlColor(dlg, wParam, lParam);
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case IDC_FIND_HEX: ToggleExclusive(dlg, IDC_FIND_HEX, IDC_FIND_REGEXP); return TRUE;
+                case IDC_FIND_REGEXP:
+                    ToggleExclusive(dlg, IDC_FIND_REGEXP, IDC_FIND_HEX);
+                    return TRUE;
+                case IDC_FIND_MORE: MorePressed(dlg); return TRUE;
+                case IDOK: FindOk(dlg); return TRUE;
+                case IDCANCEL: EndDialog(dlg, 0); return TRUE;
+            }
+            return FALSE;
     }
     return FALSE;
 }
@@ -303,50 +291,47 @@ BOOL FINDDLG(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
 BOOL ADVFINDDLG(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     FindPattern &fp = g_findPattern;
     switch (msg) {
-    case WM_INITDIALOG: {
-        SendDlgItemMessage(dlg, IDC_ADV_STRING1, EM_LIMITTEXT, kFindStringSize - 1, 0);
-        SendDlgItemMessage(dlg, IDC_ADV_STRING2, EM_LIMITTEXT, kFindStringSize - 1, 0);
-        SetDlgItemText(dlg, IDC_ADV_STRING1, fp.isHex ? fp.hexText1 : fp.findString1);
-        SetDlgItemText(dlg, IDC_ADV_STRING2, fp.isHex ? fp.hexText2 : fp.findString2);
-        if (fp.isRegExp) {
-            CheckDlgButton(dlg, IDC_ADV_NOT1, 0);
-            CheckDlgButton(dlg, IDC_ADV_NOT2, 0);
-            EnableWindow(GetDlgItem(dlg, IDC_ADV_NOT1), FALSE);
-            EnableWindow(GetDlgItem(dlg, IDC_ADV_NOT2), FALSE);
-        } else {
-            CheckDlgButton(dlg, IDC_ADV_NOT1, fp.not1 != 0);
-            CheckDlgButton(dlg, IDC_ADV_NOT2, fp.not2 != 0);
-        }
-        if (!fp.opAnd && !fp.opOr) fp.opAnd = TRUE;
-        CheckRadioButton(dlg, IDC_ADV_AND, IDC_ADV_OR, fp.opOr ? IDC_ADV_OR : IDC_ADV_AND);
-        HWND s2 = GetDlgItem(dlg, IDC_ADV_STRING2);
-        SendMessage(s2, EM_SETSEL, 0, MAKELONG(0, 0x7FFF));
-        SetFocus(s2);
-        return FALSE;
-    }
-    case WM_CTLCOLOR:
-        return (BOOL)DialogControlColor(dlg, wParam, lParam);
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-            GetDlgItemText(dlg, IDC_ADV_STRING1, fp.findString1, kFindStringSize);
-            GetDlgItemText(dlg, IDC_ADV_STRING2, fp.findString2, kFindStringSize);
-            fp.not1 = IsDlgButtonChecked(dlg, IDC_ADV_NOT1);
-            fp.not2 = IsDlgButtonChecked(dlg, IDC_ADV_NOT2);
-            if (IsDlgButtonChecked(dlg, IDC_ADV_OR)) {
-                fp.opOr = TRUE;
-                fp.opAnd = FALSE;
+        case WM_INITDIALOG: {
+            SendDlgItemMessage(dlg, IDC_ADV_STRING1, EM_LIMITTEXT, kFindStringSize - 1, 0);
+            SendDlgItemMessage(dlg, IDC_ADV_STRING2, EM_LIMITTEXT, kFindStringSize - 1, 0);
+            SetDlgItemText(dlg, IDC_ADV_STRING1, fp.isHex ? fp.hexText1 : fp.findString1);
+            SetDlgItemText(dlg, IDC_ADV_STRING2, fp.isHex ? fp.hexText2 : fp.findString2);
+            if (fp.isRegExp) {
+                CheckDlgButton(dlg, IDC_ADV_NOT1, 0);
+                CheckDlgButton(dlg, IDC_ADV_NOT2, 0);
+                EnableWindow(GetDlgItem(dlg, IDC_ADV_NOT1), FALSE);
+                EnableWindow(GetDlgItem(dlg, IDC_ADV_NOT2), FALSE);
             } else {
-                fp.opAnd = TRUE;
-                fp.opOr = FALSE;
+                CheckDlgButton(dlg, IDC_ADV_NOT1, fp.not1 != 0);
+                CheckDlgButton(dlg, IDC_ADV_NOT2, fp.not2 != 0);
             }
-            EndDialog(dlg, 1);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(dlg, 0);
-            return TRUE;
+            if (!fp.opAnd && !fp.opOr) fp.opAnd = TRUE;
+            CheckRadioButton(dlg, IDC_ADV_AND, IDC_ADV_OR, fp.opOr ? IDC_ADV_OR : IDC_ADV_AND);
+            HWND s2 = GetDlgItem(dlg, IDC_ADV_STRING2);
+            SendMessage(s2, EM_SETSEL, 0, MAKELONG(0, 0x7FFF));
+            SetFocus(s2);
+            return FALSE;
         }
-        return FALSE;
+        case WM_CTLCOLOR: return (BOOL)DialogControlColor(dlg, wParam, lParam);
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case IDOK:
+                    GetDlgItemText(dlg, IDC_ADV_STRING1, fp.findString1, kFindStringSize);
+                    GetDlgItemText(dlg, IDC_ADV_STRING2, fp.findString2, kFindStringSize);
+                    fp.not1 = IsDlgButtonChecked(dlg, IDC_ADV_NOT1);
+                    fp.not2 = IsDlgButtonChecked(dlg, IDC_ADV_NOT2);
+                    if (IsDlgButtonChecked(dlg, IDC_ADV_OR)) {
+                        fp.opOr = TRUE;
+                        fp.opAnd = FALSE;
+                    } else {
+                        fp.opAnd = TRUE;
+                        fp.opOr = FALSE;
+                    }
+                    EndDialog(dlg, 1);
+                    return TRUE;
+                case IDCANCEL: EndDialog(dlg, 0); return TRUE;
+            }
+            return FALSE;
     }
     return FALSE;
 }

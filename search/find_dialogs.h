@@ -37,8 +37,8 @@ struct FindDialogState {
     BOOL patternOnly;      // set by the file search criteria: OK only sets the pattern
     BOOL findNextEnabled;  // a Find dialog was confirmed once (Find Next is enabled)
     FindTargetKind target;
-    HWND targetWindow;     // the view or editor window
-    HWND targetEdit;       // the editor's EDIT control
+    HWND targetWindow;  // the view or editor window
+    HWND targetEdit;    // the editor's EDIT control
 };
 extern FindDialogState g_findDialog;
 

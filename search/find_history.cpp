@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "search/search_engine.h"
 #include "app/app_state.h"
+#include "search/search_engine.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "search/find_dialogs.h"
-#include "search/search_engine.h"
 #include "app/app_state.h"
 #include "app/dialog_color.h"
+#include "search/find_dialogs.h"
+#include "search/search_engine.h"
 
 namespace {
 
@@ -31,23 +31,17 @@ std::vector<char> ReadText(HWND edit) {
 
 BOOL REPLACEDLG(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_INITDIALOG:
-        return TRUE;
-    case WM_CTLCOLOR:
-        return (BOOL)DialogControlColor(dlg, wParam, lParam);
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDYES:
-        case IDNO:
-        case IDC_REPLACE_ALL:
-        case IDCANCEL:
-            EndDialog(dlg, LOWORD(wParam));
-            return TRUE;
-        }
-        return FALSE;
-    case WM_CLOSE:
-        EndDialog(dlg, IDCANCEL);
-        return TRUE;
+        case WM_INITDIALOG: return TRUE;
+        case WM_CTLCOLOR: return (BOOL)DialogControlColor(dlg, wParam, lParam);
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case IDYES:
+                case IDNO:
+                case IDC_REPLACE_ALL:
+                case IDCANCEL: EndDialog(dlg, LOWORD(wParam)); return TRUE;
+            }
+            return FALSE;
+        case WM_CLOSE: EndDialog(dlg, IDCANCEL); return TRUE;
     }
     return FALSE;
 }
@@ -85,10 +79,9 @@ int FindInEditControl(HWND owner, HWND edit, int findNext, int patternLength) {
         int from = LOWORD(sel) + (stepOne ? 1 : 0);
         stepOne = false;
         int matchLength = g_search.findLength, wholeLine = 0;
-        const char *hit = from < len
-                              ? FindInRange(text.data() + from, len - from, &matchLength,
-                                            &wholeLine)
-                              : nullptr;
+        const char *hit =
+            from < len ? FindInRange(text.data() + from, len - from, &matchLength, &wholeLine)
+                       : nullptr;
         if (!hit) {
             if (all) {
                 char msg[48];
@@ -129,8 +122,8 @@ int FindInEditControl(HWND owner, HWND edit, int findNext, int patternLength) {
             }
             if (owner && IsWindow(owner)) EndDialog(owner, 1);
         }
-        int answer = all ? IDYES
-                         : DialogBox(g_app.instance, "ReplaceDlg", edit, (DLGPROC)REPLACEDLG);
+        int answer =
+            all ? IDYES : DialogBox(g_app.instance, "ReplaceDlg", edit, (DLGPROC)REPLACEDLG);
         if (answer == IDC_REPLACE_ALL) {
             SendMessage(edit, WM_SETREDRAW, FALSE, 0);
             all = true;

@@ -3,8 +3,8 @@
 // moved so it shows.
 #include <cstring>
 
-#include "search/search_engine.h"
 #include "app/app_state.h"
+#include "search/search_engine.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -111,9 +111,9 @@ int FindInView(HWND owner, int findNext, int patternLength, int interactive) {
         }
         const char *block = (const char *)g_viewer.blockBuffer;
         int matchLength = findLength, wholeLine = 0;
-        const char *hit =
-            start < end ? FindInRange(block + start, end - start, &matchLength, &wholeLine)
-                        : nullptr;
+        const char *hit = start < end
+                              ? FindInRange(block + start, end - start, &matchLength, &wholeLine)
+                              : nullptr;
         if (hit) {
             const int offset = (int)(hit - block);
             const int k = LineIndexOf(offset);

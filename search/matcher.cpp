@@ -163,64 +163,63 @@ int Match(const Attempt &a, const unsigned char *p, const unsigned char *t,
             return (*p == '*' && p[1] == 0) ? MatchAtEnd : TextEnded;
         }
         switch (*p) {
-        case '\\':
-            if (p[1] == 0) return BadPattern;
-            if (a.Fold(p[1]) != tc) return CharMiss;
-            p += 2;
-            ++t;
-            break;
-        case '*':
-            return MatchStar(a, p, t, end);
-        case '+': {
-            // Repeats of the character before the '+' (for "\c+" that is c itself).
-            int c = p > pstart ? a.Fold(p[-1]) : -1;
-            if (tc != c) {
+            case '\\':
+                if (p[1] == 0) return BadPattern;
+                if (a.Fold(p[1]) != tc) return CharMiss;
+                p += 2;
+                ++t;
+                break;
+            case '*': return MatchStar(a, p, t, end);
+            case '+': {
+                // Repeats of the character before the '+' (for "\c+" that is c itself).
+                int c = p > pstart ? a.Fold(p[-1]) : -1;
+                if (tc != c) {
+                    ++p;
+                    break;
+                }
+                while (a.Consumed(t) < a.limit && a.Consumed(t) < kMaxMatchBytes && *t != 0 &&
+                       a.Fold(*t) == c)
+                    ++t;
                 ++p;
                 break;
             }
-            while (a.Consumed(t) < a.limit && a.Consumed(t) < kMaxMatchBytes && *t != 0 &&
-                   a.Fold(*t) == c)
+            case '?':
+                ++p;
                 ++t;
-            ++p;
-            break;
-        }
-        case '?':
-            ++p;
-            ++t;
-            break;
-        case '[': {
-            const unsigned char *set = p, *close;
-            int r = MatchSet(a, set, *t, &close);
-            if (r != MatchAtEnd) return r;
-            ++t;
-            p = close + 1;
-            if (*p == '+') {
-                // Take further bytes of the set, stopping before one that the element after
-                // the '+' would take.
-                const unsigned char *next = p + 1;
-                if (a.Consumed(t) < a.limit) {
-                    for (;;) {
-                        const unsigned char *c2;
-                        if (*t == 0 || MatchSet(a, set, *t, &c2) != MatchAtEnd ||
-                            ElementTakes(a, next, *t))
-                            break;
-                        ++t;
-                        if (a.Consumed(t) > kMaxMatchBytes) return TooLong;
-                        if (a.Consumed(t) >= a.limit) {
-                            *end = t;
-                            return TextEnded;
+                break;
+            case '[': {
+                const unsigned char *set = p, *close;
+                int r = MatchSet(a, set, *t, &close);
+                if (r != MatchAtEnd) return r;
+                ++t;
+                p = close + 1;
+                if (*p == '+') {
+                    // Take further bytes of the set, stopping before one that the element after
+                    // the '+' would take.
+                    const unsigned char *next = p + 1;
+                    if (a.Consumed(t) < a.limit) {
+                        for (;;) {
+                            const unsigned char *c2;
+                            if (*t == 0 || MatchSet(a, set, *t, &c2) != MatchAtEnd ||
+                                ElementTakes(a, next, *t))
+                                break;
+                            ++t;
+                            if (a.Consumed(t) > kMaxMatchBytes) return TooLong;
+                            if (a.Consumed(t) >= a.limit) {
+                                *end = t;
+                                return TextEnded;
+                            }
                         }
                     }
+                    p = next;
                 }
-                p = next;
+                break;
             }
-            break;
-        }
-        default:
-            if (pc != tc) return CharMiss;
-            ++p;
-            ++t;
-            break;
+            default:
+                if (pc != tc) return CharMiss;
+                ++p;
+                ++t;
+                break;
         }
     }
 }
@@ -231,8 +230,7 @@ int MatchHereFold(const char *pattern, const char *text, const char **matchEnd, 
                   BOOL fold) {
     Attempt a{(const unsigned char *)text, limit, fold != 0};
     const unsigned char *end = a.start;
-    int r = limit <= 0 ? TextEnded
-                       : Match(a, (const unsigned char *)pattern, a.start, &end);
+    int r = limit <= 0 ? TextEnded : Match(a, (const unsigned char *)pattern, a.start, &end);
     if (matchEnd) *matchEnd = (const char *)end;
     return r;
 }
@@ -260,58 +258,58 @@ int CheckPattern(const char *pattern, int *error) {
     if (*p == '+') err = PatternMisplacedPlus;
     while (!err && *p) {
         switch (*p) {
-        case '\\':
-            if (p[1] == 0) {
-                err = PatternEndsInBackslash;
-                break;
-            }
-            p += 2;
-            afterWild = false;
-            break;
-        case '*':
-        case '?':
-            ++p;
-            afterWild = true;
-            break;
-        case '+':
-            if (afterWild) {
-                err = PatternMisplacedPlus;
-                break;
-            }
-            ++p;
-            break;
-        case '[': {
-            const unsigned char *q = p + 1;
-            if (*q == '!') ++q;
-            // "[!]" is as empty as "[]": it could never match.
-            if (*q == ']') {
-                err = PatternEmptySet;
-                break;
-            }
-            while (!err && *q != ']') {
-                if (*q == 0) {
-                    err = PatternSetNotClosed;
+            case '\\':
+                if (p[1] == 0) {
+                    err = PatternEndsInBackslash;
                     break;
                 }
-                // One item: a character or an escaped one, optionally "-" and a high end.
-                if ((err = StepSetChar(q)) != 0) break;
-                if (*q == '-') {
-                    ++q;
-                    if (*q == ']' || *q == 0) {
-                        err = PatternDashAtSetEnd;
+                p += 2;
+                afterWild = false;
+                break;
+            case '*':
+            case '?':
+                ++p;
+                afterWild = true;
+                break;
+            case '+':
+                if (afterWild) {
+                    err = PatternMisplacedPlus;
+                    break;
+                }
+                ++p;
+                break;
+            case '[': {
+                const unsigned char *q = p + 1;
+                if (*q == '!') ++q;
+                // "[!]" is as empty as "[]": it could never match.
+                if (*q == ']') {
+                    err = PatternEmptySet;
+                    break;
+                }
+                while (!err && *q != ']') {
+                    if (*q == 0) {
+                        err = PatternSetNotClosed;
                         break;
                     }
+                    // One item: a character or an escaped one, optionally "-" and a high end.
                     if ((err = StepSetChar(q)) != 0) break;
+                    if (*q == '-') {
+                        ++q;
+                        if (*q == ']' || *q == 0) {
+                            err = PatternDashAtSetEnd;
+                            break;
+                        }
+                        if ((err = StepSetChar(q)) != 0) break;
+                    }
                 }
+                if (!err) p = q + 1;
+                afterWild = false;
+                break;
             }
-            if (!err) p = q + 1;
-            afterWild = false;
-            break;
-        }
-        default:
-            ++p;
-            afterWild = false;
-            break;
+            default:
+                ++p;
+                afterWild = false;
+                break;
         }
     }
     if (error) *error = err;

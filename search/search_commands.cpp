@@ -1,9 +1,9 @@
 // The frame's Find, Find Next and Advanced Find for the window that has the focus.
 #include "search/search_commands.h"
 
+#include "app/app_state.h"
 #include "search/find_dialogs.h"
 #include "search/search_engine.h"
-#include "app/app_state.h"
 #include "viewer/viewer.h"
 
 namespace {

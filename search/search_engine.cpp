@@ -133,19 +133,16 @@ const char *FindPlain(const char *start, int length, const char *string, int n) 
         const char *readEnd = start + length;
         const int middle = n - 2;
         if (fold)
-            return ScanPairs(start, stop, readEnd, gap, a0, a1, b0, b1, [&](const char *p) {
-                return EqualFolded(p + 1, rest, middle);
-            });
-        return ScanPairs(start, stop, readEnd, gap, a0, a1, b0, b1, [&](const char *p) {
-            return memcmp(p + 1, rest, (size_t)middle) == 0;
-        });
+            return ScanPairs(start, stop, readEnd, gap, a0, a1, b0, b1,
+                             [&](const char *p) { return EqualFolded(p + 1, rest, middle); });
+        return ScanPairs(start, stop, readEnd, gap, a0, a1, b0, b1,
+                         [&](const char *p) { return memcmp(p + 1, rest, (size_t)middle) == 0; });
     }
     if (fold)
         return ScanCandidates(start, stop, c, true,
                               [&](const char *p) { return EqualFolded(p + 1, rest, restLen); });
-    return ScanCandidates(start, stop, c, false, [&](const char *p) {
-        return memcmp(p + 1, rest, (size_t)restLen) == 0;
-    });
+    return ScanCandidates(start, stop, c, false,
+                          [&](const char *p) { return memcmp(p + 1, rest, (size_t)restLen) == 0; });
 }
 
 // Pattern characters that can match more than themselves (or nothing) at the first place.
@@ -162,8 +159,7 @@ const char *FindPatternIn(const char *start, int length, const char *pattern, in
         if (r != MatchAtEnd && r != MatchMore) return false;
         int len = (int)(matchEnd - cur);
         // A match that runs to the end of a text line leaves out the line's carriage return.
-        if (g_search.textKind != SearchRawRows && *matchEnd == 0 && len > 0 &&
-            matchEnd[-1] == '\r')
+        if (g_search.textKind != SearchRawRows && *matchEnd == 0 && len > 0 && matchEnd[-1] == '\r')
             --len;
         *matchLength = len;
         return true;
@@ -242,8 +238,8 @@ const char *FindString(const char *start, const char *string, int length, int *m
     return FindPlain(start, length, string, *matchLength);
 }
 
-const char *FindSegmentWithout(const char *start, const char *string, int length,
-                               int *matchLength, int which) {
+const char *FindSegmentWithout(const char *start, const char *string, int length, int *matchLength,
+                               int which) {
     const char *end = start + (length > 0 ? length : 0);
     const int base = *matchLength;
     for (const char *seg = start; seg < end;) {

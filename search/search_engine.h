@@ -9,10 +9,10 @@
 // What kind of text the range search runs over; it decides where a line ends for AND and how a
 // pattern match that runs to a line end is measured.
 enum SearchTextKind {
-    SearchTextLines = 0,  // a view in text mode: every line ends in a zero byte
-    SearchHexRows = 1,    // a view in hex mode: the file's bytes as they are
-    SearchRawRows = 2,    // a view in raw (binary) mode: the file's bytes as they are
-    SearchEditorText = 3, // an editor's text: lines end in CR LF, the text in a zero byte
+    SearchTextLines = 0,   // a view in text mode: every line ends in a zero byte
+    SearchHexRows = 1,     // a view in hex mode: the file's bytes as they are
+    SearchRawRows = 2,     // a view in raw (binary) mode: the file's bytes as they are
+    SearchEditorText = 3,  // an editor's text: lines end in CR LF, the text in a zero byte
 };
 
 // The engine's state kept between searches.
@@ -45,8 +45,8 @@ const char *FindString(const char *start, const char *string, int length, int *m
 // The start of the first segment (up to and including the next zero byte, at most 257 bytes)
 // that does not contain string, or null. The segment's length goes to
 // g_search.notLineLength[which] (which: 0 for string 1, 1 for string 2).
-const char *FindSegmentWithout(const char *start, const char *string, int length,
-                               int *matchLength, int which);
+const char *FindSegmentWithout(const char *start, const char *string, int length, int *matchLength,
+                               int which);
 // The current find request over length bytes from start: boolean options, operators and Not
 // applied. *wholeLine is 1 when the match stands for a whole line (a Not match).
 const char *FindInRange(const char *start, int length, int *matchLength, int *wholeLine);

@@ -9,8 +9,8 @@
 #define FRAME_CLASS "QuenMainClass"
 #define MDI_CLIENT_ID 10000
 #define FIRST_CHILD_ID 4100
-#define WINDOW_MENU_POS 4      // the "&Window" popup
-#define SPLASH_TIMER 1222      // removes the splash one second after the first document window
+#define WINDOW_MENU_POS 4  // the "&Window" popup
+#define SPLASH_TIMER 1222  // removes the splash one second after the first document window
 #define SPLASH_TIMER_MS 1000
 #define WM_FREEGLOBAL (WM_USER + 17)  // 1041: the frame frees the global block in wParam
 
@@ -46,7 +46,6 @@ BOOL FrameQueryClose(HWND frame);
 // Reads the Window setting's "top left bottom right" into a position and size; FALSE when it
 // does not hold a usable rectangle.
 BOOL ParseFrameRect(LPCSTR value, int *x, int *y, int *w, int *h);
-
 
 // The notice lines, kept scrambled in the program; Unscramble writes the plain text to out.
 void UnscrambleNotice(int index, LPSTR out, int size);

@@ -29,11 +29,11 @@ struct FrameState {
     HGLOBAL pendingList;      // the pending files (owned by the search-result windows)
     INT16 pendingIndex;
     INT16 pendingCount;
-    INT16 pendingMode;        // PENDING_VIEW, PENDING_EDIT or PENDING_LAUNCH
-    INT16 busyWithList;       // the frame works through the pending list
-    INT16 closingAll;         // Close or Close All runs
-    HWND focusAtCommand;      // the focus when Find, Go to Line or Search started
-    UINT menuItem;            // the last item reported by WM_MENUSELECT
+    INT16 pendingMode;    // PENDING_VIEW, PENDING_EDIT or PENDING_LAUNCH
+    INT16 busyWithList;   // the frame works through the pending list
+    INT16 closingAll;     // Close or Close All runs
+    HWND focusAtCommand;  // the focus when Find, Go to Line or Search started
+    UINT menuItem;        // the last item reported by WM_MENUSELECT
     char deleteFileText[40];
     char deleteFilesText[40];
     char deleteDirText[40];

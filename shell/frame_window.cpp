@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "app/app_state.h"
-#include "shell/frame.h"
-#include "shell/frame_commands.h"
 #include "app/pending.h"
 #include "app/settings.h"
+#include "shell/frame.h"
+#include "shell/frame_commands.h"
 #include "viewer/view_context.h"
 
 char g_currentPath[170];
@@ -167,8 +167,8 @@ void FrameDestroy(HWND frame) {
     }
     if (g_app.blueBrush) DeleteObject(g_app.blueBrush);
     g_app.blueBrush = 0;
-    static const char *const classes[] = {"QuenViewClass", "QuenDirClass",  "QuenSrchClass",
-                                          "QuenEditClass", "QuenDiskClass", "QuenSplitClass",
+    static const char *const classes[] = {"QuenViewClass", "QuenDirClass",   "QuenSrchClass",
+                                          "QuenEditClass", "QuenDiskClass",  "QuenSplitClass",
                                           "QuenBarClass",  "QuenSplashClass"};
     for (const char *c : classes) UnregisterClass(c, g_app.instance);
 
@@ -240,26 +240,23 @@ void FrameOpen(HWND frame, LPARAM lParam) {
         char work[PATH_SIZE];
         lstrcpyn(work, name, sizeof work);
         switch (ClassifyOpenName(work)) {
-        case 1:
-            if (OpenFileInView(work)) return;
-            named = FALSE;  // as if no name had been given
-            break;
-        case 2:
-            lstrcpyn(g_currentPath, work, sizeof g_currentPath);
-            break;
-        case 3: {
-            int cut = -1;
-            for (int i = 0; work[i]; ++i)
-                if (work[i] == '\\' || work[i] == ':') cut = i;
-            lstrcpyn(g_openMask, work + cut + 1, sizeof g_openMask);
-            if (cut >= 0) {
-                work[work[cut] == ':' ? cut + 1 : cut] = 0;
-                lstrcpyn(g_currentPath, work, sizeof g_currentPath);
+            case 1:
+                if (OpenFileInView(work)) return;
+                named = FALSE;  // as if no name had been given
+                break;
+            case 2: lstrcpyn(g_currentPath, work, sizeof g_currentPath); break;
+            case 3: {
+                int cut = -1;
+                for (int i = 0; work[i]; ++i)
+                    if (work[i] == '\\' || work[i] == ':') cut = i;
+                lstrcpyn(g_openMask, work + cut + 1, sizeof g_openMask);
+                if (cut >= 0) {
+                    work[work[cut] == ':' ? cut + 1 : cut] = 0;
+                    lstrcpyn(g_currentPath, work, sizeof g_currentPath);
+                }
+                break;
             }
-            break;
-        }
-        default:
-            break;
+            default: break;
         }
     }
     if (named) {
@@ -296,99 +293,90 @@ void FrameOpen(HWND frame, LPARAM lParam) {
 
 LRESULT QUENFRAMEWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_CREATE: {
-        g_app.frame = hwnd;
-        g_app.blueBrush = CreateSolidBrush(RGB(0, 0, 255));
-        char help[PATH_SIZE];
-        lstrcpyn(help, g_app.modulePath, sizeof help);
-        int cut = 0;
-        for (int i = 0; help[i]; ++i)
-            if (help[i] == '\\' || help[i] == ':') cut = i + 1;
-        help[cut] = 0;
-        lstrcat(help, "quen.hlp");
-        OFSTRUCT of;
-        lstrcpy(g_app.helpPath, OpenFile(help, &of, OF_EXIST) != HFILE_ERROR ? help : "quen.hlp");
+        case WM_CREATE: {
+            g_app.frame = hwnd;
+            g_app.blueBrush = CreateSolidBrush(RGB(0, 0, 255));
+            char help[PATH_SIZE];
+            lstrcpyn(help, g_app.modulePath, sizeof help);
+            int cut = 0;
+            for (int i = 0; help[i]; ++i)
+                if (help[i] == '\\' || help[i] == ':') cut = i + 1;
+            help[cut] = 0;
+            lstrcat(help, "quen.hlp");
+            OFSTRUCT of;
+            lstrcpy(g_app.helpPath,
+                    OpenFile(help, &of, OF_EXIST) != HFILE_ERROR ? help : "quen.hlp");
 
-        CLIENTCREATESTRUCT ccs;
-        ccs.hWindowMenu = GetSubMenu(GetMenu(hwnd), WINDOW_MENU_POS);
-        ccs.idFirstChild = FIRST_CHILD_ID;
-        g_app.mdiClient = CreateWindow("mdiclient", nullptr,
-                                       WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0,
-                                       0, 0, hwnd, (HMENU)MDI_CLIENT_ID, g_app.instance, &ccs);
-        if (!g_app.mdiClient) return -1;
-        ShowWindow(g_app.mdiClient, SW_SHOW);
-        InitViewerState();
-        InstallFrameHooks();
-        return 0;
-    }
-    case WM_SIZE:
-        FrameLayout(hwnd, wParam, LOWORD(lParam), HIWORD(lParam));
-        if (wParam == SIZE_MINIMIZED) {
-            FrameMinimised();
-        } else {
-            g_app.frameMinimised = FALSE;
-            if (g_settings.NextFile.tile && g_app.mdiClient)
-                SendMessage(g_app.mdiClient, WM_MDITILE, 0, 0);
+            CLIENTCREATESTRUCT ccs;
+            ccs.hWindowMenu = GetSubMenu(GetMenu(hwnd), WINDOW_MENU_POS);
+            ccs.idFirstChild = FIRST_CHILD_ID;
+            g_app.mdiClient = CreateWindow(
+                "mdiclient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0, 0, 0,
+                0, hwnd, (HMENU)MDI_CLIENT_ID, g_app.instance, &ccs);
+            if (!g_app.mdiClient) return -1;
+            ShowWindow(g_app.mdiClient, SW_SHOW);
+            InitViewerState();
+            InstallFrameHooks();
+            return 0;
         }
-        return 0;
-    case WM_QUERYOPEN:
-        FrameQueryOpen();
-        break;
-    case WM_ENABLE:
-        // Posted: the modal loop that enabled the frame has not returned yet.
-        if (wParam && s_deferredCount > 0) PostMessage(hwnd, WM_COMMAND, CMD_OPEN_DEFERRED, 0);
-        break;
-    case WM_ACTIVATEAPP:
-        if (wParam) {
-            if (!g_app.activatedOnce)
-                g_app.activatedOnce = TRUE;
-            else
-                NoteAppReactivated(hwnd);
-        }
-        break;
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case CMD_OPEN:
-            if (!IsWindowEnabled(hwnd) && lParam && HIWORD(lParam) != 1 &&
-                ((LPCSTR)lParam)[0]) {
-                DeferOpen((LPCSTR)lParam);
+        case WM_SIZE:
+            FrameLayout(hwnd, wParam, LOWORD(lParam), HIWORD(lParam));
+            if (wParam == SIZE_MINIMIZED) {
+                FrameMinimised();
+            } else {
+                g_app.frameMinimised = FALSE;
+                if (g_settings.NextFile.tile && g_app.mdiClient)
+                    SendMessage(g_app.mdiClient, WM_MDITILE, 0, 0);
+            }
+            return 0;
+        case WM_QUERYOPEN: FrameQueryOpen(); break;
+        case WM_ENABLE:
+            // Posted: the modal loop that enabled the frame has not returned yet.
+            if (wParam && s_deferredCount > 0) PostMessage(hwnd, WM_COMMAND, CMD_OPEN_DEFERRED, 0);
+            break;
+        case WM_ACTIVATEAPP:
+            if (wParam) {
+                if (!g_app.activatedOnce)
+                    g_app.activatedOnce = TRUE;
+                else
+                    NoteAppReactivated(hwnd);
+            }
+            break;
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case CMD_OPEN:
+                    if (!IsWindowEnabled(hwnd) && lParam && HIWORD(lParam) != 1 &&
+                        ((LPCSTR)lParam)[0]) {
+                        DeferOpen((LPCSTR)lParam);
+                        return 0;
+                    }
+                    FrameOpen(hwnd, lParam);
+                    return 0;
+                case CMD_EXIT: SendMessage(hwnd, WM_CLOSE, 0, 0); return 0;
+                case CMD_OPEN_DEFERRED: OpenDeferredNames(hwnd); return 0;
+            }
+            return FrameCommand(hwnd, wParam, lParam);
+        case WM_INITMENU:
+        case WM_INITMENUPOPUP:
+        case WM_MENUSELECT:
+        case WM_ENTERIDLE:
+            if (FrameMenuMessage(hwnd, msg, wParam, lParam)) return 0;
+            break;
+        case WM_FREEGLOBAL:
+            if (wParam) GlobalFree((HGLOBAL)wParam);
+            return 0;
+        case WM_TIMER:
+            if (wParam == SPLASH_TIMER) {
+                RemoveSplash();
                 return 0;
             }
-            FrameOpen(hwnd, lParam);
-            return 0;
-        case CMD_EXIT:
-            SendMessage(hwnd, WM_CLOSE, 0, 0);
-            return 0;
-        case CMD_OPEN_DEFERRED:
-            OpenDeferredNames(hwnd);
-            return 0;
-        }
-        return FrameCommand(hwnd, wParam, lParam);
-    case WM_INITMENU:
-    case WM_INITMENUPOPUP:
-    case WM_MENUSELECT:
-    case WM_ENTERIDLE:
-        if (FrameMenuMessage(hwnd, msg, wParam, lParam)) return 0;
-        break;
-    case WM_FREEGLOBAL:
-        if (wParam) GlobalFree((HGLOBAL)wParam);
-        return 0;
-    case WM_TIMER:
-        if (wParam == SPLASH_TIMER) {
-            RemoveSplash();
-            return 0;
-        }
-        break;
-    case WM_DROPFILES:
-        FrameDropFiles(hwnd, (HDROP)wParam);
-        return 0;
-    case WM_CLOSE:
-    case WM_QUERYENDSESSION:
-        if (!FrameQueryClose(hwnd)) return 0;
-        break;
-    case WM_DESTROY:
-        FrameDestroy(hwnd);
-        return 0;
+            break;
+        case WM_DROPFILES: FrameDropFiles(hwnd, (HDROP)wParam); return 0;
+        case WM_CLOSE:
+        case WM_QUERYENDSESSION:
+            if (!FrameQueryClose(hwnd)) return 0;
+            break;
+        case WM_DESTROY: FrameDestroy(hwnd); return 0;
     }
     return DefFrameProc(hwnd, g_app.mdiClient, msg, wParam, lParam);
 }

@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "app/app_state.h"
-#include "shell/frame.h"
-#include "shell/frame_commands.h"
 #include "app/pending.h"
 #include "app/settings.h"
 #include "app/shell_hooks.h"
+#include "shell/frame.h"
+#include "shell/frame_commands.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ void LoadLibraries() {
         g_app.pGetSaveFileName =
             (GETSAVEFILENAMEPROC)GetProcAddress(g_app.commDlgLibrary, "GetSaveFileName");
         g_app.pChooseFont = (CHOOSEFONTPROC)GetProcAddress(g_app.commDlgLibrary, "ChooseFont");
-        g_app.pCommDlgExtendedError = (COMMDLGEXTENDEDERRORPROC)GetProcAddress(
-            g_app.commDlgLibrary, "CommDlgExtendedError");
+        g_app.pCommDlgExtendedError =
+            (COMMDLGEXTENDEDERRORPROC)GetProcAddress(g_app.commDlgLibrary, "CommDlgExtendedError");
         g_app.commonDialogsUsable =
             g_app.pGetSaveFileName && g_app.pChooseFont && g_app.pCommDlgExtendedError;
     }
@@ -64,12 +64,12 @@ void LoadLibraries() {
 
 void MakeBrushesAndPens() {
     HDC dc = GetDC(0);
-    g_app.viewBackColor = dc ? GetNearestColor(dc, g_settings.BackgndColor)
-                             : g_settings.BackgndColor;
-    g_app.editBackColor = dc ? GetNearestColor(dc, g_settings.EditBackgndColor)
-                             : g_settings.EditBackgndColor;
-    g_app.srchBackColor = dc ? GetNearestColor(dc, g_settings.SrchBackgndColor)
-                             : g_settings.SrchBackgndColor;
+    g_app.viewBackColor =
+        dc ? GetNearestColor(dc, g_settings.BackgndColor) : g_settings.BackgndColor;
+    g_app.editBackColor =
+        dc ? GetNearestColor(dc, g_settings.EditBackgndColor) : g_settings.EditBackgndColor;
+    g_app.srchBackColor =
+        dc ? GetNearestColor(dc, g_settings.SrchBackgndColor) : g_settings.SrchBackgndColor;
     if (dc) ReleaseDC(0, dc);
 
     // The view background brush goes first: the brush list's first entry is left to its class.
@@ -83,8 +83,8 @@ void MakeBrushesAndPens() {
 
     g_app.redPen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
     COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
-    g_app.highlightPen = CreatePen(PS_SOLID, 1, highlight == RGB(0, 0, 0) ? RGB(255, 0, 0)
-                                                                           : highlight);
+    g_app.highlightPen =
+        CreatePen(PS_SOLID, 1, highlight == RGB(0, 0, 0) ? RGB(255, 0, 0) : highlight);
 }
 
 // The button bar and drive bar background from the screen: white on a monochrome display,
@@ -116,18 +116,18 @@ BOOL RegisterClasses(HINSTANCE inst) {
     const ClassDef classes[10] = {
         {FRAME_CLASS, QUENFRAMEWNDPROC, 0, 0, "PgmIcon", (HBRUSH)(COLOR_APPWORKSPACE + 1),
          "QuenMenu", nullptr},
-        {"QuenViewClass", QUENMDICHILDWNDPROC, 0, 8, "MinimizeIcon", g_app.viewBackBrush,
+        {"QuenViewClass", QUENMDICHILDWNDPROC, 0, 8, "MinimizeIcon", g_app.viewBackBrush, nullptr,
+         nullptr},
+        {"QuenDirClass", QUENDIRWNDPROC, 0, 12, "DirIcon", (HBRUSH)GetStockObject(LTGRAY_BRUSH),
          nullptr, nullptr},
-        {"QuenDirClass", QUENDIRWNDPROC, 0, 12, "DirIcon",
-         (HBRUSH)GetStockObject(LTGRAY_BRUSH), nullptr, nullptr},
-        {"QuenSplashClass", QUENSPLASHWNDPROC, 0, 0, nullptr,
-         (HBRUSH)GetStockObject(LTGRAY_BRUSH), nullptr, nullptr},
+        {"QuenSplashClass", QUENSPLASHWNDPROC, 0, 0, nullptr, (HBRUSH)GetStockObject(LTGRAY_BRUSH),
+         nullptr, nullptr},
         {"QuenTitleClass", QUENTITLEWNDPROC, 0, 0, nullptr, (HBRUSH)GetStockObject(WHITE_BRUSH),
          nullptr, nullptr},
         {"QuenSrchClass", QUENSRCHWNDPROC, CS_DBLCLKS, 16, "SrchIcon",
          (HBRUSH)GetStockObject(WHITE_BRUSH), nullptr, nullptr},
-        {"QuenEditClass", QUENEDITWNDPROC, 0, 32, "EditIcon",
-         (HBRUSH)GetStockObject(WHITE_BRUSH), nullptr, nullptr},
+        {"QuenEditClass", QUENEDITWNDPROC, 0, 32, "EditIcon", (HBRUSH)GetStockObject(WHITE_BRUSH),
+         nullptr, nullptr},
         {"QuenBarClass", CONTROLBARWNDPROC, CS_HREDRAW | CS_VREDRAW | CS_BYTEALIGNCLIENT, 0,
          nullptr, 0, nullptr, nullptr},
         {"QuenDiskClass", QUENDISKWNDPROC, CS_DBLCLKS, 0, nullptr, 0, nullptr, nullptr},
@@ -246,8 +246,8 @@ void CreateSplash(HINSTANCE inst) {
         h += grow;
         y -= grow / 2 - 1;
     }
-    g_app.splash = CreateWindow("QuenSplashClass", nullptr, WS_POPUP, x, y, w, h, 0, 0, inst,
-                                nullptr);
+    g_app.splash =
+        CreateWindow("QuenSplashClass", nullptr, WS_POPUP, x, y, w, h, 0, 0, inst, nullptr);
     if (g_app.splash && g_app.win31) {
         SetWindowPos(g_app.splash, HWND_TOPMOST, x, y, w, h, SWP_SHOWWINDOW);
         UpdateWindow(g_app.splash);
@@ -259,8 +259,8 @@ void MakeBarFace() {
     int lines = dc ? GetDeviceCaps(dc, VERTRES) : 0;
     if (dc) ReleaseDC(0, dc);
     COLORREF face = g_app.monochrome ? RGB(255, 255, 255)
-                    : lines == 350  ? RGB(128, 128, 128)
-                                    : RGB(192, 192, 192);
+                    : lines == 350   ? RGB(128, 128, 128)
+                                     : RGB(192, 192, 192);
     g_app.barFaceBrush = CreateSolidBrush(face);
     if (!g_app.barFaceBrush) g_app.barFaceBrush = (HBRUSH)GetStockObject(WHITE_BRUSH);
     g_app.barFacePen = CreatePen(PS_SOLID, 1, face);
@@ -271,11 +271,9 @@ void CreateButtonBar(HINSTANCE inst) {
                                    g_app.frame, 0, inst, nullptr);
     if (!g_app.buttonBar) return;
     int cx = g_app.iconCx, cy = g_app.iconCy;
-    g_app.barCombo = CreateWindow("combobox", "",
-                                  WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN |
-                                      CBS_AUTOHSCROLL,
-                                  cx * 3 / 2, 2, cx * 3, cy * 4, g_app.buttonBar, (HMENU)100,
-                                  inst, nullptr);
+    g_app.barCombo = CreateWindow(
+        "combobox", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
+        cx * 3 / 2, 2, cx * 3, cy * 4, g_app.buttonBar, (HMENU)100, inst, nullptr);
     InitButtonBar(g_app.buttonBar, g_app.barCombo);
 }
 
@@ -335,8 +333,8 @@ BOOL InitInstance(HINSTANCE inst, int show) {
         y = h = 0;
     }
 
-    HWND frame = CreateWindowEx(WS_EX_ACCEPTFILES, FRAME_CLASS, "QUEN", WS_OVERLAPPEDWINDOW, x,
-                                y, w, h, 0, 0, inst, nullptr);
+    HWND frame = CreateWindowEx(WS_EX_ACCEPTFILES, FRAME_CLASS, "QUEN", WS_OVERLAPPEDWINDOW, x, y,
+                                w, h, 0, 0, inst, nullptr);
     if (!frame) return FALSE;
     g_app.frame = frame;
     if (g_app.shellLibrary) g_app.pDragAcceptFiles(frame, TRUE);

@@ -1,13 +1,13 @@
 // The menu state: which items are enabled, greyed, checked and how Delete and Launch read, by
 // the kind of the active document window; the Window menu's pictures of the window kinds.
-#include "dirs/dir_commands.h"
-#include "search/find_dialogs.h"
-#include "app/find_pattern.h"
 #include "app/app_state.h"
-#include "shell/frame.h"
-#include "shell/frame_commands.h"
+#include "app/find_pattern.h"
 #include "app/resource.h"
 #include "app/settings.h"
+#include "dirs/dir_commands.h"
+#include "search/find_dialogs.h"
+#include "shell/frame.h"
+#include "shell/frame_commands.h"
 #include "viewer/doc_windows.h"
 #include "viewer/file_buffer.h"
 #include "viewer/view_context.h"
@@ -22,15 +22,15 @@ struct EnableRow {
 };
 
 constexpr EnableRow kEnableTable[] = {
-    {IDM_SAVE, 0, 1, 0, 0},        {IDM_SAVEAS, 0, 1, 0, 0},      {IDM_CLOSE, 1, 1, 1, 0},
-    {IDM_CLOSEALL, 1, 1, 1, 0},    {IDM_NEXT, 0, 0, 0, 0},        {IDM_DELETE, 1, 1, 1, 0},
-    {IDM_PRINT, 1, 1, 1, 0},       {IDM_UNDO, 0, 0, 0, 0},        {IDM_CUT, 0, 0, 0, 0},
-    {IDM_COPY, 0, 0, 0, 0},        {IDM_PASTE, 0, 0, 0, 0},       {IDM_DESELECT, 0, 1, 1, 0},
-    {IDM_EDIT, 1, 0, 0, 0},        {IDM_LAUNCH, 1, 0, 0, 0},      {IDM_HEX, 1, 0, 0, 0},
-    {IDM_TEXT, 1, 0, 0, 0},        {IDM_STRIP, 1, 0, 0, 0},       {IDM_SPCLCHARS, 1, 0, 0, 0},
-    {IDM_COLORS, 1, 1, 1, 0},      {IDM_FIND, 1, 1, 0, 0},        {IDM_FINDNEXT, 0, 0, 0, 0},
-    {IDM_GOTOLINE, 1, 1, 0, 0},    {IDM_HOME, 1, 1, 1, 0},        {IDM_END, 1, 1, 1, 0},
-    {IDM_TITLELOCK, 0, 0, 0, 0},   {IDM_TITLEUNLOCK, 0, 0, 0, 0}, {IDM_VSCROLLBAR, 1, 0, 0, 0},
+    {IDM_SAVE, 0, 1, 0, 0},      {IDM_SAVEAS, 0, 1, 0, 0},      {IDM_CLOSE, 1, 1, 1, 0},
+    {IDM_CLOSEALL, 1, 1, 1, 0},  {IDM_NEXT, 0, 0, 0, 0},        {IDM_DELETE, 1, 1, 1, 0},
+    {IDM_PRINT, 1, 1, 1, 0},     {IDM_UNDO, 0, 0, 0, 0},        {IDM_CUT, 0, 0, 0, 0},
+    {IDM_COPY, 0, 0, 0, 0},      {IDM_PASTE, 0, 0, 0, 0},       {IDM_DESELECT, 0, 1, 1, 0},
+    {IDM_EDIT, 1, 0, 0, 0},      {IDM_LAUNCH, 1, 0, 0, 0},      {IDM_HEX, 1, 0, 0, 0},
+    {IDM_TEXT, 1, 0, 0, 0},      {IDM_STRIP, 1, 0, 0, 0},       {IDM_SPCLCHARS, 1, 0, 0, 0},
+    {IDM_COLORS, 1, 1, 1, 0},    {IDM_FIND, 1, 1, 0, 0},        {IDM_FINDNEXT, 0, 0, 0, 0},
+    {IDM_GOTOLINE, 1, 1, 0, 0},  {IDM_HOME, 1, 1, 1, 0},        {IDM_END, 1, 1, 1, 0},
+    {IDM_TITLELOCK, 0, 0, 0, 0}, {IDM_TITLEUNLOCK, 0, 0, 0, 0}, {IDM_VSCROLLBAR, 1, 0, 0, 0},
 };
 static_assert(sizeof kEnableTable / sizeof kEnableTable[0] == 27);
 
@@ -70,60 +70,60 @@ void InitMenuForKind(HMENU menu) {
     if (kind != g_frameState.menuKind) return;
     FrameState &s = g_frameState;
     switch (kind) {
-    case KIND_VIEW: {
-        SetDeleteText(menu, s.deleteFileText);
-        Check(menu, IDM_STRIP, g_viewModes.stripBit7);
-        Check(menu, IDM_TEXT, !g_viewModes.hex);
-        Check(menu, IDM_HEX, g_viewModes.hex);
-        Enable(menu, IDM_PRINT, TRUE);
-        BOOL sel = g_selection.state != 0;
-        Enable(menu, IDM_SAVEAS, sel);
-        Enable(menu, IDM_DESELECT, sel);
-        break;
-    }
-    case KIND_EDITOR: {
-        SetDeleteText(menu, s.deleteFileText);
-        Check(menu, IDM_STRIP, FALSE);
-        Check(menu, IDM_HEX, FALSE);
-        Enable(menu, IDM_PRINT, TRUE);
-        Enable(menu, IDM_UNDO, inner && SendMessage(inner, EM_CANUNDO, 0, 0));
-        DWORD sel = inner ? (DWORD)SendMessage(inner, EM_GETSEL, 0, 0) : 0;
-        BOOL some = LOWORD(sel) != HIWORD(sel);
-        Enable(menu, IDM_CUT, some);
-        Enable(menu, IDM_COPY, some);
-        Enable(menu, IDM_DESELECT, some);
-        BOOL paste = FALSE;
-        if (OpenClipboard(g_app.frame)) {
-            paste = IsClipboardFormatAvailable(CF_TEXT);
-            CloseClipboard();
+        case KIND_VIEW: {
+            SetDeleteText(menu, s.deleteFileText);
+            Check(menu, IDM_STRIP, g_viewModes.stripBit7);
+            Check(menu, IDM_TEXT, !g_viewModes.hex);
+            Check(menu, IDM_HEX, g_viewModes.hex);
+            Enable(menu, IDM_PRINT, TRUE);
+            BOOL sel = g_selection.state != 0;
+            Enable(menu, IDM_SAVEAS, sel);
+            Enable(menu, IDM_DESELECT, sel);
+            break;
         }
-        Enable(menu, IDM_PASTE, paste);
-        break;
-    }
-    case KIND_DIR: {
-        Enable(menu, IDM_PRINT, FALSE);
-        int n = SelectedCount(inner);
-        if (n == 0) {
-            HWND tree = DirTreeList(doc);
-            SetDeleteText(menu, tree && focus == tree ? s.deleteDirText : s.deletePlainText);
-            Enable(menu, IDM_DELETE, TRUE);
-            Enable(menu, IDM_DESELECT, FALSE);
-        } else {
-            SetDeleteText(menu, n == 1 ? s.deleteFileText : s.deleteFilesText);
-            Enable(menu, IDM_DESELECT, TRUE);
+        case KIND_EDITOR: {
+            SetDeleteText(menu, s.deleteFileText);
+            Check(menu, IDM_STRIP, FALSE);
+            Check(menu, IDM_HEX, FALSE);
+            Enable(menu, IDM_PRINT, TRUE);
+            Enable(menu, IDM_UNDO, inner && SendMessage(inner, EM_CANUNDO, 0, 0));
+            DWORD sel = inner ? (DWORD)SendMessage(inner, EM_GETSEL, 0, 0) : 0;
+            BOOL some = LOWORD(sel) != HIWORD(sel);
+            Enable(menu, IDM_CUT, some);
+            Enable(menu, IDM_COPY, some);
+            Enable(menu, IDM_DESELECT, some);
+            BOOL paste = FALSE;
+            if (OpenClipboard(g_app.frame)) {
+                paste = IsClipboardFormatAvailable(CF_TEXT);
+                CloseClipboard();
+            }
+            Enable(menu, IDM_PASTE, paste);
+            break;
         }
-        break;
-    }
-    case KIND_RESULT: {
-        Enable(menu, IDM_PRINT, TRUE);
-        int n = SelectedCount(inner);
-        if (n > 0) SetDeleteText(menu, n == 1 ? s.deleteFileText : s.deleteFilesText);
-        Enable(menu, IDM_COPY, n > 0);
-        Enable(menu, IDM_DESELECT, n > 0);
-        Enable(menu, IDM_SAVEAS, n > 0);
-        Enable(menu, IDM_DELETE, n > 0);
-        break;
-    }
+        case KIND_DIR: {
+            Enable(menu, IDM_PRINT, FALSE);
+            int n = SelectedCount(inner);
+            if (n == 0) {
+                HWND tree = DirTreeList(doc);
+                SetDeleteText(menu, tree && focus == tree ? s.deleteDirText : s.deletePlainText);
+                Enable(menu, IDM_DELETE, TRUE);
+                Enable(menu, IDM_DESELECT, FALSE);
+            } else {
+                SetDeleteText(menu, n == 1 ? s.deleteFileText : s.deleteFilesText);
+                Enable(menu, IDM_DESELECT, TRUE);
+            }
+            break;
+        }
+        case KIND_RESULT: {
+            Enable(menu, IDM_PRINT, TRUE);
+            int n = SelectedCount(inner);
+            if (n > 0) SetDeleteText(menu, n == 1 ? s.deleteFileText : s.deleteFilesText);
+            Enable(menu, IDM_COPY, n > 0);
+            Enable(menu, IDM_DESELECT, n > 0);
+            Enable(menu, IDM_SAVEAS, n > 0);
+            Enable(menu, IDM_DELETE, n > 0);
+            break;
+        }
     }
 }
 
@@ -175,24 +175,24 @@ void UpdateMenuState(HWND window) {
     const BOOL next = g_frameState.nextFileAvailable;
     if (next) Enable(menu, IDM_NEXT, TRUE);
     switch (kind) {
-    case KIND_VIEW:
-        if (g_selection.state) {
-            Enable(menu, IDM_COPY, TRUE);
-            Enable(menu, IDM_DESELECT, TRUE);
-            Enable(menu, IDM_TITLELOCK, TRUE);
-            Enable(menu, IDM_SAVEAS, TRUE);
-        }
-        if (FindRequestDefined()) Enable(menu, IDM_FINDNEXT, TRUE);
-        if (g_view.titleLock.titlePane) Enable(menu, IDM_TITLEUNLOCK, TRUE);
-        break;
-    case KIND_EDITOR:
-        if (FindRequestDefined()) Enable(menu, IDM_FINDNEXT, TRUE);
-        break;
-    case KIND_RESULT:
-    case KIND_DIR:
-        Enable(menu, IDM_EDIT, next);
-        Enable(menu, IDM_LAUNCH, next);
-        break;
+        case KIND_VIEW:
+            if (g_selection.state) {
+                Enable(menu, IDM_COPY, TRUE);
+                Enable(menu, IDM_DESELECT, TRUE);
+                Enable(menu, IDM_TITLELOCK, TRUE);
+                Enable(menu, IDM_SAVEAS, TRUE);
+            }
+            if (FindRequestDefined()) Enable(menu, IDM_FINDNEXT, TRUE);
+            if (g_view.titleLock.titlePane) Enable(menu, IDM_TITLEUNLOCK, TRUE);
+            break;
+        case KIND_EDITOR:
+            if (FindRequestDefined()) Enable(menu, IDM_FINDNEXT, TRUE);
+            break;
+        case KIND_RESULT:
+        case KIND_DIR:
+            Enable(menu, IDM_EDIT, next);
+            Enable(menu, IDM_LAUNCH, next);
+            break;
     }
 }
 
@@ -225,41 +225,41 @@ void SetLaunchItemText(BOOL confirm) {
 
 BOOL FrameMenuMessage(HWND frame, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_INITMENU:
-        if ((HMENU)wParam == GetMenu(frame)) InitMenuForKind((HMENU)wParam);
-        return FALSE;
-    case WM_INITMENUPOPUP: {
-        if (HIWORD(lParam)) return FALSE;  // a system menu
-        BOOL maximised = FALSE;
-        if (g_app.mdiClient) {
-            LRESULT r = SendMessage(g_app.mdiClient, WM_MDIGETACTIVE, 0, 0);
-            maximised = LOWORD(r) && HIWORD(r);
-        }
-        int position = maximised ? WINDOW_MENU_POS + 1 : WINDOW_MENU_POS;
-        HMENU popup = (HMENU)wParam;
-        if (LOWORD(lParam) == position && popup == GetSubMenu(GetMenu(frame), position))
-            MarkWindowMenu(popup);
-        return FALSE;
-    }
-    case WM_MENUSELECT:
-        // A popup reports its handle and MF_POPUP; only command items are remembered.
-        g_frameState.menuItem = (LOWORD(lParam) != 0xFFFF && !(LOWORD(lParam) & MF_POPUP))
-                                    ? (UINT)LOWORD(wParam)
-                                    : 0;
-        return FALSE;
-    case WM_ENTERIDLE: {
-        static BOOL helpShown;  // once per press of F1
-        if (wParam != MSGF_MENU) return FALSE;
-        if (!(GetKeyState(VK_F1) & 0x8000)) {
-            helpShown = FALSE;
+        case WM_INITMENU:
+            if ((HMENU)wParam == GetMenu(frame)) InitMenuForKind((HMENU)wParam);
+            return FALSE;
+        case WM_INITMENUPOPUP: {
+            if (HIWORD(lParam)) return FALSE;  // a system menu
+            BOOL maximised = FALSE;
+            if (g_app.mdiClient) {
+                LRESULT r = SendMessage(g_app.mdiClient, WM_MDIGETACTIVE, 0, 0);
+                maximised = LOWORD(r) && HIWORD(r);
+            }
+            int position = maximised ? WINDOW_MENU_POS + 1 : WINDOW_MENU_POS;
+            HMENU popup = (HMENU)wParam;
+            if (LOWORD(lParam) == position && popup == GetSubMenu(GetMenu(frame), position))
+                MarkWindowMenu(popup);
             return FALSE;
         }
-        if (!helpShown && g_frameState.menuItem) {
-            helpShown = TRUE;
-            ShowMenuHelp(g_frameState.menuItem);
+        case WM_MENUSELECT:
+            // A popup reports its handle and MF_POPUP; only command items are remembered.
+            g_frameState.menuItem = (LOWORD(lParam) != 0xFFFF && !(LOWORD(lParam) & MF_POPUP))
+                                        ? (UINT)LOWORD(wParam)
+                                        : 0;
+            return FALSE;
+        case WM_ENTERIDLE: {
+            static BOOL helpShown;  // once per press of F1
+            if (wParam != MSGF_MENU) return FALSE;
+            if (!(GetKeyState(VK_F1) & 0x8000)) {
+                helpShown = FALSE;
+                return FALSE;
+            }
+            if (!helpShown && g_frameState.menuItem) {
+                helpShown = TRUE;
+                ShowMenuHelp(g_frameState.menuItem);
+            }
+            return TRUE;
         }
-        return TRUE;
-    }
     }
     return FALSE;
 }

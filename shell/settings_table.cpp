@@ -16,8 +16,8 @@
 const SettingKey kSettingKeys[] = {
     {SECTION_MAIN, "Tabs", FIELD(Tabs), "8", FORMAT_NUMBER, SAVE_VIEW, 1, 255},
     {SECTION_MAIN, "TextColor", FIELD(TextColor), "0 0 0", FORMAT_COLOR, SAVE_VIEW, 0, 0},
-    {SECTION_MAIN, "BackgndColor", FIELD(BackgndColor), "255 255 255", FORMAT_COLOR, SAVE_VIEW,
-     0, 0},
+    {SECTION_MAIN, "BackgndColor", FIELD(BackgndColor), "255 255 255", FORMAT_COLOR, SAVE_VIEW, 0,
+     0},
     {SECTION_MAIN, "EditTextColor", FIELD(EditTextColor), "0 0 0", FORMAT_COLOR, SAVE_VIEW, 0, 0},
     {SECTION_MAIN, "EditBackgndColor", FIELD(EditBackgndColor), "255 255 255", FORMAT_COLOR,
      SAVE_VIEW, 0, 0},
@@ -35,12 +35,10 @@ const SettingKey kSettingKeys[] = {
 
     {SECTION_MAIN, "Editor", FIELD(Editor), "Notepad.exe", FORMAT_TEXT, SAVE_OPERATIONAL, 0, 0},
     {SECTION_MAIN, "MinOnLaunch", FIELD(MinOnLaunch), "1", FORMAT_FLAG, SAVE_OPERATIONAL, 0, 0},
-    {SECTION_MAIN, "ConfirmLaunch", FIELD(ConfirmLaunch), "1", FORMAT_FLAG, SAVE_OPERATIONAL, 0,
-     0},
+    {SECTION_MAIN, "ConfirmLaunch", FIELD(ConfirmLaunch), "1", FORMAT_FLAG, SAVE_OPERATIONAL, 0, 0},
     {SECTION_MAIN, "HiddenFiles", FIELD(HiddenFiles), "1", FORMAT_FLAG, SAVE_OPERATIONAL, 0, 0},
     {SECTION_MAIN, "SystemFiles", FIELD(SystemFiles), "1", FORMAT_FLAG, SAVE_OPERATIONAL, 0, 0},
-    {SECTION_MAIN, "ConfirmDelete", FIELD(ConfirmDelete), "1", FORMAT_FLAG, SAVE_OPERATIONAL, 0,
-     0},
+    {SECTION_MAIN, "ConfirmDelete", FIELD(ConfirmDelete), "1", FORMAT_FLAG, SAVE_OPERATIONAL, 0, 0},
     {SECTION_MAIN, "ButtonBar", FIELD(ButtonBar), "1", FORMAT_BUTTON_BAR, SAVE_OPERATIONAL, 0, 0},
 
     {SECTION_MAIN, "Header", FIELD(Header), "", FORMAT_TEXT, SAVE_PRINT, 0, 0},
@@ -50,11 +48,10 @@ const SettingKey kSettingKeys[] = {
     {SECTION_MAIN, "BottomMargin", FIELD(BottomMargin), "0", FORMAT_TEXT, SAVE_PRINT, 0, 0},
     {SECTION_MAIN, "ProcessFF", FIELD(ProcessFF), "1", FORMAT_FLAG, SAVE_PRINT, 0, 0},
 
-    {SECTION_MAIN, "SearchDisks", FIELD(SearchDisks), "-1", FORMAT_SEARCH_DISKS, SAVE_DISKS, 0,
-     0},
+    {SECTION_MAIN, "SearchDisks", FIELD(SearchDisks), "-1", FORMAT_SEARCH_DISKS, SAVE_DISKS, 0, 0},
 
-    {SECTION_MAIN, "PreviousFile", FIELD(PreviousFile), "Min", FORMAT_PREVIOUS_FILE,
-     SAVE_FILE_OPEN, 0, 0},
+    {SECTION_MAIN, "PreviousFile", FIELD(PreviousFile), "Min", FORMAT_PREVIOUS_FILE, SAVE_FILE_OPEN,
+     0, 0},
     {SECTION_MAIN, "NextFile", FIELD(NextFile), "Tile", FORMAT_NEXT_FILE, SAVE_FILE_OPEN, 0, 0},
     {SECTION_MAIN, "AutoOpen", FIELD(AutoOpen), "1", FORMAT_FLAG, SAVE_FILE_OPEN, 0, 0},
 
@@ -143,30 +140,30 @@ DWORD ReadCount(const SettingKey &k) {
 
 void ReadKey(Settings &s, const SettingKey &k) {
     switch (k.format) {
-    case FORMAT_NUMBER: Member<INT16>(s, k) = (INT16)CutToRange(ReadNumber(k), k); break;
-    case FORMAT_FLAG: Member<INT16>(s, k) = ReadNumber(k) != 0; break;
-    case FORMAT_BUTTON_BAR:
-        Member<INT16>(s, k) = ReadNumber(k) != 0 && GetSystemMetrics(SM_MOUSEPRESENT);
-        break;
-    case FORMAT_TEXT:
-    case FORMAT_WINDOW: ReadText(k, TextMember(s, k), (int)k.size); break;
-    case FORMAT_COLOR: {
-        // A value with fewer than three numbers keeps the default.
-        char work[PATH_SIZE];
-        ReadText(k, work, sizeof work);
-        COLORREF &c = Member<COLORREF>(s, k);
-        ParseColorValue(k.def, &c);
-        ParseColorValue(work, &c);
-        break;
-    }
-    case FORMAT_PREVIOUS_FILE: ReadPreviousFile(k, &Member<PreviousFileSetting>(s, k)); break;
-    case FORMAT_NEXT_FILE: ReadNextFile(k, &Member<NextFileSetting>(s, k)); break;
-    case FORMAT_SEARCH_DISKS: ReadSearchDisks(k, &Member<BYTE>(s, k)); break;
-    case FORMAT_COUNT: Member<DWORD>(s, k) = ReadCount(k); break;
-    case FORMAT_FONT:
-    case FORMAT_VIEW_FONT:  // resolved by ReadFontKeys once the frame exists
-    case FORMAT_MASK:       // packed together by ReadMasks
-        break;
+        case FORMAT_NUMBER: Member<INT16>(s, k) = (INT16)CutToRange(ReadNumber(k), k); break;
+        case FORMAT_FLAG: Member<INT16>(s, k) = ReadNumber(k) != 0; break;
+        case FORMAT_BUTTON_BAR:
+            Member<INT16>(s, k) = ReadNumber(k) != 0 && GetSystemMetrics(SM_MOUSEPRESENT);
+            break;
+        case FORMAT_TEXT:
+        case FORMAT_WINDOW: ReadText(k, TextMember(s, k), (int)k.size); break;
+        case FORMAT_COLOR: {
+            // A value with fewer than three numbers keeps the default.
+            char work[PATH_SIZE];
+            ReadText(k, work, sizeof work);
+            COLORREF &c = Member<COLORREF>(s, k);
+            ParseColorValue(k.def, &c);
+            ParseColorValue(work, &c);
+            break;
+        }
+        case FORMAT_PREVIOUS_FILE: ReadPreviousFile(k, &Member<PreviousFileSetting>(s, k)); break;
+        case FORMAT_NEXT_FILE: ReadNextFile(k, &Member<NextFileSetting>(s, k)); break;
+        case FORMAT_SEARCH_DISKS: ReadSearchDisks(k, &Member<BYTE>(s, k)); break;
+        case FORMAT_COUNT: Member<DWORD>(s, k) = ReadCount(k); break;
+        case FORMAT_FONT:
+        case FORMAT_VIEW_FONT:  // resolved by ReadFontKeys once the frame exists
+        case FORMAT_MASK:       // packed together by ReadMasks
+            break;
     }
 }
 
@@ -177,8 +174,8 @@ void ReadMasks(Settings &s) {
     DWORD total = 0;
     for (const SettingKey &k : kSettingKeys)
         if (k.format == FORMAT_MASK)
-            total += GetPrivateProfileString(k.section, k.key, k.def, work, sizeof work,
-                                             QUEN_INI) + 1;
+            total +=
+                GetPrivateProfileString(k.section, k.key, k.def, work, sizeof work, QUEN_INI) + 1;
     if (s.MaskBlock) GlobalFree(s.MaskBlock);
     s.MaskBlock = GlobalAlloc(GMEM_MOVEABLE, total);
     char *p = s.MaskBlock ? static_cast<char *>(GlobalLock(s.MaskBlock)) : nullptr;
@@ -191,8 +188,8 @@ void ReadMasks(Settings &s) {
     for (const SettingKey &k : kSettingKeys) {
         if (k.format != FORMAT_MASK) continue;
         Member<WORD>(s, k) = (WORD)at;
-        int n = GetPrivateProfileString(k.section, k.key, k.def, p + at, (int)(total - at),
-                                        QUEN_INI);
+        int n =
+            GetPrivateProfileString(k.section, k.key, k.def, p + at, (int)(total - at), QUEN_INI);
         at += n + 1;
     }
     GlobalUnlock(s.MaskBlock);
@@ -277,19 +274,19 @@ void WriteCount(const SettingKey &k, DWORD value) {
 
 void WriteKey(const Settings &s, const SettingKey &k, HWND frame) {
     switch (k.format) {
-    case FORMAT_NUMBER:
-    case FORMAT_FLAG: WriteNumber(k, Member<INT16>(s, k)); break;
-    case FORMAT_BUTTON_BAR: WriteNumber(k, g_app.buttonBarShown); break;
-    case FORMAT_TEXT: WriteText(k, TextMember(s, k)); break;
-    case FORMAT_COLOR: WriteColor(k, Member<COLORREF>(s, k)); break;
-    case FORMAT_PREVIOUS_FILE: WritePreviousFile(k, Member<PreviousFileSetting>(s, k)); break;
-    case FORMAT_NEXT_FILE: WriteNextFile(k, Member<NextFileSetting>(s, k)); break;
-    case FORMAT_SEARCH_DISKS: WriteSearchDisks(k, &Member<BYTE>(s, k)); break;
-    case FORMAT_FONT: WriteFont(k, Member<FontSetting>(s, k)); break;
-    case FORMAT_VIEW_FONT: WriteViewFont(k, Member<FontSetting>(s, k)); break;
-    case FORMAT_WINDOW: WriteWindow(k, frame); break;
-    case FORMAT_MASK: WriteMask(s, k); break;
-    case FORMAT_COUNT: WriteCount(k, Member<DWORD>(s, k)); break;
+        case FORMAT_NUMBER:
+        case FORMAT_FLAG: WriteNumber(k, Member<INT16>(s, k)); break;
+        case FORMAT_BUTTON_BAR: WriteNumber(k, g_app.buttonBarShown); break;
+        case FORMAT_TEXT: WriteText(k, TextMember(s, k)); break;
+        case FORMAT_COLOR: WriteColor(k, Member<COLORREF>(s, k)); break;
+        case FORMAT_PREVIOUS_FILE: WritePreviousFile(k, Member<PreviousFileSetting>(s, k)); break;
+        case FORMAT_NEXT_FILE: WriteNextFile(k, Member<NextFileSetting>(s, k)); break;
+        case FORMAT_SEARCH_DISKS: WriteSearchDisks(k, &Member<BYTE>(s, k)); break;
+        case FORMAT_FONT: WriteFont(k, Member<FontSetting>(s, k)); break;
+        case FORMAT_VIEW_FONT: WriteViewFont(k, Member<FontSetting>(s, k)); break;
+        case FORMAT_WINDOW: WriteWindow(k, frame); break;
+        case FORMAT_MASK: WriteMask(s, k); break;
+        case FORMAT_COUNT: WriteCount(k, Member<DWORD>(s, k)); break;
     }
 }
 

@@ -18,10 +18,10 @@ enum SettingFormat {
     FORMAT_NEXT_FILE,      // "Max" or "Tile" (any case); anything else is cascade
     FORMAT_SEARCH_DISKS,   // drive letters; a value beginning with "-" names none
     FORMAT_FONT,           // font value, resolved once the frame exists
-    FORMAT_VIEW_FONT,      // the same, resolved last; written "face,index" when chosen by size entry
-    FORMAT_WINDOW,         // text; written from the frame's rectangle "top left bottom right"
-    FORMAT_MASK,           // text held in the mask block; the field is its MaskOffset entry
-    FORMAT_COUNT,          // unsigned integer cut to [low, high]; negative gives the default
+    FORMAT_VIEW_FONT,  // the same, resolved last; written "face,index" when chosen by size entry
+    FORMAT_WINDOW,     // text; written from the frame's rectangle "top left bottom right"
+    FORMAT_MASK,       // text held in the mask block; the field is its MaskOffset entry
+    FORMAT_COUNT,      // unsigned integer cut to [low, high]; negative gives the default
 };
 
 // BlockPointers' own group: written on every confirmed save, whichever boxes are checked.

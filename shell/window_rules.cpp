@@ -3,12 +3,12 @@
 // and cycling through the document windows.
 #include <vector>
 
-#include "filesearch/file_search_commands.h"
 #include "app/app_state.h"
-#include "shell/frame_commands.h"
 #include "app/pending.h"
 #include "app/resource.h"
 #include "app/settings.h"
+#include "filesearch/file_search_commands.h"
+#include "shell/frame_commands.h"
 #include "viewer/doc_windows.h"
 #include "viewer/view_context.h"
 #include "viewer/view_window.h"

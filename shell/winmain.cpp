@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "app/app_state.h"
-#include "shell/frame.h"
 #include "app/settings.h"
+#include "shell/frame.h"
 #include "viewer/font_lists.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "dirs/dirs.h"
 #include "app/settings.h"
+#include "dirs/dirs.h"
 
 FileBlock g_file;
 FileBuffer g_fb;
@@ -115,11 +115,12 @@ int AskHexMode(WORD linesSoFar) {
         answer = IDYES;
     } else {
         g_modeQuestion.questionUp = TRUE;
-        answer = Ask("This does not look like text.\n(Could not find ends of lines.)\nSwitch to "
-                     "Hex mode?",
-                     "Mode?",
-                     (g_modeQuestion.openingNewView ? MB_YESNOCANCEL : MB_YESNO) |
-                         MB_TASKMODAL | MB_ICONQUESTION);
+        answer =
+            Ask("This does not look like text.\n(Could not find ends of lines.)\nSwitch to "
+                "Hex mode?",
+                "Mode?",
+                (g_modeQuestion.openingNewView ? MB_YESNOCANCEL : MB_YESNO) | MB_TASKMODAL |
+                    MB_ICONQUESTION);
         g_modeQuestion.questionUp = FALSE;
     }
     if (answer != IDYES && answer != IDNO) return -1;
@@ -177,8 +178,8 @@ int IndexText(BYTE *buf, UINT n) {
         UINT room = n - q < kMaxTextLine ? n - q : kMaxTextLine;
         const BYTE *lf = FindByte(buf + q, '\n', room);
         if (!lf) {
-            if (n - q > kMaxTextLine || strnlen((const char *)buf + q, kMaxTextLine + 1) >
-                                            (size_t)kMaxTextLine) {
+            if (n - q > kMaxTextLine ||
+                strnlen((const char *)buf + q, kMaxTextLine + 1) > (size_t)kMaxTextLine) {
                 int r = AskHexMode(count);
                 return r < 0 ? -1 : 1;
             }

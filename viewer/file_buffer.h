@@ -83,10 +83,10 @@ struct ModeQuestionContext {
 
 // Where the buffer reaches the parts built around it. Every member may be null.
 struct FileBufferHooks {
-    void (*formatPage)();      // builds the display rows; run at the end of every sync
-    void (*pageReset)();       // marks the page as not yet painted
-    void (*clearSelection)();  // ResetBuffer with resetModes
-    void (*markViewClosing)(); // the active view is being closed (file too large)
+    void (*formatPage)();       // builds the display rows; run at the end of every sync
+    void (*pageReset)();        // marks the page as not yet painted
+    void (*clearSelection)();   // ResetBuffer with resetModes
+    void (*markViewClosing)();  // the active view is being closed (file too large)
     // A block read found the file no longer what the buffer was built on (its length or time
     // differ from the file block): the record was taken again and the buffer restarted at
     // line 1. The view repaints and drops what belonged to the old page.

@@ -52,8 +52,8 @@ void FormatText() {
             matchPtr = &match;
         }
         BOOL cut = FALSE;
-        int n = ExpandTabs(Pool() + used, VIEWER_TEXT_POOL_BYTES - used, line,
-                           g_viewModes.tabSize, matchPtr, &cut);
+        int n = ExpandTabs(Pool() + used, VIEWER_TEXT_POOL_BYTES - used, line, g_viewModes.tabSize,
+                           matchPtr, &cut);
         if (matchPtr) g_page.foundDisplayColumn = (WORD)(match + 1);
         used += n + 1;
         if (cut) {

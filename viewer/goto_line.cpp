@@ -8,8 +8,8 @@
 #include "app/dialog_color.h"
 #include "viewer/scroll.h"
 #include "viewer/scroll_commands.h"
-#include "viewer/view_window.h"
 #include "viewer/view_context.h"
+#include "viewer/view_window.h"
 
 LONG g_gotoLineNumber = 0;
 
@@ -63,41 +63,39 @@ void GotoLineInEdit(HWND edit, LONG number) {
 
 BOOL GOLINEDLG(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_INITDIALOG: {
-        HWND edit = GetDlgItem(dlg, IDC_GOTOLINE_EDIT);
-        if (s_numberEntered) {
-            char text[24];
-            snprintf(text, sizeof text, "%ld", (long)g_gotoLineNumber);
-            SetDlgItemText(dlg, IDC_GOTOLINE_EDIT, text);
-            SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
-        }
-        SetFocus(edit);
-        return FALSE;  // the focus is set
-    }
-    case WM_CTLCOLOR:
-        return (BOOL)DialogControlColor(dlg, wParam, lParam);
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK: {
-            char text[64] = "";
-            GetDlgItemText(dlg, IDC_GOTOLINE_EDIT, text, sizeof text);
-            LONG number = ParseLineNumber(text);
-            g_gotoLineNumber = number;
-            s_numberEntered = TRUE;
-            if (s_target.view && IsWindow(s_target.view)) {
-                if (s_target.view == g_view.current || RestoreViewState(s_target.view, FALSE))
-                    GotoLineInView(s_target.view, number);
-            } else if (s_target.edit && IsWindow(s_target.edit)) {
-                GotoLineInEdit(s_target.edit, number);
+        case WM_INITDIALOG: {
+            HWND edit = GetDlgItem(dlg, IDC_GOTOLINE_EDIT);
+            if (s_numberEntered) {
+                char text[24];
+                snprintf(text, sizeof text, "%ld", (long)g_gotoLineNumber);
+                SetDlgItemText(dlg, IDC_GOTOLINE_EDIT, text);
+                SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
             }
-            EndDialog(dlg, IDOK);
-            return TRUE;
+            SetFocus(edit);
+            return FALSE;  // the focus is set
         }
-        case IDCANCEL:
-            EndDialog(dlg, IDCANCEL);
-            return TRUE;
-        }
-        break;
+        case WM_CTLCOLOR: return (BOOL)DialogControlColor(dlg, wParam, lParam);
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case IDOK: {
+                    char text[64] = "";
+                    GetDlgItemText(dlg, IDC_GOTOLINE_EDIT, text, sizeof text);
+                    LONG number = ParseLineNumber(text);
+                    g_gotoLineNumber = number;
+                    s_numberEntered = TRUE;
+                    if (s_target.view && IsWindow(s_target.view)) {
+                        if (s_target.view == g_view.current ||
+                            RestoreViewState(s_target.view, FALSE))
+                            GotoLineInView(s_target.view, number);
+                    } else if (s_target.edit && IsWindow(s_target.edit)) {
+                        GotoLineInEdit(s_target.edit, number);
+                    }
+                    EndDialog(dlg, IDOK);
+                    return TRUE;
+                }
+                case IDCANCEL: EndDialog(dlg, IDCANCEL); return TRUE;
+            }
+            break;
     }
     return FALSE;
 }
@@ -117,8 +115,7 @@ int CmdGotoLine(HWND frame) {
     } else {
         return -1;
     }
-    int r = DialogBox(g_app.instance, "LineBox", frame ? frame : g_app.frame,
-                      (DLGPROC)GOLINEDLG);
+    int r = DialogBox(g_app.instance, "LineBox", frame ? frame : g_app.frame, (DLGPROC)GOLINEDLG);
     HWND target = s_target.view;
     s_target = GotoTarget{};
     if (r == IDOK && target && IsWindow(target)) InvalidateRect(target, nullptr, TRUE);

@@ -43,8 +43,7 @@ void FormatHexRow(char *out, int64_t offset, const BYTE *bytes, int count, BOOL 
     if (count >= 8) out[34] = '-';
 }
 
-BinaryRow FormatBinaryRow(char *out, const BYTE *bytes, int count, BOOL crNewLine,
-                          BOOL showCrLf) {
+BinaryRow FormatBinaryRow(char *out, const BYTE *bytes, int count, BOOL crNewLine, BOOL showCrLf) {
     if (count < 0) count = 0;
     if (count > kHexRowChars) count = kHexRowChars;
     BinaryRow r{count, 0};
@@ -73,8 +72,7 @@ BinaryRow FormatBinaryRow(char *out, const BYTE *bytes, int count, BOOL crNewLin
     return r;
 }
 
-int ExpandTabs(char *out, int room, const char *line, int tabSize, int *matchColumn,
-               BOOL *cut) {
+int ExpandTabs(char *out, int room, const char *line, int tabSize, int *matchColumn, BOOL *cut) {
     if (tabSize < 1) tabSize = 1;
     if (cut) *cut = FALSE;
     int matchRaw = matchColumn ? *matchColumn : -1;

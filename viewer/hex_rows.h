@@ -7,8 +7,8 @@
 
 #include "windows.h"
 
-constexpr int kHexRowChars = 77;      // the characters of a hex or raw row
-constexpr int kRowSlotBytes = 78;     // a row and its NUL in the text pool
+constexpr int kHexRowChars = 77;        // the characters of a hex or raw row
+constexpr int kRowSlotBytes = 78;       // a row and its NUL in the text pool
 constexpr int kTabExpandColumns = 256;  // tabs at this display column or later stay tabs
 
 // Writes the hex row for `count` (0 to 16) bytes at file offset `offset` into out (at least
@@ -25,8 +25,7 @@ struct BinaryRow {
 // Copies at most 77 bytes of a raw row into out (at least 78 bytes) with NULs shown as blanks.
 // The row ends at its LF (or, with crNewLine and no LF, its CR); with showCrLf off the LF and
 // a CR right before it are left out.
-BinaryRow FormatBinaryRow(char *out, const BYTE *bytes, int count, BOOL crNewLine,
-                          BOOL showCrLf);
+BinaryRow FormatBinaryRow(char *out, const BYTE *bytes, int count, BOOL crNewLine, BOOL showCrLf);
 
 // Expands the tabs of a text line (NUL-terminated) into out, which has room for `room` bytes
 // including the NUL; drops a CR at the end. Each tab standing before display column 256 fills

@@ -91,8 +91,7 @@ bool ScrollToMatch(HWND view, LONG bottomLine) {
 
 // Step 3: keeps the match within the visible columns.
 bool KeepMatchVisible(HWND view) {
-    if (g_page.foundRow < 0 || g_fb.foundColumn == 0xFFFF || g_fb.foundLength == 0)
-        return false;
+    if (g_page.foundRow < 0 || g_fb.foundColumn == 0xFFFF || g_fb.foundLength == 0) return false;
     int s, n;
     if (g_viewModes.hex) {
         std::vector<MatchSpan> spans;

@@ -224,99 +224,82 @@ void HandleViewScroll(HWND view, UINT msg, WPARAM code, LPARAM lParam) {
     const int pos = (short)LOWORD(lParam);
     if (msg == WM_VSCROLL) {
         switch (code) {
-        case SB_LINEUP:
-            HandleViewKey(view, VK_UP, 1);
-            break;
-        case SB_LINEDOWN:
-            HandleViewKey(view, VK_DOWN, 1);
-            break;
-        case SB_PAGEUP:
-            HandleViewKey(view, VK_PRIOR, 1);
-            break;
-        case SB_PAGEDOWN:
-            HandleViewKey(view, VK_NEXT, 1);
-            break;
-        case SB_TOP:
-            HandleViewKey(view, VK_HOME, 1);
-            break;
-        case SB_BOTTOM:
-            HandleViewKey(view, VK_END, 1);
-            break;
-        case SB_THUMBTRACK: {
-            int thumb = g_view.bars.vScroll ? GetScrollPos(g_view.bars.vScroll, SB_CTL) : 0;
-            if (pos == thumb) break;
-            ClearFoundMatch();
-            if (g_file.topLine == kEndLine) SyncPage(FALSE);
-            BOOL atEnd = g_fb.eofReached &&
-                         g_fb.lastLineInBlock < (int64_t)g_file.topLine + g_fb.pageLines;
-            if ((pos > thumb && atEnd) || (pos < thumb && g_file.topLine == 1)) {
-                EraseMatchHighlight(view, 0, TRUE);
+            case SB_LINEUP: HandleViewKey(view, VK_UP, 1); break;
+            case SB_LINEDOWN: HandleViewKey(view, VK_DOWN, 1); break;
+            case SB_PAGEUP: HandleViewKey(view, VK_PRIOR, 1); break;
+            case SB_PAGEDOWN: HandleViewKey(view, VK_NEXT, 1); break;
+            case SB_TOP: HandleViewKey(view, VK_HOME, 1); break;
+            case SB_BOTTOM: HandleViewKey(view, VK_END, 1); break;
+            case SB_THUMBTRACK: {
+                int thumb = g_view.bars.vScroll ? GetScrollPos(g_view.bars.vScroll, SB_CTL) : 0;
+                if (pos == thumb) break;
+                ClearFoundMatch();
+                if (g_file.topLine == kEndLine) SyncPage(FALSE);
+                BOOL atEnd = g_fb.eofReached &&
+                             g_fb.lastLineInBlock < (int64_t)g_file.topLine + g_fb.pageLines;
+                if ((pos > thumb && atEnd) || (pos < thumb && g_file.topLine == 1)) {
+                    EraseMatchHighlight(view, 0, TRUE);
+                    break;
+                }
+                GotoPercent(pos);
+                if (g_view.bars.vScroll) SetScrollPos(g_view.bars.vScroll, SB_CTL, pos, FALSE);
+                g_view.thumbDragging = TRUE;
+                RefreshAfterTopChange(view);
                 break;
             }
-            GotoPercent(pos);
-            if (g_view.bars.vScroll) SetScrollPos(g_view.bars.vScroll, SB_CTL, pos, FALSE);
-            g_view.thumbDragging = TRUE;
-            RefreshAfterTopChange(view);
-            break;
-        }
-        case SB_THUMBPOSITION:
-            if (g_view.bars.vScroll) SetScrollPos(g_view.bars.vScroll, SB_CTL, pos, TRUE);
-            g_view.thumbDragging = FALSE;
-            // The next drawing of the pie puts the thumb back on the page's own percentage
-            // when a refused drag left it elsewhere.
-            g_view.lastTopPercent = -1;
-            if (view) InvalidateRect(view, &g_view.layout.pie, FALSE);
-            break;
-        default:
-            break;
+            case SB_THUMBPOSITION:
+                if (g_view.bars.vScroll) SetScrollPos(g_view.bars.vScroll, SB_CTL, pos, TRUE);
+                g_view.thumbDragging = FALSE;
+                // The next drawing of the pie puts the thumb back on the page's own percentage
+                // when a refused drag left it elsewhere.
+                g_view.lastTopPercent = -1;
+                if (view) InvalidateRect(view, &g_view.layout.pie, FALSE);
+                break;
+            default: break;
         }
         return;
     }
     const int tab = g_viewModes.tabSize > 0 ? g_viewModes.tabSize : 8;
     switch (code) {
-    case SB_LINELEFT:
-        HandleViewKey(view, VK_LEFT, 1);
-        break;
-    case SB_LINERIGHT:
-        HandleViewKey(view, VK_RIGHT, 1);
-        break;
-    case SB_PAGELEFT:
-    case SB_PAGERIGHT: {
-        int h = g_file.hColumn;
-        int next = code == SB_PAGELEFT ? h - tab : h + tab;
-        if (next < 0) next = 0;
-        if (next > 255) next = 255;
-        if (next == h) break;
-        // The match is let go as with Left and Right: the page would otherwise be pulled back
-        // to keep it in sight.
-        ClearFoundMatch();
-        EraseMatchHighlight(view, 0, FALSE);
-        SetHorizontalColumn(view, next);
-        break;
-    }
-    case SB_LEFT:
-    case SB_RIGHT: {
-        int next = code == SB_LEFT ? 0 : 255;
-        if (next == g_file.hColumn) break;
-        ClearFoundMatch();
-        EraseMatchHighlight(view, 0, FALSE);
-        SetHorizontalColumn(view, next);
-        break;
-    }
-    case SB_THUMBTRACK:
-        if (pos == g_file.hColumn) break;
-        ClearFoundMatch();
-        EraseMatchHighlight(view, 0, FALSE);
-        if (SetHorizontalColumn(view, pos)) {
-            if (view) UpdateWindow(view);
-            if (g_view.titleLock.titlePane && IsWindow(g_view.titleLock.titlePane))
-                UpdateWindow(g_view.titleLock.titlePane);
+        case SB_LINELEFT: HandleViewKey(view, VK_LEFT, 1); break;
+        case SB_LINERIGHT: HandleViewKey(view, VK_RIGHT, 1); break;
+        case SB_PAGELEFT:
+        case SB_PAGERIGHT: {
+            int h = g_file.hColumn;
+            int next = code == SB_PAGELEFT ? h - tab : h + tab;
+            if (next < 0) next = 0;
+            if (next > 255) next = 255;
+            if (next == h) break;
+            // The match is let go as with Left and Right: the page would otherwise be pulled back
+            // to keep it in sight.
+            ClearFoundMatch();
+            EraseMatchHighlight(view, 0, FALSE);
+            SetHorizontalColumn(view, next);
+            break;
         }
-        break;
-    case SB_THUMBPOSITION:
-        if (g_view.bars.hScroll) SetScrollPos(g_view.bars.hScroll, SB_CTL, g_file.hColumn, TRUE);
-        break;
-    default:
-        break;
+        case SB_LEFT:
+        case SB_RIGHT: {
+            int next = code == SB_LEFT ? 0 : 255;
+            if (next == g_file.hColumn) break;
+            ClearFoundMatch();
+            EraseMatchHighlight(view, 0, FALSE);
+            SetHorizontalColumn(view, next);
+            break;
+        }
+        case SB_THUMBTRACK:
+            if (pos == g_file.hColumn) break;
+            ClearFoundMatch();
+            EraseMatchHighlight(view, 0, FALSE);
+            if (SetHorizontalColumn(view, pos)) {
+                if (view) UpdateWindow(view);
+                if (g_view.titleLock.titlePane && IsWindow(g_view.titleLock.titlePane))
+                    UpdateWindow(g_view.titleLock.titlePane);
+            }
+            break;
+        case SB_THUMBPOSITION:
+            if (g_view.bars.hScroll)
+                SetScrollPos(g_view.bars.hScroll, SB_CTL, g_file.hColumn, TRUE);
+            break;
+        default: break;
     }
 }

@@ -30,8 +30,7 @@ void DrawBitmapIn(HDC dc, HBITMAP bmp, const RECT &r) {
 }
 
 HFONT StatusFont() {
-    return g_app.systemFixedFont ? g_app.systemFixedFont
-                                 : (HFONT)GetStockObject(OEM_FIXED_FONT);
+    return g_app.systemFixedFont ? g_app.systemFixedFont : (HFONT)GetStockObject(OEM_FIXED_FONT);
 }
 
 }  // namespace
@@ -52,8 +51,8 @@ void GroupNumber(int64_t value, LPSTR out, int size) {
     lstrcpyn(out, buf, size);
 }
 
-int ComposeFileText(int64_t size, LPCSTR dateText, LPCSTR attrText, int room,
-                    MeasureText measure, void *context, LPSTR out, int outSize) {
+int ComposeFileText(int64_t size, LPCSTR dateText, LPCSTR attrText, int room, MeasureText measure,
+                    void *context, LPSTR out, int outSize) {
     char pieces[3][64];
     char grouped[40];
     GroupNumber(size, grouped, sizeof grouped);
@@ -182,8 +181,8 @@ void DrawStatusLine(HDC dc, BOOL force) {
         char text[200];
         HDC measureDc = dc;
         int n = ComposeFileText(g_file.fileSize, g_file.dateText, g_file.attrText,
-                                l.fileText.right - l.fileText.left, MeasureDC, &measureDc,
-                                text, sizeof text);
+                                l.fileText.right - l.fileText.left, MeasureDC, &measureDc, text,
+                                sizeof text);
         if (n > 0) TextOut(dc, l.fileText.left, l.fileText.top, text, n);
     }
 

@@ -10,8 +10,8 @@ void GroupNumber(int64_t value, LPSTR out, int size);
 // Builds "Size:N date Attr:A", appending each piece only while the text so far still fits
 // `room` pixels as measured by `measure`. Returns the text's length.
 typedef int (*MeasureText)(LPCSTR text, int count, void *context);
-int ComposeFileText(int64_t size, LPCSTR dateText, LPCSTR attrText, int room,
-                    MeasureText measure, void *context, LPSTR out, int outSize);
+int ComposeFileText(int64_t size, LPCSTR dateText, LPCSTR attrText, int room, MeasureText measure,
+                    void *context, LPSTR out, int outSize);
 
 // Percentages of the pie for the current page: top and bottom, 0 to 100.
 void PiePercents(int *topPercent, int *bottomPercent);

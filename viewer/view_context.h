@@ -105,16 +105,16 @@ struct MatchSpan {
 };
 
 struct ViewContext {
-    HWND current;       // the current view window, 0 for none
-    WinData *winData;   // the current view's record
-    BOOL fileLoaded;    // a file is loaded into the buffer
-    BOOL openingFile;   // a file is being opened: the new window's first focus and paint keep state
-    BOOL ruleApplied;   // the opener has already run the current-file rule for this open
-    HWND closingWindow; // the window being closed: its messages go to the default processing
-    BOOL messageBoxUp;  // a message box of a view is up: focus changes are ignored
-    BOOL recheckFile;   // the application was activated again
-    BOOL ignoreClick;   // the next left click only activates
-    BOOL printing;      // a print job runs: painting is put off
+    HWND current;      // the current view window, 0 for none
+    WinData *winData;  // the current view's record
+    BOOL fileLoaded;   // a file is loaded into the buffer
+    BOOL openingFile;  // a file is being opened: the new window's first focus and paint keep state
+    BOOL ruleApplied;  // the opener has already run the current-file rule for this open
+    HWND closingWindow;  // the window being closed: its messages go to the default processing
+    BOOL messageBoxUp;   // a message box of a view is up: focus changes are ignored
+    BOOL recheckFile;    // the application was activated again
+    BOOL ignoreClick;    // the next left click only activates
+    BOOL printing;       // a print job runs: painting is put off
     BOOL repaintDue;
 
     BOOL vBarOption;  // the "Vert Scroll Bar" option
@@ -144,8 +144,8 @@ struct ViewContext {
 struct PageState {
     LONG lastFormattedTop;  // -1 after a reset, 0 after a text-mode formatting
     WORD foundDisplayColumn;
-    INT16 foundRow;  // row of the found match on the page, -1 when not on it
-    INT16 rowCount;  // rows formatted
+    INT16 foundRow;                // row of the found match on the page, -1 when not on it
+    INT16 rowCount;                // rows formatted
     std::vector<MatchSpan> spans;  // the found match's parts, ended by row -1
 };
 

@@ -23,21 +23,19 @@ void InvalidatePage(HWND view) {
 
 bool IsViewKey(WPARAM key) {
     switch (key) {
-    case VK_PRIOR:
-    case VK_NEXT:
-    case VK_END:
-    case VK_HOME:
-    case VK_UP:
-    case VK_DOWN:
-    case VK_LEFT:
-    case VK_RIGHT:
-    case 'S':
-    case VK_F4:
-    case 'X':
-    case VK_F9:
-        return true;
-    default:
-        return key >= '0' && key <= '9';
+        case VK_PRIOR:
+        case VK_NEXT:
+        case VK_END:
+        case VK_HOME:
+        case VK_UP:
+        case VK_DOWN:
+        case VK_LEFT:
+        case VK_RIGHT:
+        case 'S':
+        case VK_F4:
+        case 'X':
+        case VK_F9: return true;
+        default: return key >= '0' && key <= '9';
     }
 }
 
@@ -53,77 +51,73 @@ void HandleViewKey(HWND view, WPARAM key, int repeat) {
     const LONG top = g_file.topLine;
     const LONG pageLines = g_fb.pageLines;
     switch (key) {
-    case VK_PRIOR:
-        if (top > pageLines)
-            g_file.topLine = top - pageLines;
-        else if (top > 1)
-            g_file.topLine = 1;
-        else
+        case VK_PRIOR:
+            if (top > pageLines)
+                g_file.topLine = top - pageLines;
+            else if (top > 1)
+                g_file.topLine = 1;
+            else
+                break;
+            SyncPage(FALSE);
+            InvalidatePage(view);
             break;
-        SyncPage(FALSE);
-        InvalidatePage(view);
-        break;
-    case VK_NEXT:
-        if (PageReachesEnd()) break;
-        g_file.topLine = top + pageLines;
-        SyncPage(FALSE);
-        InvalidatePage(view);
-        break;
-    case VK_END:
-        if (PageReachesEnd()) break;
-        g_file.topLine = kEndLine;
-        SyncPage(FALSE);
-        RefreshAfterTopChange(view);
-        break;
-    case VK_HOME:
-        if (top == 1) break;
-        g_file.topLine = 1;
-        SyncPage(FALSE);
-        RefreshAfterTopChange(view);
-        break;
-    case VK_UP:
-        if (top <= 1) break;
-        g_file.topLine = top - repeat < 1 ? 1 : top - repeat;
-        SyncPage(FALSE);
-        RefreshAfterTopChange(view);
-        break;
-    case VK_DOWN: {
-        if (PageReachesEnd()) break;
-        int64_t next = (int64_t)top + repeat;
-        if (next >= kEndLine) next = kEndLine - 1;
-        g_file.topLine = (LONG)next;
-        SyncPage(FALSE);
-        // A repeat count larger than the lines left stops with the last line at the bottom.
-        if (g_fb.eofReached) {
-            int64_t limit = (int64_t)g_fb.lastLineInBlock - pageLines + 1;
-            if (limit < top) limit = top;
-            if (limit < 1) limit = 1;
-            if (g_file.topLine > limit) {
-                g_file.topLine = (LONG)limit;
-                SyncPage(FALSE);
+        case VK_NEXT:
+            if (PageReachesEnd()) break;
+            g_file.topLine = top + pageLines;
+            SyncPage(FALSE);
+            InvalidatePage(view);
+            break;
+        case VK_END:
+            if (PageReachesEnd()) break;
+            g_file.topLine = kEndLine;
+            SyncPage(FALSE);
+            RefreshAfterTopChange(view);
+            break;
+        case VK_HOME:
+            if (top == 1) break;
+            g_file.topLine = 1;
+            SyncPage(FALSE);
+            RefreshAfterTopChange(view);
+            break;
+        case VK_UP:
+            if (top <= 1) break;
+            g_file.topLine = top - repeat < 1 ? 1 : top - repeat;
+            SyncPage(FALSE);
+            RefreshAfterTopChange(view);
+            break;
+        case VK_DOWN: {
+            if (PageReachesEnd()) break;
+            int64_t next = (int64_t)top + repeat;
+            if (next >= kEndLine) next = kEndLine - 1;
+            g_file.topLine = (LONG)next;
+            SyncPage(FALSE);
+            // A repeat count larger than the lines left stops with the last line at the bottom.
+            if (g_fb.eofReached) {
+                int64_t limit = (int64_t)g_fb.lastLineInBlock - pageLines + 1;
+                if (limit < top) limit = top;
+                if (limit < 1) limit = 1;
+                if (g_file.topLine > limit) {
+                    g_file.topLine = (LONG)limit;
+                    SyncPage(FALSE);
+                }
             }
+            RefreshAfterTopChange(view);
+            break;
         }
-        RefreshAfterTopChange(view);
-        break;
-    }
-    case VK_LEFT:
-        if (g_file.hColumn > 0) SetHorizontalColumn(view, g_file.hColumn - 1);
-        break;
-    case VK_RIGHT:
-        if (g_file.hColumn < 255) SetHorizontalColumn(view, g_file.hColumn + 1);
-        break;
-    case 'S':
-    case VK_F4:
-        ToggleStrip(view);
-        break;
-    case 'X':
-    case VK_F9:
-        ToggleHex(view);
-        break;
-    default:  // the digits
-        GotoPercent((int)(key - '0') * 10);
-        RefreshAfterTopChange(view);
-        break;
+        case VK_LEFT:
+            if (g_file.hColumn > 0) SetHorizontalColumn(view, g_file.hColumn - 1);
+            break;
+        case VK_RIGHT:
+            if (g_file.hColumn < 255) SetHorizontalColumn(view, g_file.hColumn + 1);
+            break;
+        case 'S':
+        case VK_F4: ToggleStrip(view); break;
+        case 'X':
+        case VK_F9: ToggleHex(view); break;
+        default:  // the digits
+            GotoPercent((int)(key - '0') * 10);
+            RefreshAfterTopChange(view);
+            break;
     }
     g_view.position.atEnd = PageReachesEnd();
     // A match cleared by a key that did not move the page still leaves the screen.

@@ -7,15 +7,15 @@
 #include <cstring>
 #include <ctime>
 
-#include "viewer/find_next_file.h"
-#include "app/find_pattern.h"
 #include "app/dialog_color.h"
-#include "app/shell_hooks.h"
+#include "app/find_pattern.h"
 #include "app/pending.h"
 #include "app/resource.h"
 #include "app/settings.h"
+#include "app/shell_hooks.h"
 #include "viewer/date_text.h"
 #include "viewer/doc_windows.h"
+#include "viewer/find_next_file.h"
 #include "viewer/format_page.h"
 #include "viewer/paint_view.h"
 #include "viewer/scroll.h"
@@ -82,9 +82,9 @@ void ComputeLayout(HWND window, BOOL vBarShown, int titleHeight, ViewLayout &l) 
     int labelWidth = 5 * 8, numberWidth = 10 * 8;
     HDC dc = GetDC(window);
     if (dc) {
-        HGDIOBJ old = SelectObject(dc, g_app.systemFixedFont
-                                           ? g_app.systemFixedFont
-                                           : (HFONT)GetStockObject(OEM_FIXED_FONT));
+        HGDIOBJ old =
+            SelectObject(dc, g_app.systemFixedFont ? g_app.systemFixedFont
+                                                   : (HFONT)GetStockObject(OEM_FIXED_FONT));
         labelWidth = LOWORD(GetTextExtent(dc, "Line:", 5));
         numberWidth = LOWORD(GetTextExtent(dc, "99,999,999", 10));
         SelectObject(dc, old);
@@ -93,7 +93,8 @@ void ComputeLayout(HWND window, BOOL vBarShown, int titleHeight, ViewLayout &l) 
     // The line number's area is an inch wide, or wider when an inch cannot hold the label and
     // an eight-digit number: the position bitmap drawn after it would cover its last digits.
     int lineWidth = px;
-    if (labelWidth + numberWidth + px / 20 > lineWidth) lineWidth = labelWidth + numberWidth + px / 20;
+    if (labelWidth + numberWidth + px / 20 > lineWidth)
+        lineWidth = labelWidth + numberWidth + px / 20;
     l.lineNumber = fit({lineLeft, statusTop + 1 + py / 20, lineLeft + lineWidth, c.bottom});
     l.lineNumberValueX = lineLeft + labelWidth;
     int posLeft = lineLeft + lineWidth + px / 10;
@@ -201,9 +202,8 @@ void ShowInfo(HWND view, LPARAM lParam) {
 void StartInfo(HWND view, LPARAM lParam) {
     const RECT &s = g_view.layout.status;
     g_view.infoWindow =
-        CreateWindow("Static", "", WS_CHILD | WS_VISIBLE | SS_LEFT, s.left, s.top,
-                     s.right - s.left, s.bottom - s.top, view, (HMENU)VIEW_INFO_ID,
-                     g_app.instance, nullptr);
+        CreateWindow("Static", "", WS_CHILD | WS_VISIBLE | SS_LEFT, s.left, s.top, s.right - s.left,
+                     s.bottom - s.top, view, (HMENU)VIEW_INFO_ID, g_app.instance, nullptr);
     if (!g_view.infoWindow) return;
     SetCapture(view);
     ShowInfo(view, lParam);
@@ -404,8 +404,7 @@ void OnKillFocus(HWND hwnd) {
 WinData *ViewWinData(HWND window) {
     if (!window || !IsWindow(window)) return nullptr;
     char name[32];
-    if (!GetClassName(window, name, sizeof name) || lstrcmpi(name, VIEW_CLASS) != 0)
-        return nullptr;
+    if (!GetClassName(window, name, sizeof name) || lstrcmpi(name, VIEW_CLASS) != 0) return nullptr;
     return (WinData *)GetWindowLong(window, VIEW_EXTRA_WINDATA);
 }
 
@@ -620,8 +619,7 @@ int OpenViewWindow(LPCSTR path, HWND fromDialog, BOOL fromSearch) {
     dos_stat_t st;
     char work[PATH_SIZE];
     lstrcpyn(work, path, sizeof work);
-    if ((work[1] == ':' && work[2] == 0) ||
-        (dos_stat(work, &st) == 0 && (st.attrib & _A_SUBDIR))) {
+    if ((work[1] == ':' && work[2] == 0) || (dos_stat(work, &st) == 0 && (st.attrib & _A_SUBDIR))) {
         if (work[1] == ':') _chdrive((work[0] | 0x20) - 'a' + 1);
         _chdir(work);
         return -1;
@@ -632,8 +630,8 @@ int OpenViewWindow(LPCSTR path, HWND fromDialog, BOOL fromSearch) {
     BOOL searching = g_fileSearchHooks.searchRunning && g_fileSearchHooks.searchRunning();
     if (located < 0) {
         if (located == -1 && !searching)
-            ViewMessage(GetFocus() ? GetFocus() : g_app.frame, "Could not open that file.",
-                        nullptr, MB_OK | MB_ICONEXCLAMATION);
+            ViewMessage(GetFocus() ? GetFocus() : g_app.frame, "Could not open that file.", nullptr,
+                        MB_OK | MB_ICONEXCLAMATION);
         g_file = saved;
         g_viewModes = savedModes;
         return located;
@@ -724,7 +722,8 @@ void InitViewerState() {
     g_fbHooks.fileVanished = FileVanishedHook;
     g_view.vBarOption = TRUE;
     g_view.lastTopPercent = g_view.lastBottomPercent = -1;
-    if (g_viewModes.tabSize < 1) g_viewModes.tabSize = (INT16)(g_settings.Tabs > 0 ? g_settings.Tabs : 8);
+    if (g_viewModes.tabSize < 1)
+        g_viewModes.tabSize = (INT16)(g_settings.Tabs > 0 ? g_settings.Tabs : 8);
     g_viewModes.stripBit7 = g_settings.BitStrip != 0;
     DefaultLook();
 }
@@ -752,117 +751,106 @@ LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (g_view.closingWindow == hwnd && msg != WM_DESTROY)
         return DefMDIChildProc(hwnd, msg, wParam, lParam);
     switch (msg) {
-    case WM_CREATE:
-        return OnCreate(hwnd);
-    case WM_DESTROY:
-        OnDestroy(hwnd);
-        return 0;
-    case WM_SIZE:
-        OnSize(hwnd, wParam);
-        break;
-    case WM_QUERYOPEN: {
-        WinData *wd = ViewWinData(hwnd);
-        if (wd && wd->window != hwnd) {
-            ReportFatal("I'm confused and I can't take it anymore.");
+        case WM_CREATE: return OnCreate(hwnd);
+        case WM_DESTROY: OnDestroy(hwnd); return 0;
+        case WM_SIZE: OnSize(hwnd, wParam); break;
+        case WM_QUERYOPEN: {
+            WinData *wd = ViewWinData(hwnd);
+            if (wd && wd->window != hwnd) {
+                ReportFatal("I'm confused and I can't take it anymore.");
+                return 0;
+            }
+            if (wd) SetWindowText(hwnd, wd->file.path);
+            if (g_settings.NextFile.tile && g_app.mdiClient)
+                PostMessage(g_app.mdiClient, WM_MDITILE, 0, 0);
+            return TRUE;
+        }
+        case WM_SETFOCUS: OnSetFocus(hwnd); return 0;
+        case WM_KILLFOCUS: OnKillFocus(hwnd); return 0;
+        case WM_PAINT: OnPaint(hwnd); return 0;
+        case WM_ERASEBKGND: {
+            WinData *wd = ViewWinData(hwnd);
+            HBRUSH mine = wd && wd->look.backBrush ? wd->look.backBrush : 0;
+            if (hwnd == g_view.current) mine = g_view.look.backBrush;
+            HBRUSH live = ClassBrush(hwnd);
+            if (mine && mine != live) {
+                SetClassWord(hwnd, GCW_HBRBACKGROUND, mine);
+                LRESULT r = DefMDIChildProc(hwnd, msg, wParam, lParam);
+                SetClassWord(hwnd, GCW_HBRBACKGROUND, live);
+                return r;
+            }
+            break;
+        }
+        case WM_KEYDOWN:
+            if (hwnd != g_view.current && !RestoreViewState(hwnd, FALSE)) return 0;
+            if (g_viewHooks.keyDown)
+                g_viewHooks.keyDown(hwnd, wParam, LOWORD(lParam));
+            else
+                HandleViewKey(hwnd, wParam, LOWORD(lParam));
             return 0;
-        }
-        if (wd) SetWindowText(hwnd, wd->file.path);
-        if (g_settings.NextFile.tile && g_app.mdiClient)
-            PostMessage(g_app.mdiClient, WM_MDITILE, 0, 0);
-        return TRUE;
-    }
-    case WM_SETFOCUS:
-        OnSetFocus(hwnd);
-        return 0;
-    case WM_KILLFOCUS:
-        OnKillFocus(hwnd);
-        return 0;
-    case WM_PAINT:
-        OnPaint(hwnd);
-        return 0;
-    case WM_ERASEBKGND: {
-        WinData *wd = ViewWinData(hwnd);
-        HBRUSH mine = wd && wd->look.backBrush ? wd->look.backBrush : 0;
-        if (hwnd == g_view.current) mine = g_view.look.backBrush;
-        HBRUSH live = ClassBrush(hwnd);
-        if (mine && mine != live) {
-            SetClassWord(hwnd, GCW_HBRBACKGROUND, mine);
-            LRESULT r = DefMDIChildProc(hwnd, msg, wParam, lParam);
-            SetClassWord(hwnd, GCW_HBRBACKGROUND, live);
-            return r;
-        }
-        break;
-    }
-    case WM_KEYDOWN:
-        if (hwnd != g_view.current && !RestoreViewState(hwnd, FALSE)) return 0;
-        if (g_viewHooks.keyDown)
-            g_viewHooks.keyDown(hwnd, wParam, LOWORD(lParam));
-        else
-            HandleViewKey(hwnd, wParam, LOWORD(lParam));
-        return 0;
-    case WM_VSCROLL:
-    case WM_HSCROLL:
-        if (hwnd != g_view.current && !RestoreViewState(hwnd, FALSE)) return 0;
-        if (g_viewHooks.scroll)
-            g_viewHooks.scroll(hwnd, msg, wParam, lParam);
-        else
-            HandleViewScroll(hwnd, msg, wParam, lParam);
-        return 0;
-    case WM_RBUTTONDOWN: {
-        POINT p = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
-        if (hwnd == g_view.current && PtInRect(&g_view.layout.text, p) && !g_view.infoWindow) {
-            StartInfo(hwnd, lParam);
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+            if (hwnd != g_view.current && !RestoreViewState(hwnd, FALSE)) return 0;
+            if (g_viewHooks.scroll)
+                g_viewHooks.scroll(hwnd, msg, wParam, lParam);
+            else
+                HandleViewScroll(hwnd, msg, wParam, lParam);
             return 0;
+        case WM_RBUTTONDOWN: {
+            POINT p = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+            if (hwnd == g_view.current && PtInRect(&g_view.layout.text, p) && !g_view.infoWindow) {
+                StartInfo(hwnd, lParam);
+                return 0;
+            }
+            break;
         }
-        break;
-    }
-    case WM_RBUTTONUP:
-        if (g_view.infoWindow) {
-            EndInfo();
-            InvalidateRect(hwnd, &g_view.layout.status, TRUE);
+        case WM_RBUTTONUP:
+            if (g_view.infoWindow) {
+                EndInfo();
+                InvalidateRect(hwnd, &g_view.layout.status, TRUE);
+                return 0;
+            }
+            break;
+        case WM_MOUSEMOVE:
+            if (g_view.infoWindow) {
+                ShowInfo(hwnd, lParam);
+                return 0;
+            }
+            if (g_viewHooks.mouse && g_viewHooks.mouse(hwnd, msg, wParam, lParam)) return 0;
+            break;
+        case WM_LBUTTONDOWN: {
+            POINT p = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+            if (hwnd == g_view.current && !PtInRect(&g_view.layout.text, p) &&
+                p.y >= g_view.layout.status.top) {
+                StatusClick(hwnd, lParam);
+                return 0;
+            }
+            if (g_viewHooks.mouse && g_viewHooks.mouse(hwnd, msg, wParam, lParam)) return 0;
+            break;
+        }
+        case WM_LBUTTONUP:
+        case WM_LBUTTONDBLCLK:
+        case WM_TIMER:
+            if (g_viewHooks.mouse && g_viewHooks.mouse(hwnd, msg, wParam, lParam)) return 0;
+            break;
+        case WM_MDIACTIVATE:
+            if (wParam) g_view.ignoreClick = TRUE;
+            break;
+        case kRecheckViewFile:
+            // The focus rule: a file that cannot be opened closes the view, a changed one starts
+            // again at line 1, an unchanged one keeps its place.
+            if (hwnd == g_view.current && g_view.fileLoaded && !g_view.messageBoxUp &&
+                !g_modeQuestion.questionUp) {
+                SaveViewState(hwnd);
+                if (RestoreViewState(hwnd, TRUE)) InvalidateRect(hwnd, nullptr, TRUE);
+            }
             return 0;
-        }
-        break;
-    case WM_MOUSEMOVE:
-        if (g_view.infoWindow) {
-            ShowInfo(hwnd, lParam);
-            return 0;
-        }
-        if (g_viewHooks.mouse && g_viewHooks.mouse(hwnd, msg, wParam, lParam)) return 0;
-        break;
-    case WM_LBUTTONDOWN: {
-        POINT p = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
-        if (hwnd == g_view.current && !PtInRect(&g_view.layout.text, p) &&
-            p.y >= g_view.layout.status.top) {
-            StatusClick(hwnd, lParam);
-            return 0;
-        }
-        if (g_viewHooks.mouse && g_viewHooks.mouse(hwnd, msg, wParam, lParam)) return 0;
-        break;
-    }
-    case WM_LBUTTONUP:
-    case WM_LBUTTONDBLCLK:
-    case WM_TIMER:
-        if (g_viewHooks.mouse && g_viewHooks.mouse(hwnd, msg, wParam, lParam)) return 0;
-        break;
-    case WM_MDIACTIVATE:
-        if (wParam) g_view.ignoreClick = TRUE;
-        break;
-    case kRecheckViewFile:
-        // The focus rule: a file that cannot be opened closes the view, a changed one starts
-        // again at line 1, an unchanged one keeps its place.
-        if (hwnd == g_view.current && g_view.fileLoaded && !g_view.messageBoxUp &&
-            !g_modeQuestion.questionUp) {
-            SaveViewState(hwnd);
-            if (RestoreViewState(hwnd, TRUE)) InvalidateRect(hwnd, nullptr, TRUE);
-        }
-        return 0;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == 32) {
-            ShowWindow(hwnd, SW_MINIMIZE);
-            return 0;
-        }
-        break;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == 32) {
+                ShowWindow(hwnd, SW_MINIMIZE);
+                return 0;
+            }
+            break;
     }
     return DefMDIChildProc(hwnd, msg, wParam, lParam);
 }

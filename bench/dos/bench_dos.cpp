@@ -90,10 +90,14 @@ int main(int argc, char **argv) {
     }
     s_listDir = getenv("QUEN_BENCH_LIST_DIR");
     s_walkDir = getenv("QUEN_BENCH_WALK_DIR");
-    if (s_listDir) benchmark::RegisterBenchmark("ListFolder", BM_ListFolder)->Unit(benchmark::kMillisecond);
-    if (s_walkDir) benchmark::RegisterBenchmark("WalkTree", BM_WalkTree)->Unit(benchmark::kMillisecond);
+    if (s_listDir)
+        benchmark::RegisterBenchmark("ListFolder", BM_ListFolder)->Unit(benchmark::kMillisecond);
+    if (s_walkDir)
+        benchmark::RegisterBenchmark("WalkTree", BM_WalkTree)->Unit(benchmark::kMillisecond);
     if (!s_listDir && !s_walkDir)
-        std::fprintf(stderr, "set QUEN_BENCH_LIST_DIR and/or QUEN_BENCH_WALK_DIR, or use --list/--walk DIR\n");
+        std::fprintf(
+            stderr,
+            "set QUEN_BENCH_LIST_DIR and/or QUEN_BENCH_WALK_DIR, or use --list/--walk DIR\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

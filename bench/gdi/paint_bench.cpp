@@ -39,11 +39,13 @@ void BM_MemoryFill(benchmark::State &state) {
     int stride = cairo_image_surface_get_stride(s.surface) / 4;
     uint32_t v = 0;
     for (auto _ : state) {
-        for (int y = 0; y < kH; ++y) std::fill(d + size_t(y) * stride, d + size_t(y) * stride + kW, 0xFF000000u | v);
+        for (int y = 0; y < kH; ++y)
+            std::fill(d + size_t(y) * stride, d + size_t(y) * stride + kW, 0xFF000000u | v);
         ++v;
         benchmark::ClobberMemory();
     }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MemoryFill)->Unit(benchmark::kMillisecond);
 
@@ -57,11 +59,13 @@ void BM_TerminalScreen(benchmark::State &state) {
     int frame = 0;
     for (auto _ : state) {
         SetTextColor(s.hdc, frame & 1 ? RGB(0, 0, 0) : RGB(0, 0, 128));
-        for (int r = 0; r < rows; ++r) TextOut(s.hdc, 0, r * tm.tmHeight, s.line + (r + frame) % 8, cols);
+        for (int r = 0; r < rows; ++r)
+            TextOut(s.hdc, 0, r * tm.tmHeight, s.line + (r + frame) % 8, cols);
         ++frame;
         benchmark::ClobberMemory();
     }
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["glyphs"] = double(rows * cols);
 }
 BENCHMARK(BM_TerminalScreen)->Unit(benchmark::kMillisecond);

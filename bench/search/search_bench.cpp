@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/kernel/platform_config.h"
-#include "search/search_engine.h"
 #include "app/app_state.h"
 #include "app/settings.h"
+#include "platform/kernel/platform_config.h"
+#include "search/search_engine.h"
 #include "viewer/file_buffer.h"
 
 namespace {
@@ -35,8 +35,8 @@ std::string Mount(const std::string &hostFile, std::string *winDir) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 4 || (strcmp(argv[1], "plain") && strcmp(argv[1], "icase") &&
-                      strcmp(argv[1], "pattern"))) {
+    if (argc != 4 ||
+        (strcmp(argv[1], "plain") && strcmp(argv[1], "icase") && strcmp(argv[1], "pattern"))) {
         fprintf(stderr, "usage: bench_search plain|icase|pattern FILE TEXT\n");
         return 2;
     }

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/kernel/platform_config.h"
 #include "app/app_state.h"
 #include "app/settings.h"
+#include "platform/kernel/platform_config.h"
 #include "viewer/file_buffer.h"
 
 namespace {
@@ -107,8 +107,8 @@ int main(int argc, char **argv) {
             return 1;
         }
         if (!strcmp(argv[1], "walk") && !WalkToEnd()) return 1;
-        printf("%ld lines known, top line %ld\n", (long)(g_fb.lastLine == kEndLine ? -1 : g_fb.lastLine),
-               (long)g_file.topLine);
+        printf("%ld lines known, top line %ld\n",
+               (long)(g_fb.lastLine == kEndLine ? -1 : g_fb.lastLine), (long)g_file.topLine);
         if (!s_winDir.empty()) fs::remove_all(s_winDir);
         return 0;
     }

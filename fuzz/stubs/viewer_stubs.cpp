@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "dirs/drives.h"
 #include "app/app_state.h"
 #include "app/settings.h"
+#include "dirs/drives.h"
 #include "viewer/view_context.h"
 
 AppState g_app;

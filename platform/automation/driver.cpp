@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "platform/host/backend.h"
-#include "platform/user/clipboard.h"
 #include "platform/services/single_instance.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/input.h"
 #include "platform/user/screen.h"
 #include "platform/user/wm.h"
@@ -28,19 +28,20 @@ struct KeyName {
 
 // Key names a script may use; letters and digits are added by ParseKeySpec.
 const KeyName kKeys[] = {
-    {"Enter", VK_RETURN},   {"Return", VK_RETURN}, {"Esc", VK_ESCAPE},     {"Escape", VK_ESCAPE},
-    {"Tab", VK_TAB},        {"Space", VK_SPACE},   {"Backspace", VK_BACK}, {"Delete", VK_DELETE},
-    {"Del", VK_DELETE},     {"Insert", VK_INSERT}, {"Ins", VK_INSERT},     {"Home", VK_HOME},
-    {"End", VK_END},        {"PgUp", VK_PRIOR},    {"PageUp", VK_PRIOR},   {"PgDn", VK_NEXT},
-    {"PageDown", VK_NEXT},  {"Up", VK_UP},         {"Down", VK_DOWN},      {"Left", VK_LEFT},
-    {"Right", VK_RIGHT},    {"F1", VK_F1},         {"F2", VK_F2},          {"F3", VK_F3},
-    {"F4", VK_F4},          {"F5", VK_F5},         {"F6", VK_F6},          {"F7", VK_F7},
-    {"F8", VK_F8},          {"F9", VK_F9},         {"F10", VK_F10},        {"F11", VK_F11},
-    {"F12", VK_F12},        {"Minus", 0xBD},       {"Plus", 0xBB},         {"Alt", VK_MENU},
-    {"Ctrl", VK_CONTROL},   {"Shift", VK_SHIFT},
+    {"Enter", VK_RETURN},  {"Return", VK_RETURN}, {"Esc", VK_ESCAPE},     {"Escape", VK_ESCAPE},
+    {"Tab", VK_TAB},       {"Space", VK_SPACE},   {"Backspace", VK_BACK}, {"Delete", VK_DELETE},
+    {"Del", VK_DELETE},    {"Insert", VK_INSERT}, {"Ins", VK_INSERT},     {"Home", VK_HOME},
+    {"End", VK_END},       {"PgUp", VK_PRIOR},    {"PageUp", VK_PRIOR},   {"PgDn", VK_NEXT},
+    {"PageDown", VK_NEXT}, {"Up", VK_UP},         {"Down", VK_DOWN},      {"Left", VK_LEFT},
+    {"Right", VK_RIGHT},   {"F1", VK_F1},         {"F2", VK_F2},          {"F3", VK_F3},
+    {"F4", VK_F4},         {"F5", VK_F5},         {"F6", VK_F6},          {"F7", VK_F7},
+    {"F8", VK_F8},         {"F9", VK_F9},         {"F10", VK_F10},        {"F11", VK_F11},
+    {"F12", VK_F12},       {"Minus", 0xBD},       {"Plus", 0xBB},         {"Alt", VK_MENU},
+    {"Ctrl", VK_CONTROL},  {"Shift", VK_SHIFT},
 };
 
-const KeyName kModifiers[] = {{"Ctrl", VK_CONTROL}, {"Control", VK_CONTROL}, {"Shift", VK_SHIFT}, {"Alt", VK_MENU}};
+const KeyName kModifiers[] = {
+    {"Ctrl", VK_CONTROL}, {"Control", VK_CONTROL}, {"Shift", VK_SHIFT}, {"Alt", VK_MENU}};
 
 std::string Trim(const std::string &s) {
     size_t a = s.find_first_not_of(" \t\r\n");
@@ -53,12 +54,12 @@ std::string Quote(const std::string &utf8) {
     std::string out = "\"";
     for (char c : utf8) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: out += c;
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default: out += c;
         }
     }
     return out + "\"";
@@ -68,8 +69,10 @@ std::string NewlinesEscaped(const std::string &s) {
     std::string out;
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') continue;
-        if (s[i] == '\n' || s[i] == '\r') out += "\\n";
-        else out += s[i];
+        if (s[i] == '\n' || s[i] == '\r')
+            out += "\\n";
+        else
+            out += s[i];
     }
     return out;
 }
@@ -82,7 +85,9 @@ std::string WindowTextUtf8(HWND h) {
     return AnsiToUtf8(s);
 }
 
-bool ClassIs(const Window *w, const char *name) { return strcasecmp(w->cls->name.c_str(), name) == 0; }
+bool ClassIs(const Window *w, const char *name) {
+    return strcasecmp(w->cls->name.c_str(), name) == 0;
+}
 
 bool ParseInts(std::istringstream &in, int *v, int n) {
     for (int i = 0; i < n; ++i)
@@ -125,7 +130,8 @@ void WindowLines(Window *w, int depth, std::string &out) {
     if (ClassIs(w, "listbox")) {
         int n = (int)SendMessage(h, LB_GETCOUNT, 0, 0);
         int cur = (int)SendMessage(h, LB_GETCURSEL, 0, 0);
-        bool strings = !(w->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) || (w->style & LBS_HASSTRINGS);
+        bool strings = !(w->style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) ||
+                       (w->style & LBS_HASSTRINGS);
         for (int i = 0; i < n; ++i) {
             LRESULT sel = SendMessage(h, LB_GETSEL, i, 0);
             bool selected = sel == LB_ERR ? i == cur : sel > 0;
@@ -137,7 +143,8 @@ void WindowLines(Window *w, int depth, std::string &out) {
                 t.resize(strlen(t.c_str()));
                 item = Quote(AnsiToUtf8(t));
             } else {
-                item = "[data " + std::to_string((long long)SendMessage(h, LB_GETITEMDATA, i, 0)) + "]";
+                item = "[data " + std::to_string((long long)SendMessage(h, LB_GETITEMDATA, i, 0)) +
+                       "]";
             }
             out += sub + (selected ? "* " : "") + item + "\n";
         }
@@ -198,8 +205,10 @@ bool ScriptIdle() {
             int next = MsUntilNextTimer();
             long long step = s_waitUntil - now;
             if (next >= 0 && next < step) step = next;
-            if (b->isHeadless()) b->advance((DWORD)std::max<long long>(step, 0));
-            else b->pump((int)step);
+            if (b->isHeadless())
+                b->advance((DWORD)std::max<long long>(step, 0));
+            else
+                b->pump((int)step);
             return true;
         }
         s_waiting = false;
@@ -207,7 +216,9 @@ bool ScriptIdle() {
     if (s_sleeping) {
         auto now = std::chrono::steady_clock::now();
         if (now < s_sleepUntil) {
-            int left = (int)std::chrono::duration_cast<std::chrono::milliseconds>(s_sleepUntil - now).count();
+            int left =
+                (int)std::chrono::duration_cast<std::chrono::milliseconds>(s_sleepUntil - now)
+                    .count();
             b->pump(std::max(1, std::min(left, 50)));
             return true;
         }
@@ -308,7 +319,8 @@ bool ExecuteDriverLine(const std::string &raw, LineResult &r) {
             r.error = "expected X Y";
             return false;
         }
-        Click(cmd == "rclick" ? MouseButton::Right : MouseButton::Left, v[0], v[1], cmd == "dblclick" ? 2 : 1);
+        Click(cmd == "rclick" ? MouseButton::Right : MouseButton::Left, v[0], v[1],
+              cmd == "dblclick" ? 2 : 1);
         return true;
     }
     if (cmd == "drag") {
@@ -372,10 +384,14 @@ bool ExecuteDriverLine(const std::string &raw, LineResult &r) {
         r.error = "unexpected words after the command";
         return false;
     }
-    if (cmd == "windows") r.output = QueryWindows();
-    else if (cmd == "text") r.output = QueryText();
-    else if (cmd == "msgbox") r.output = QueryMsgBox();
-    else if (cmd == "clipboard") r.output = QueryClipboard();
+    if (cmd == "windows")
+        r.output = QueryWindows();
+    else if (cmd == "text")
+        r.output = QueryText();
+    else if (cmd == "msgbox")
+        r.output = QueryMsgBox();
+    else if (cmd == "clipboard")
+        r.output = QueryClipboard();
     else if (cmd == "screenshot") {
         if (rest.empty()) {
             r.error = "expected a file name";

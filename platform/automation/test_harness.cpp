@@ -7,8 +7,8 @@
 #include <deque>
 #include <filesystem>
 
-#include "platform/host/backend.h"
 #include "platform/automation/driver.h"
+#include "platform/host/backend.h"
 #include "platform/kernel/platform_config.h"
 #include "platform/user/dialogs/message_box_answers.h"
 #include "platform/user/input.h"
@@ -92,7 +92,8 @@ Harness::~Harness() {
 std::string Harness::driveDir(char letter) const {
     std::string want = "/drive_" + std::string(1, (char)toupper((unsigned char)letter));
     for (const std::string &d : dirs_)
-        if (d.size() >= want.size() && d.compare(d.size() - want.size(), want.size(), want) == 0) return d;
+        if (d.size() >= want.size() && d.compare(d.size() - want.size(), want.size(), want) == 0)
+            return d;
     return "";
 }
 
@@ -140,7 +141,9 @@ void Harness::key(const std::string &spec) { run("key " + spec); }
 void Harness::type(const std::string &text) { run("type " + text); }
 void Harness::click(int x, int y) { run("click " + std::to_string(x) + " " + std::to_string(y)); }
 void Harness::rclick(int x, int y) { run("rclick " + std::to_string(x) + " " + std::to_string(y)); }
-void Harness::dblclick(int x, int y) { run("dblclick " + std::to_string(x) + " " + std::to_string(y)); }
+void Harness::dblclick(int x, int y) {
+    run("dblclick " + std::to_string(x) + " " + std::to_string(y));
+}
 void Harness::drag(int x1, int y1, int x2, int y2) {
     run("drag " + std::to_string(x1) + " " + std::to_string(y1) + " " + std::to_string(x2) + " " +
         std::to_string(y2));
@@ -178,6 +181,8 @@ int Harness::modal(const std::function<int()> &open, const std::vector<std::stri
 
 const std::string &Harness::modalOutput() const { return s_modalOutput; }
 
-void AnswerMessageBoxes(MessageBoxAnswer answer) { plat::dlg::SetMessageBoxAnswerer(std::move(answer)); }
+void AnswerMessageBoxes(MessageBoxAnswer answer) {
+    plat::dlg::SetMessageBoxAnswerer(std::move(answer));
+}
 
 }  // namespace plat::test

@@ -38,37 +38,27 @@ bool UserMayWrite(const struct stat &st) {
 
 int ErrnoOf(unsigned dosError) {
     switch (dosError) {
-    case DOSERR_FILE_NOT_FOUND:
-    case DOSERR_PATH_NOT_FOUND:
-    case DOSERR_INVALID_DRIVE:
-        return ENOENT;
-    case DOSERR_DRIVE_NOT_READY:
-        return EIO;
-    default:
-        return EACCES;
+        case DOSERR_FILE_NOT_FOUND:
+        case DOSERR_PATH_NOT_FOUND:
+        case DOSERR_INVALID_DRIVE: return ENOENT;
+        case DOSERR_DRIVE_NOT_READY: return EIO;
+        default: return EACCES;
     }
 }
 
 unsigned DosErrorOf(int err, bool dirMissing) {
     switch (err) {
-    case ENOENT:
-        return dirMissing ? DOSERR_PATH_NOT_FOUND : DOSERR_FILE_NOT_FOUND;
-    case ENOTDIR:
-        return DOSERR_PATH_NOT_FOUND;
-    case EEXIST:
-        return DOSERR_FILE_EXISTS;
-    case EMFILE:
-    case ENFILE:
-        return DOSERR_TOO_MANY_OPEN;
-    case EXDEV:
-        return DOSERR_NOT_SAME_DEVICE;
-    case EIO:
-    case ENXIO:
-    case ENODEV:
-    case ESTALE:
-        return DOSERR_DRIVE_NOT_READY;
-    default:
-        return DOSERR_ACCESS_DENIED;
+        case ENOENT: return dirMissing ? DOSERR_PATH_NOT_FOUND : DOSERR_FILE_NOT_FOUND;
+        case ENOTDIR: return DOSERR_PATH_NOT_FOUND;
+        case EEXIST: return DOSERR_FILE_EXISTS;
+        case EMFILE:
+        case ENFILE: return DOSERR_TOO_MANY_OPEN;
+        case EXDEV: return DOSERR_NOT_SAME_DEVICE;
+        case EIO:
+        case ENXIO:
+        case ENODEV:
+        case ESTALE: return DOSERR_DRIVE_NOT_READY;
+        default: return DOSERR_ACCESS_DENIED;
     }
 }
 
@@ -94,9 +84,12 @@ unsigned DosFail(unsigned code) {
 
 unsigned AttributesOf(const struct stat &st, bool hidden) {
     unsigned a = 0;
-    if (S_ISDIR(st.st_mode)) a |= _A_SUBDIR;
-    else if (S_ISREG(st.st_mode)) a |= _A_ARCH;
-    else a |= _A_SYSTEM;  // devices, pipes and sockets are no ordinary files
+    if (S_ISDIR(st.st_mode))
+        a |= _A_SUBDIR;
+    else if (S_ISREG(st.st_mode))
+        a |= _A_ARCH;
+    else
+        a |= _A_SYSTEM;  // devices, pipes and sockets are no ordinary files
     if (!UserMayWrite(st)) a |= _A_RDONLY;
     if (hidden) a |= _A_HIDDEN;
     return a;
@@ -155,7 +148,8 @@ int _mkdir(const char *path) {
     std::string host;
     unsigned e = ResolveHost(path, host, true);
     if (e) return CrtFail(e == DOSERR_FILE_NOT_FOUND ? DOSERR_PATH_NOT_FOUND : e);
-    if (mkdir(host.c_str(), 0777) != 0) return CrtFail(DosErrorOf(errno, true), errno == EEXIST ? EACCES : errno);
+    if (mkdir(host.c_str(), 0777) != 0)
+        return CrtFail(DosErrorOf(errno, true), errno == EEXIST ? EACCES : errno);
     ForgetFolder(host.substr(0, host.rfind('/')));
     return 0;
 }
@@ -171,7 +165,8 @@ int _rmdir(const char *path) {
     if (S_ISLNK(st.st_mode)) {
         // A directory link goes, never what it points to.
         struct stat target;
-        if (stat(host.c_str(), &target) != 0 || !S_ISDIR(target.st_mode)) return CrtFail(DOSERR_PATH_NOT_FOUND, ENOTDIR);
+        if (stat(host.c_str(), &target) != 0 || !S_ISDIR(target.st_mode))
+            return CrtFail(DOSERR_PATH_NOT_FOUND, ENOTDIR);
         if (unlink(host.c_str()) != 0) return CrtFail(DOSERR_ACCESS_DENIED, EACCES);
     } else {
         if (!S_ISDIR(st.st_mode)) return CrtFail(DOSERR_PATH_NOT_FOUND, ENOTDIR);
@@ -217,7 +212,8 @@ int _rename(const char *from, const char *to) {
     if (e) return CrtFail(e == DOSERR_FILE_NOT_FOUND ? DOSERR_PATH_NOT_FOUND : e);
     if (da != db) return CrtFail(DOSERR_NOT_SAME_DEVICE, EXDEV);
     struct stat st;
-    if (lstat(b.c_str(), &st) == 0 && a != b) return CrtFail(DOSERR_ACCESS_DENIED, EACCES);  // DOS never overwrites
+    if (lstat(b.c_str(), &st) == 0 && a != b)
+        return CrtFail(DOSERR_ACCESS_DENIED, EACCES);  // DOS never overwrites
     if (rename(a.c_str(), b.c_str()) != 0) return CrtFail(DosErrorOf(errno, false));
     ForgetFolder(a.substr(0, a.rfind('/')));
     ForgetFolder(b.substr(0, b.rfind('/')));
@@ -246,9 +242,12 @@ unsigned _dos_setfileattr(const char *path, unsigned attrib) {
     // Only read-only maps to the host (the user's write permission); hidden is the name's
     // leading "." and is not changed by renaming behind the program's back.
     mode_t m = st.st_mode & 07777;
-    if (attrib & _A_RDONLY) m &= ~(mode_t)(S_IWUSR | S_IWGRP | S_IWOTH);
-    else if (!(m & S_IWUSR)) m |= S_IWUSR;
-    if (m != (st.st_mode & 07777) && chmod(host.c_str(), m) != 0) return DosFail(DOSERR_ACCESS_DENIED);
+    if (attrib & _A_RDONLY)
+        m &= ~(mode_t)(S_IWUSR | S_IWGRP | S_IWOTH);
+    else if (!(m & S_IWUSR))
+        m |= S_IWUSR;
+    if (m != (st.st_mode & 07777) && chmod(host.c_str(), m) != 0)
+        return DosFail(DOSERR_ACCESS_DENIED);
     return 0;
 }
 

@@ -19,7 +19,7 @@
 namespace plat::dos {
 namespace {
 
-constexpr uint32_t kTag = 0x51464E44;  // marks a buffer that holds one of our searches
+constexpr uint32_t kTag = 0x51464E44;   // marks a buffer that holds one of our searches
 constexpr size_t kMaxSearches = 65536;  // searches abandoned without reaching the end are dropped
 
 struct Search {
@@ -34,7 +34,8 @@ struct Search {
     bool lastWasLink = false;
     const find_t *buffer = nullptr;
     uint64_t lastUse = 0;
-    int dirfd = -1;  // the folder, open while the search runs (entries are looked up relative to it)
+    int dirfd =
+        -1;  // the folder, open while the search runs (entries are looked up relative to it)
     struct stat dirStatus {};  // the open folder's status
     bool parentViaFd = false;  // ".." may be looked up through dirfd (see StatusOf)
     ino_t parentIno = 0;
@@ -165,8 +166,8 @@ enum class Kind { Entry, Self, Parent, Overlay };
 
 // The status of the entry host (a name in the folder, or a full path); false when it names
 // nothing. A link is followed and reported in link.
-bool StatusOf(Search &s, const std::string &host, unsigned char dtype, Kind kind,
-              struct stat &st, bool &link) {
+bool StatusOf(Search &s, const std::string &host, unsigned char dtype, Kind kind, struct stat &st,
+              bool &link) {
     link = false;
     if (kind == Kind::Self && s.dirfd >= 0) {
         st = s.dirStatus;  // read as the search opened the folder

@@ -176,12 +176,10 @@ UINT GetDriveType(int drive) {
     dos::Drive *d = dos::DriveAt(drive);
     if (!d) return 0;
     switch (d->kind) {
-    case kDriveRemovable:
-        return DRIVE_REMOVABLE;
-    case kDriveRemote:
-    case kDriveCdrom:  // the CD-ROM extension makes its drives look remote
-        return DRIVE_REMOTE;
-    default:
-        return DRIVE_FIXED;  // fixed disks and RAM disks (the FAT count tells those apart)
+        case kDriveRemovable: return DRIVE_REMOVABLE;
+        case kDriveRemote:
+        case kDriveCdrom:  // the CD-ROM extension makes its drives look remote
+            return DRIVE_REMOTE;
+        default: return DRIVE_FIXED;  // fixed disks and RAM disks (the FAT count tells those apart)
     }
 }

@@ -1,8 +1,8 @@
 // Device contexts: surface DCs for the window system, memory DCs, object selection, saved
 // states, clipping and regions, coordinates and the drawing modes.
+#include <strings.h>
 #include <algorithm>
 #include <cmath>
-#include <strings.h>
 #include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
@@ -209,29 +209,29 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
     if (!dc || !o) return 0;
     HGDIOBJ *slot = nullptr;
     switch (o->kind) {
-    case Kind::Pen: slot = &dc->st.pen; break;
-    case Kind::Brush: slot = &dc->st.brush; break;
-    case Kind::Font: slot = &dc->st.font; break;
-    case Kind::Region: {
-        int r = SelectClipRgn(hdc, obj);
-        return HGDIOBJ(r);
-    }
-    case Kind::Bitmap: {
-        if (dc->type != DC::Type::Memory) return 0;
-        Bitmap *b = static_cast<Bitmap *>(o);
-        if (b->selectedIn && b->selectedIn != hdc && plat::gdi::GetDC(b->selectedIn)) return 0;
-        if (b->bitsPixel != 1 && obj != dc->st.bitmap) {
-            // Colour bitmaps go into any memory DC (all are display-compatible here).
+        case Kind::Pen: slot = &dc->st.pen; break;
+        case Kind::Brush: slot = &dc->st.brush; break;
+        case Kind::Font: slot = &dc->st.font; break;
+        case Kind::Region: {
+            int r = SelectClipRgn(hdc, obj);
+            return HGDIOBJ(r);
         }
-        HGDIOBJ prev = dc->st.bitmap;
-        if (Bitmap *pb = LookupAs<Bitmap>(prev, Kind::Bitmap)) pb->selectedIn = 0;
-        Release(prev);
-        dc->st.bitmap = obj;
-        o->selected++;
-        BindBitmap(dc, hdc);
-        return prev;
-    }
-    default: return 0;
+        case Kind::Bitmap: {
+            if (dc->type != DC::Type::Memory) return 0;
+            Bitmap *b = static_cast<Bitmap *>(o);
+            if (b->selectedIn && b->selectedIn != hdc && plat::gdi::GetDC(b->selectedIn)) return 0;
+            if (b->bitsPixel != 1 && obj != dc->st.bitmap) {
+                // Colour bitmaps go into any memory DC (all are display-compatible here).
+            }
+            HGDIOBJ prev = dc->st.bitmap;
+            if (Bitmap *pb = LookupAs<Bitmap>(prev, Kind::Bitmap)) pb->selectedIn = 0;
+            Release(prev);
+            dc->st.bitmap = obj;
+            o->selected++;
+            BindBitmap(dc, hdc);
+            return prev;
+        }
+        default: return 0;
     }
     HGDIOBJ prev = *slot;
     if (prev == obj) return prev;
@@ -281,28 +281,30 @@ int GetDeviceCaps(HDC hdc, int index) {
         h = cairo_image_surface_get_height(dc->surface);
     }
     switch (index) {
-    case DRIVERVERSION: return 0x30A;
-    case TECHNOLOGY: return DT_RASDISPLAY;
-    case HORZSIZE: return w * 254 / 960;
-    case VERTSIZE: return h * 254 / 960;
-    case HORZRES: return w;
-    case VERTRES: return h;
-    case BITSPIXEL: return mono ? 1 : 8;
-    case PLANES: return 1;
-    case NUMBRUSHES: return -1;
-    case NUMPENS: return 80;
-    case NUMFONTS: return 0;
-    case NUMCOLORS: return mono ? 2 : 20;
-    case ASPECTX: case ASPECTY: return 36;
-    case ASPECTXY: return 51;
-    case LOGPIXELSX: case LOGPIXELSY: return 96;
-    case SIZEPALETTE: return mono ? 0 : 256;
-    case NUMRESERVED: return mono ? 0 : 20;
-    case COLORRES: return mono ? 0 : 18;
-    case RASTERCAPS: return 0x0001 | 0x0008 | 0x0800;  // bitblt, bitmap64, stretchblt
-    case TEXTCAPS: return 0;
-    case CLIPCAPS: return 1;
-    default: return 0;
+        case DRIVERVERSION: return 0x30A;
+        case TECHNOLOGY: return DT_RASDISPLAY;
+        case HORZSIZE: return w * 254 / 960;
+        case VERTSIZE: return h * 254 / 960;
+        case HORZRES: return w;
+        case VERTRES: return h;
+        case BITSPIXEL: return mono ? 1 : 8;
+        case PLANES: return 1;
+        case NUMBRUSHES: return -1;
+        case NUMPENS: return 80;
+        case NUMFONTS: return 0;
+        case NUMCOLORS: return mono ? 2 : 20;
+        case ASPECTX:
+        case ASPECTY: return 36;
+        case ASPECTXY: return 51;
+        case LOGPIXELSX:
+        case LOGPIXELSY: return 96;
+        case SIZEPALETTE: return mono ? 0 : 256;
+        case NUMRESERVED: return mono ? 0 : 20;
+        case COLORRES: return mono ? 0 : 18;
+        case RASTERCAPS: return 0x0001 | 0x0008 | 0x0800;  // bitblt, bitmap64, stretchblt
+        case TEXTCAPS: return 0;
+        case CLIPCAPS: return 1;
+        default: return 0;
     }
 }
 
@@ -325,7 +327,9 @@ DWORD GetPointField(HDC hdc, POINT DCState::*field) {
 }
 }  // namespace
 
-DWORD SetViewportOrg(HDC hdc, int x, int y) { return SetPointField(hdc, &DCState::viewportOrg, x, y); }
+DWORD SetViewportOrg(HDC hdc, int x, int y) {
+    return SetPointField(hdc, &DCState::viewportOrg, x, y);
+}
 DWORD GetViewportOrg(HDC hdc) { return GetPointField(hdc, &DCState::viewportOrg); }
 DWORD SetWindowOrg(HDC hdc, int x, int y) { return SetPointField(hdc, &DCState::windowOrg, x, y); }
 DWORD GetWindowOrg(HDC hdc) { return GetPointField(hdc, &DCState::windowOrg); }
@@ -443,12 +447,14 @@ int CombineRgn(HRGN dst, HRGN a, HRGN b, int mode) {
     if (!d || !ra || (mode != RGN_COPY && !rb)) return ERROR;
     std::vector<RECT> out;
     switch (mode) {
-    case RGN_AND: out = RectsAnd(ra->rects, rb->rects); break;
-    case RGN_OR: out = RectsOr(ra->rects, rb->rects); break;
-    case RGN_DIFF: out = RectsDiff(ra->rects, rb->rects); break;
-    case RGN_XOR: out = RectsOr(RectsDiff(ra->rects, rb->rects), RectsDiff(rb->rects, ra->rects)); break;
-    case RGN_COPY: out = ra->rects; break;
-    default: return ERROR;
+        case RGN_AND: out = RectsAnd(ra->rects, rb->rects); break;
+        case RGN_OR: out = RectsOr(ra->rects, rb->rects); break;
+        case RGN_DIFF: out = RectsDiff(ra->rects, rb->rects); break;
+        case RGN_XOR:
+            out = RectsOr(RectsDiff(ra->rects, rb->rects), RectsDiff(rb->rects, ra->rects));
+            break;
+        case RGN_COPY: out = ra->rects; break;
+        default: return ERROR;
     }
     d->rects = std::move(out);
     return Complexity(d->rects);

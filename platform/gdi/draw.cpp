@@ -82,11 +82,23 @@ bool DashOn(int style, int step) {
     const int *pat;
     int n;
     switch (style) {
-    case PS_DASH: pat = dash; n = 2; break;
-    case PS_DOT: pat = dot; n = 2; break;
-    case PS_DASHDOT: pat = dashdot; n = 4; break;
-    case PS_DASHDOTDOT: pat = dashdotdot; n = 6; break;
-    default: return true;
+        case PS_DASH:
+            pat = dash;
+            n = 2;
+            break;
+        case PS_DOT:
+            pat = dot;
+            n = 2;
+            break;
+        case PS_DASHDOT:
+            pat = dashdot;
+            n = 4;
+            break;
+        case PS_DASHDOTDOT:
+            pat = dashdotdot;
+            n = 6;
+            break;
+        default: return true;
     }
     int total = 0;
     for (int i = 0; i < n; ++i) total += pat[i];
@@ -187,8 +199,8 @@ void RasterShape(DC *dc, const RECT &box, Inside inside, bool fill) {
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             if (!inside(x, y)) continue;
-            bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) ||
-                        !inside(x, y + 1);
+            bool edge =
+                !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
             if (edge && !pen.null) {
                 PlotPixel(r, x, y, pen.color, rop);
             } else if (!bp.null) {
@@ -354,12 +366,14 @@ BOOL Polygon(HDC hdc, const POINT *pts, int count) {
                 wind += xs[i].second;
                 bool on = winding ? wind != 0 : (i % 2) == 0;
                 if (!on) continue;
-                int a = int(std::ceil(xs[i].first - 0.5)), b = int(std::ceil(xs[i + 1].first - 0.5));
+                int a = int(std::ceil(xs[i].first - 0.5)),
+                    b = int(std::ceil(xs[i + 1].first - 0.5));
                 SpanBrush(r, a, b, y, bp, dc->st.rop2);
             }
         }
         PenInfo pen = PenOf(dc);
-        for (int i = 0; i < count; ++i) RasterLine(r, s[size_t(i)], s[size_t((i + 1) % count)], pen);
+        for (int i = 0; i < count; ++i)
+            RasterLine(r, s[size_t(i)], s[size_t((i + 1) % count)], pen);
     }
     return TRUE;
 }
@@ -370,7 +384,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     RECT s = LRectToSurface(dc, left, top, right, bottom);
     if (!dc->raster()) {
         if (!PrinterBegin(dc)) return TRUE;
-        cairo_rectangle(dc->cr, s.left + 0.5, s.top + 0.5, s.right - s.left - 1, s.bottom - s.top - 1);
+        cairo_rectangle(dc->cr, s.left + 0.5, s.top + 0.5, s.right - s.left - 1,
+                        s.bottom - s.top - 1);
         PrinterFillStroke(dc, true, true);
         return TRUE;
     }
@@ -384,7 +399,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
         inner.right -= 1;
         inner.bottom -= 1;
     } else {
-        int w = std::min(pen.width, std::min((s.right - s.left + 1) / 2, (s.bottom - s.top + 1) / 2));
+        int w =
+            std::min(pen.width, std::min((s.right - s.left + 1) / 2, (s.bottom - s.top + 1) / 2));
         inner = {s.left + w, s.top + w, s.right - w, s.bottom - w};
         Raster r(dc);
         if (!r.ok()) return FALSE;
@@ -444,7 +460,8 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
         PrinterFillStroke(dc, true, true);
         return TRUE;
     }
-    RasterShape(dc, s, [&](int x, int y) { return g.in(x, y); }, true);
+    RasterShape(
+        dc, s, [&](int x, int y) { return g.in(x, y); }, true);
     return TRUE;
 }
 
@@ -477,9 +494,7 @@ BOOL ArcShape(HDC hdc, int left, int top, int right, int bottom, int xs, int ys,
     double a0 = sw.start, a1 = sw.start + sw.span;
     double sx = g.cx + g.a * std::cos(a0), sy = g.cy - g.b * std::sin(a0);
     double ex = g.cx + g.a * std::cos(a1), ey = g.cy - g.b * std::sin(a1);
-    auto inSweep = [&](int x, int y) {
-        return sw.in(AngleOf(x + 0.5 - g.cx, y + 0.5 - g.cy));
-    };
+    auto inSweep = [&](int x, int y) { return sw.in(AngleOf(x + 0.5 - g.cx, y + 0.5 - g.cy)); };
     auto chordSide = [&](int x, int y) {
         double cross = (ex - sx) * (y + 0.5 - sy) - (ey - sy) * (x + 0.5 - sx);
         return cross <= 0;  // counter-clockwise sweep lies to the left on screen
@@ -499,9 +514,11 @@ BOOL ArcShape(HDC hdc, int left, int top, int right, int bottom, int xs, int ys,
     }
     if (kind == ArcKind::Pie) {
         bool full = sw.span >= 2 * kPi - 1e-9;
-        RasterShape(dc, s, [&](int x, int y) { return g.in(x, y) && (full || inSweep(x, y)); }, true);
+        RasterShape(
+            dc, s, [&](int x, int y) { return g.in(x, y) && (full || inSweep(x, y)); }, true);
     } else {
-        RasterShape(dc, s, [&](int x, int y) { return g.in(x, y) && chordSide(x, y); }, true);
+        RasterShape(
+            dc, s, [&](int x, int y) { return g.in(x, y) && chordSide(x, y); }, true);
     }
     return TRUE;
 }
@@ -621,15 +638,15 @@ void RasterBlt(DC *dc, const RECT &dst, unsigned code, Src src) {
                 uint32_t pat = bp.null ? 0xFF000000u : bp.at(x, y, skip);
                 uint32_t v;
                 switch (code) {
-                case 0xCC: v = s; break;
-                case 0xF0: v = pat; break;
-                case 0x55: v = ~p[x] | 0xFF000000u; break;
-                case 0x00: v = 0xFF000000u; break;
-                case 0xFF: v = 0xFFFFFFFFu; break;
-                case 0x66: v = (s ^ p[x]) | 0xFF000000u; break;
-                case 0x88: v = s & p[x]; break;
-                case 0xEE: v = s | p[x]; break;
-                default: v = Rop3(code, pat, s, p[x]);
+                    case 0xCC: v = s; break;
+                    case 0xF0: v = pat; break;
+                    case 0x55: v = ~p[x] | 0xFF000000u; break;
+                    case 0x00: v = 0xFF000000u; break;
+                    case 0xFF: v = 0xFFFFFFFFu; break;
+                    case 0x66: v = (s ^ p[x]) | 0xFF000000u; break;
+                    case 0x88: v = s & p[x]; break;
+                    case 0xEE: v = s | p[x]; break;
+                    default: v = Rop3(code, pat, s, p[x]);
                 }
                 p[x] = mono ? MonoOf(v) : v;
             }
@@ -699,8 +716,10 @@ BOOL StretchBlt(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, 
             int sx = s0.x + si;
             if (sx < 0 || sx >= sp.w) continue;
             uint32_t v = sp.row(sy)[sx];
-            if (srcMono && !dstMono) v = (v & 0xFFFFFF) ? bg : fg;
-            else if (!srcMono && dstMono) v = (v & 0xFFFFFF) == srcBk ? 0xFFFFFFFFu : 0xFF000000u;
+            if (srcMono && !dstMono)
+                v = (v & 0xFFFFFF) ? bg : fg;
+            else if (!srcMono && dstMono)
+                v = (v & 0xFFFFFF) == srcBk ? 0xFFFFFFFFu : 0xFF000000u;
             block[size_t(j) * aw + i] = v;
             valid[size_t(j) * aw + i] = 1;
         }
@@ -740,7 +759,8 @@ BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT *scroll, const RECT *clip, HRG
     if (!dc || !dc->raster()) return FALSE;
     const std::vector<RECT> &vis = EffectiveClip(dc);
     RECT all = RectsBox(vis);
-    RECT src = scroll ? LRectToSurface(dc, scroll->left, scroll->top, scroll->right, scroll->bottom) : all;
+    RECT src =
+        scroll ? LRectToSurface(dc, scroll->left, scroll->top, scroll->right, scroll->bottom) : all;
     RECT lim = clip ? LRectToSurface(dc, clip->left, clip->top, clip->right, clip->bottom) : src;
     std::vector<RECT> limVis = RectsAnd(vis, {lim});
     // Source pixels that are visible, moved: where they land inside the limit is valid.
@@ -765,7 +785,8 @@ BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT *scroll, const RECT *clip, HRG
             }
         for (const RECT &r : dest)
             for (int y = r.top; y < r.bottom; ++y)
-                std::memcpy(px.row(y) + r.left, &tmp[size_t(y - box.top) * bw + (r.left - box.left)],
+                std::memcpy(px.row(y) + r.left,
+                            &tmp[size_t(y - box.top) * bw + (r.left - box.left)],
                             size_t(r.right - r.left) * 4);
         MarkDirty(dc->surface);
     }

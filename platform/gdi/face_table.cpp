@@ -7,8 +7,8 @@
 // names the scalable face that stands in for it on paper.
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <strings.h>
+#include <cstdio>
 
 #include "platform/gdi/fonts.h"
 
@@ -42,7 +42,9 @@ void AddX11(Face &f, const char *prefix, bool boldOnly) {
     std::string p = prefix;
     const char *it = p == "tim" ? "I" : "O";
     std::string bi = std::string("B") + it;
-    Style styles[] = {{"R", FW_NORMAL, false}, {"B", FW_BOLD, false}, {it, FW_NORMAL, true},
+    Style styles[] = {{"R", FW_NORMAL, false},
+                      {"B", FW_BOLD, false},
+                      {it, FW_NORMAL, true},
                       {bi.c_str(), FW_BOLD, true}};
     for (const char *dir : dirs)
         for (int size : sizes)
@@ -60,7 +62,9 @@ void AddScalable(Face &f, const std::string &dir, const char *regular, const cha
         const char *file;
         int weight;
         bool italic;
-    } styles[] = {{regular, FW_NORMAL, false}, {bold, FW_BOLD, false}, {italic, FW_NORMAL, true},
+    } styles[] = {{regular, FW_NORMAL, false},
+                  {bold, FW_BOLD, false},
+                  {italic, FW_NORMAL, true},
                   {boldItalic, FW_BOLD, true}};
     for (const S &s : styles) {
         std::string path = dir + s.file;
@@ -85,8 +89,8 @@ std::vector<Face> BuildTable() {
         for (int size : {12, 14, 16, 18, 20, 22, 24, 28, 32})
             for (char w : {'n', 'b'}) {
                 char name[96];
-                std::snprintf(name, sizeof name, "/usr/share/fonts/X11/misc/ter-u%d%c_unicode.pcf.gz",
-                              size, w);
+                std::snprintf(name, sizeof name,
+                              "/usr/share/fonts/X11/misc/ter-u%d%c_unicode.pcf.gz", size, w);
                 AddRaster(f, name, w == 'b' ? FW_BOLD : FW_NORMAL, false);
             }
         t.push_back(f);
@@ -123,7 +127,8 @@ std::vector<Face> BuildTable() {
         {"Arial", VARIABLE_PITCH | FF_SWISS, &lib, "LiberationSans-Regular.ttf",
          "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf", "LiberationSans-BoldItalic.ttf"},
         {"Times New Roman", VARIABLE_PITCH | FF_ROMAN, &lib, "LiberationSerif-Regular.ttf",
-         "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf", "LiberationSerif-BoldItalic.ttf"},
+         "LiberationSerif-Bold.ttf", "LiberationSerif-Italic.ttf",
+         "LiberationSerif-BoldItalic.ttf"},
         {"Courier New", FIXED_PITCH | FF_MODERN, &lib, "LiberationMono-Regular.ttf",
          "LiberationMono-Bold.ttf", "LiberationMono-Italic.ttf", "LiberationMono-BoldItalic.ttf"},
         {"DejaVu Sans", VARIABLE_PITCH | FF_SWISS, &dv, "DejaVuSans.ttf", "DejaVuSans-Bold.ttf",
@@ -155,9 +160,12 @@ Face *FindFace(const std::string &name) {
     for (Face &f : Faces())
         if (!strcasecmp(f.name.c_str(), name.c_str())) return &f;
     // Names programs use for the same faces.
-    static const char *aliases[][2] = {{"Helvetica", "Helv"},        {"MS Sans Serif", "Helv"},
-                                       {"Times", "Tms Rmn"},         {"MS Serif", "Tms Rmn"},
-                                       {"Fixedsys", "Courier"},      {"Liberation Sans", "Arial"},
+    static const char *aliases[][2] = {{"Helvetica", "Helv"},
+                                       {"MS Sans Serif", "Helv"},
+                                       {"Times", "Tms Rmn"},
+                                       {"MS Serif", "Tms Rmn"},
+                                       {"Fixedsys", "Courier"},
+                                       {"Liberation Sans", "Arial"},
                                        {"Liberation Serif", "Times New Roman"},
                                        {"Liberation Mono", "Courier New"}};
     for (auto &a : aliases)

@@ -63,7 +63,8 @@ void ProbeFace(Face &face) {
             ff.charHeight = ff.cellHeight;
             if (FT_Get_BDF_Property(f, "PIXEL_SIZE", &prop) == 0 &&
                 (prop.type == BDF_PROPERTY_TYPE_INTEGER || prop.type == BDF_PROPERTY_TYPE_CARDINAL))
-                ff.charHeight = prop.type == BDF_PROPERTY_TYPE_INTEGER ? prop.u.integer : int(prop.u.cardinal);
+                ff.charHeight =
+                    prop.type == BDF_PROPERTY_TYPE_INTEGER ? prop.u.integer : int(prop.u.cardinal);
             ff.charHeight = std::min(ff.charHeight, ff.cellHeight);
             ff.usable = ff.cellHeight > 0;
         } else {
@@ -73,8 +74,10 @@ void ProbeFace(Face &face) {
 }
 
 FontInstance::~FontInstance() {
-    if (cairoFace) cairo_font_face_destroy(cairoFace);  // closes ft through its user data
-    else if (ownsFt && ft) FT_Done_Face(ft);
+    if (cairoFace)
+        cairo_font_face_destroy(cairoFace);  // closes ft through its user data
+    else if (ownsFt && ft)
+        FT_Done_Face(ft);
 }
 
 uint32_t FontInstance::CodePoint(uint8_t b) const {
@@ -117,7 +120,8 @@ const Glyph &FontInstance::GlyphOf(uint8_t b) {
         for (int y = 0; y < h; ++y) {
             int shift = std::max(0, (ascent - (top + y)) / 4);
             for (int x = 0; x < w; ++x)
-                if (bits[size_t(y) * w + x]) out[size_t(y) * (w + extra) + x + std::min(shift, extra)] = 1;
+                if (bits[size_t(y) * w + x])
+                    out[size_t(y) * (w + extra) + x + std::min(shift, extra)] = 1;
         }
         bits.swap(out);
         w += extra;
@@ -260,9 +264,12 @@ std::shared_ptr<FontInstance> RealiseLogFont(const LOGFONT &lf, int dpi) {
         double winAsc = os2 ? os2->usWinAscent : f->ascender;
         double winDesc = os2 ? os2->usWinDescent : -f->descender;
         int em;
-        if (lf.lfHeight < 0) em = -lf.lfHeight;
-        else if (lf.lfHeight > 0) em = int(std::lround(lf.lfHeight * upem / (winAsc + winDesc)));
-        else em = 10 * dpi / 72 + 1;  // about 10 points
+        if (lf.lfHeight < 0)
+            em = -lf.lfHeight;
+        else if (lf.lfHeight > 0)
+            em = int(std::lround(lf.lfHeight * upem / (winAsc + winDesc)));
+        else
+            em = 10 * dpi / 72 + 1;  // about 10 points
         em = std::clamp(em, 1, 2000);
         FT_Set_Pixel_Sizes(f, 0, FT_UInt(em));
         fi->pixelSize = em;
@@ -272,7 +279,8 @@ std::shared_ptr<FontInstance> RealiseLogFont(const LOGFONT &lf, int dpi) {
         fi->intLeading = std::max(0, fi->height - em);
         double lineGap = f->height - (f->ascender - f->descender);
         fi->extLeading = std::max(0, int(std::lround(lineGap * em / upem)));
-        if (os2 && os2->xAvgCharWidth > 0) fi->aveWidth = int(std::lround(os2->xAvgCharWidth * em / upem));
+        if (os2 && os2->xAvgCharWidth > 0)
+            fi->aveWidth = int(std::lround(os2->xAvgCharWidth * em / upem));
     }
     fi->weight = chosen->weight;
     fi->italic = chosen->italic;
@@ -286,7 +294,8 @@ std::shared_ptr<FontInstance> RealiseLogFont(const LOGFONT &lf, int dpi) {
         fi->italic = true;
     }
     FinishMetrics(*fi);
-    fi->pitchFamily = BYTE((face->pitchFamily & 0xF0) | (fi->fixedPitch ? FIXED_PITCH : VARIABLE_PITCH));
+    fi->pitchFamily =
+        BYTE((face->pitchFamily & 0xF0) | (fi->fixedPitch ? FIXED_PITCH : VARIABLE_PITCH));
     if (printer && fi->ft && FT_IS_SCALABLE(fi->ft)) {
         fi->cairoFace = cairo_ft_font_face_create_for_ft_face(fi->ft, 0);
         static cairo_user_data_key_t key;
@@ -438,7 +447,8 @@ int EnumFonts(HDC hdc, LPCSTR faceName, FONTENUMPROC proc, LPARAM data) {
             // One entry per face (a scalable face is listed once at a default size).
             const FaceFile *first = nullptr;
             for (const FaceFile &f : face.files)
-                if (f.usable && (!first || (f.weight == FW_NORMAL && !f.italic && first->weight != FW_NORMAL)))
+                if (f.usable &&
+                    (!first || (f.weight == FW_NORMAL && !f.italic && first->weight != FW_NORMAL)))
                     first = &f;
             int h = face.raster ? first->cellHeight : 0;
             if (!report(face, h, first->weight, first->italic)) return last;
@@ -453,7 +463,8 @@ int EnumFonts(HDC hdc, LPCSTR faceName, FONTENUMPROC proc, LPARAM data) {
         for (int h : sizes) {
             int weight = FW_BOLD;
             for (const FaceFile &f : face.files)
-                if (f.usable && !f.italic && f.cellHeight == h && f.weight == FW_NORMAL) weight = FW_NORMAL;
+                if (f.usable && !f.italic && f.cellHeight == h && f.weight == FW_NORMAL)
+                    weight = FW_NORMAL;
             if (!report(face, h, weight, false)) return last;
         }
     }

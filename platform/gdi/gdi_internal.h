@@ -104,7 +104,6 @@ struct PrintJob {
     int pages = 0;
 };
 
-
 struct DCState {
     HPEN pen = 0;
     HBRUSH brush = 0;
@@ -147,7 +146,7 @@ struct DC : Object {
 
     bool raster() const { return type == Type::Surface || type == Type::Memory; }
     bool monochrome() const;
-    int width() const;   // of the surface in pixels (device units for printers)
+    int width() const;  // of the surface in pixels (device units for printers)
     int height() const;
 };
 
@@ -175,9 +174,7 @@ inline uint32_t ToPixel(COLORREF c) {
     return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) |
            GetBValue(c);
 }
-inline COLORREF FromPixel(uint32_t p) {
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-}
+inline COLORREF FromPixel(uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
 inline uint32_t Rop2(int mode, uint32_t p, uint32_t d) {
     unsigned v = unsigned(mode - 1) & 15;
     uint32_t r = 0;

@@ -60,52 +60,70 @@ struct Art {
 
 const std::vector<Art> &CursorArt() {
     static const std::vector<Art> art = {
-        {IDC_ARROW, 0, 0,
+        {IDC_ARROW,
+         0,
+         0,
          {"X...........", "XX..........", "XoX.........", "XooX........", "XoooX.......",
           "XooooX......", "XoooooX.....", "XooooooX....", "XoooooooX...", "XooooooooX..",
           "XoooooXXXXX.", "XooXooX.....", "XoX.XooX....", "XX..XooX....", "X....XooX...",
           ".....XooX...", "......XooX..", "......XooX..", ".......XX..."}},
-        {IDC_IBEAM, 3, 8,
-         {"XXX.XXX", "...X...", "...X...", "...X...", "...X...", "...X...", "...X...",
-          "...X...", "...X...", "...X...", "...X...", "...X...", "...X...", "...X...",
-          "...X...", "XXX.XXX"}},
-        {IDC_WAIT, 7, 11,
-         {"XXXXXXXXXXXXXXX", "XoooooooooooooX", ".XXXXXXXXXXXXX.", ".XoooooooooooX.",
-          ".XoXoXoXoXoXoX.", "..XoXoXoXoXoX..", "...XoXoXoXoX...", "....XoXoXoX....",
-          ".....XoXoX.....", "......XoX......", ".......X.......", "......XoX......",
-          ".....XoooX.....", "....XoooooX....", "...XoooXoooX...", "..XoooXoXoooX..",
-          ".XoooXoXoXoooX.", ".XoXoXoXoXoXoX.", ".XXXXXXXXXXXXX.", "XoooooooooooooX",
-          "XXXXXXXXXXXXXXX"}},
-        {IDC_CROSS, 7, 7,
+        {IDC_IBEAM,
+         3,
+         8,
+         {"XXX.XXX", "...X...", "...X...", "...X...", "...X...", "...X...", "...X...", "...X...",
+          "...X...", "...X...", "...X...", "...X...", "...X...", "...X...", "...X...", "XXX.XXX"}},
+        {IDC_WAIT, 7, 11, {"XXXXXXXXXXXXXXX", "XoooooooooooooX", ".XXXXXXXXXXXXX.",
+                           ".XoooooooooooX.", ".XoXoXoXoXoXoX.", "..XoXoXoXoXoX..",
+                           "...XoXoXoXoX...", "....XoXoXoX....", ".....XoXoX.....",
+                           "......XoX......", ".......X.......", "......XoX......",
+                           ".....XoooX.....", "....XoooooX....", "...XoooXoooX...",
+                           "..XoooXoXoooX..", ".XoooXoXoXoooX.", ".XoXoXoXoXoXoX.",
+                           ".XXXXXXXXXXXXX.", "XoooooooooooooX", "XXXXXXXXXXXXXXX"}},
+        {IDC_CROSS,
+         7,
+         7,
          {".......X.......", ".......X.......", ".......X.......", ".......X.......",
           ".......X.......", ".......X.......", ".......X.......", "XXXXXXXXXXXXXXX",
           ".......X.......", ".......X.......", ".......X.......", ".......X.......",
           ".......X.......", ".......X.......", ".......X......."}},
-        {IDC_UPARROW, 4, 0,
-         {"....X....", "...XoX...", "..XoooX..", ".XoooooX.", "XooooooOX", "XXXoooXXX",
-          "..XoooX..", "..XoooX..", "..XoooX..", "..XoooX..", "..XoooX..", "..XXXXX.."}},
-        {IDC_SIZEWE, 9, 4,
+        {IDC_UPARROW,
+         4,
+         0,
+         {"....X....", "...XoX...", "..XoooX..", ".XoooooX.", "XooooooOX", "XXXoooXXX", "..XoooX..",
+          "..XoooX..", "..XoooX..", "..XoooX..", "..XoooX..", "..XXXXX.."}},
+        {IDC_SIZEWE,
+         9,
+         4,
          {"...X.........X...", "..XX.........XX..", ".XoXXXXXXXXXXXoX.", "XoooooooooooooooX",
           ".XoXXXXXXXXXXXoX.", "..XX.........XX..", "...X.........X..."}},
-        {IDC_SIZENS, 3, 8,
-         {"...X...", "..XoX..", ".XoooX.", "XXXoXXX", "..XoX..", "..XoX..", "..XoX..",
-          "..XoX..", "..XoX..", "..XoX..", "..XoX..", "XXXoXXX", ".XoooX.", "..XoX..",
-          "...X..."}},
-        {IDC_SIZENWSE, 6, 6,
-         {"XXXXX........", "XoooX........", "XooX.........", "XoXoX........",
-          "XX.XoX.......", ".....XoX.....", "......XoX....", ".......XoX.XX",
-          "........XoXoX", ".........XooX", "........XoooX", "........XXXXX"}},
-        {IDC_SIZENESW, 6, 6,
-         {"........XXXXX", "........XoooX", ".........XooX", "........XoXoX",
-          ".......XoX.XX", "......XoX....", ".....XoX.....", "XX.XoX.......",
-          "XoXoX........", "XooX.........", "XoooX........", "XXXXX........"}},
-        {IDC_SIZE, 8, 8,
+        {IDC_SIZENS,
+         3,
+         8,
+         {"...X...", "..XoX..", ".XoooX.", "XXXoXXX", "..XoX..", "..XoX..", "..XoX..", "..XoX..",
+          "..XoX..", "..XoX..", "..XoX..", "XXXoXXX", ".XoooX.", "..XoX..", "...X..."}},
+        {IDC_SIZENWSE,
+         6,
+         6,
+         {"XXXXX........", "XoooX........", "XooX.........", "XoXoX........", "XX.XoX.......",
+          ".....XoX.....", "......XoX....", ".......XoX.XX", "........XoXoX", ".........XooX",
+          "........XoooX", "........XXXXX"}},
+        {IDC_SIZENESW,
+         6,
+         6,
+         {"........XXXXX", "........XoooX", ".........XooX", "........XoXoX", ".......XoX.XX",
+          "......XoX....", ".....XoX.....", "XX.XoX.......", "XoXoX........", "XooX.........",
+          "XoooX........", "XXXXX........"}},
+        {IDC_SIZE,
+         8,
+         8,
          {"........X........", ".......XoX.......", "......XoooX......", ".....XXXoXXX.....",
           ".......XoX.......", "...X...XoX...X...", "..XX...XoX...XX..", ".XoXXXXXoXXXXXoX.",
           "XoooooooooooooooX", ".XoXXXXXoXXXXXoX.", "..XX...XoX...XX..", "...X...XoX...X...",
           ".......XoX.......", ".....XXXoXXX.....", "......XoooX......", ".......XoX.......",
           "........X........"}},
-        {IDC_ICON, 0, 0,
+        {IDC_ICON,
+         0,
+         0,
          {"XXXXXXXXXXXXXXXX", "XooooooooooooooX", "XooooooooooooooX", "XooooooooooooooX",
           "XooooooooooooooX", "XooooooooooooooX", "XooooooooooooooX", "XooooooooooooooX",
           "XooooooooooooooX", "XooooooooooooooX", "XooooooooooooooX", "XooooooooooooooX",
@@ -127,10 +145,20 @@ HICON FromArt(const Art &a) {
         for (size_t x = 0; a.rows[y][x] && x < 32; ++x) {
             size_t i = y * 32 + x;
             switch (a.rows[y][x]) {
-            case 'X': icon->andMask[i] = 0; icon->xorBits[i] = 0x000000; break;
-            case 'o': case 'O': icon->andMask[i] = 0; icon->xorBits[i] = 0xFFFFFF; break;
-            case '~': icon->andMask[i] = 1; icon->xorBits[i] = 0xFFFFFF; break;
-            default: break;
+                case 'X':
+                    icon->andMask[i] = 0;
+                    icon->xorBits[i] = 0x000000;
+                    break;
+                case 'o':
+                case 'O':
+                    icon->andMask[i] = 0;
+                    icon->xorBits[i] = 0xFFFFFF;
+                    break;
+                case '~':
+                    icon->andMask[i] = 1;
+                    icon->xorBits[i] = 0xFFFFFF;
+                    break;
+                default: break;
             }
         }
     icon->stock = true;
@@ -150,25 +178,41 @@ HICON MakeSystemIcon(WORD id) {
     icon->xorBits.assign(32 * 32, 0);
     uint32_t fill = 0xFFFFFF, sign = 0x000000;
     const char *glyph[12] = {};
-    static const char *bang[12] = {"...XX...", "..XXXX..", "..XXXX..", "..XXXX..", "...XX...",
-                                   "...XX...", "...XX...", "........", "...XX...", "..XXXX..",
-                                   "...XX...", "........"};
-    static const char *ques[12] = {"..XXXX..", ".XX..XX.", ".XX..XX.", ".....XX.", "....XX..",
-                                   "...XX...", "...XX...", "........", "...XX...", "...XX...",
-                                   "........", "........"};
-    static const char *info[12] = {"...XX...", "...XX...", "........", "..XXX...", "...XX...",
-                                   "...XX...", "...XX...", "...XX...", "...XX...", "..XXXX..",
-                                   "........", "........"};
-    static const char *cross[12] = {"XX....XX", ".XX..XX.", "..XXXX..", "...XX...", "..XXXX..",
-                                    ".XX..XX.", "XX....XX", "........", "........", "........",
-                                    "........", "........"};
+    static const char *bang[12] = {"...XX...", "..XXXX..", "..XXXX..", "..XXXX..",
+                                   "...XX...", "...XX...", "...XX...", "........",
+                                   "...XX...", "..XXXX..", "...XX...", "........"};
+    static const char *ques[12] = {"..XXXX..", ".XX..XX.", ".XX..XX.", ".....XX.",
+                                   "....XX..", "...XX...", "...XX...", "........",
+                                   "...XX...", "...XX...", "........", "........"};
+    static const char *info[12] = {"...XX...", "...XX...", "........", "..XXX...",
+                                   "...XX...", "...XX...", "...XX...", "...XX...",
+                                   "...XX...", "..XXXX..", "........", "........"};
+    static const char *cross[12] = {"XX....XX", ".XX..XX.", "..XXXX..", "...XX...",
+                                    "..XXXX..", ".XX..XX.", "XX....XX", "........",
+                                    "........", "........", "........", "........"};
     bool disc = true;
     switch (id) {
-    case 32513: fill = 0xFF0000; sign = 0xFFFFFF; std::copy(cross, cross + 12, glyph); break;
-    case 32514: fill = 0xFFFFFF; sign = 0x0000FF; std::copy(ques, ques + 12, glyph); break;
-    case 32515: fill = 0xFFFF00; sign = 0x000000; std::copy(bang, bang + 12, glyph); break;
-    case 32516: fill = 0xFFFFFF; sign = 0x0000FF; std::copy(info, info + 12, glyph); break;
-    default: disc = false; break;
+        case 32513:
+            fill = 0xFF0000;
+            sign = 0xFFFFFF;
+            std::copy(cross, cross + 12, glyph);
+            break;
+        case 32514:
+            fill = 0xFFFFFF;
+            sign = 0x0000FF;
+            std::copy(ques, ques + 12, glyph);
+            break;
+        case 32515:
+            fill = 0xFFFF00;
+            sign = 0x000000;
+            std::copy(bang, bang + 12, glyph);
+            break;
+        case 32516:
+            fill = 0xFFFFFF;
+            sign = 0x0000FF;
+            std::copy(info, info + 12, glyph);
+            break;
+        default: disc = false; break;
     }
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -185,7 +229,9 @@ HICON MakeSystemIcon(WORD id) {
             }
             if (!in) continue;
             icon->andMask[i] = 0;
-            icon->xorBits[i] = edge ? (disc ? 0x000000 : (y > 3 && y < 8 && x > 2 && x < 29 ? 0x000080 : 0)) : fill;
+            icon->xorBits[i] =
+                edge ? (disc ? 0x000000 : (y > 3 && y < 8 && x > 2 && x < 29 ? 0x000080 : 0))
+                     : fill;
         }
     if (disc)
         for (int gy = 0; gy < 12; ++gy)
@@ -235,8 +281,10 @@ bool GetCursorImage(HCURSOR cursor, std::vector<uint32_t> &argb, int &w, int &h,
     for (size_t i = 0; i < argb.size(); ++i) {
         bool transparent = ic->andMask.size() > i && ic->andMask[i];
         uint32_t x = ic->xorBits.size() > i ? ic->xorBits[i] : 0;
-        if (!transparent) argb[i] = 0xFF000000u | x;
-        else if (x) argb[i] = 0xFF000000u;  // inverted pixels show black on the host
+        if (!transparent)
+            argb[i] = 0xFF000000u | x;
+        else if (x)
+            argb[i] = 0xFF000000u;  // inverted pixels show black on the host
     }
     return true;
 }
@@ -251,7 +299,8 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
     RECT box{o.x, o.y, o.x + ic->width, o.y + ic->height};
     if (!dc->raster()) {
         if (!PrinterDrawing(dc)) return TRUE;
-        cairo_surface_t *img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, ic->width, ic->height);
+        cairo_surface_t *img =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, ic->width, ic->height);
         Pixels ip = PixelsOf(img);
         for (int j = 0; j < ic->height; ++j)
             for (int i = 0; i < ic->width; ++i) {

@@ -53,7 +53,9 @@ bool DecodeRle(const Reader &r, size_t off, size_t len, int w, int h, int bpp,
             int bytes = bpp == 8 ? val : (val + 1) / 2;
             if (i + size_t(bytes) > end) return false;
             for (int k = 0; k < val; ++k)
-                put(bpp == 8 ? r.p[i + k] : (k & 1) ? (r.p[i + k / 2] & 0x0F) : (r.p[i + k / 2] >> 4));
+                put(bpp == 8  ? r.p[i + k]
+                    : (k & 1) ? (r.p[i + k / 2] & 0x0F)
+                              : (r.p[i + k / 2] >> 4));
             i += size_t(bytes + (bytes & 1));
         }
         if (y > h) return true;
@@ -122,11 +124,17 @@ bool ReadDib(const uint8_t *data, size_t size, DecodedImage &out, std::vector<ui
         for (int x = 0; x < w; ++x) {
             uint32_t v = 0;
             switch (bpp) {
-            case 1: v = (s[x >> 3] >> (7 - (x & 7))) & 1; break;
-            case 4: v = (x & 1) ? (s[x >> 1] & 0x0F) : (s[x >> 1] >> 4); break;
-            case 8: v = s[x]; break;
-            case 24: d[x] = (uint32_t(s[x * 3 + 2]) << 16) | (uint32_t(s[x * 3 + 1]) << 8) | s[x * 3]; continue;
-            case 32: d[x] = (uint32_t(s[x * 4 + 2]) << 16) | (uint32_t(s[x * 4 + 1]) << 8) | s[x * 4]; continue;
+                case 1: v = (s[x >> 3] >> (7 - (x & 7))) & 1; break;
+                case 4: v = (x & 1) ? (s[x >> 1] & 0x0F) : (s[x >> 1] >> 4); break;
+                case 8: v = s[x]; break;
+                case 24:
+                    d[x] =
+                        (uint32_t(s[x * 3 + 2]) << 16) | (uint32_t(s[x * 3 + 1]) << 8) | s[x * 3];
+                    continue;
+                case 32:
+                    d[x] =
+                        (uint32_t(s[x * 4 + 2]) << 16) | (uint32_t(s[x * 4 + 1]) << 8) | s[x * 4];
+                    continue;
             }
             d[x] = v < colors ? pal[v] : 0;
         }
@@ -139,7 +147,8 @@ bool ReadDib(const uint8_t *data, size_t size, DecodedImage &out, std::vector<ui
             for (int y = 0; y < h; ++y) {
                 int row = topDown ? y : h - 1 - y;
                 const uint8_t *s = data + mOff + size_t(row) * mStride;
-                for (int x = 0; x < w; ++x) (*andMask)[size_t(y) * w + x] = (s[x >> 3] >> (7 - (x & 7))) & 1;
+                for (int x = 0; x < w; ++x)
+                    (*andMask)[size_t(y) * w + x] = (s[x >> 3] >> (7 - (x & 7))) & 1;
             }
         } else if (bpp != 32) {
             return false;

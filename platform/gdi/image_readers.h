@@ -17,9 +17,9 @@ struct DecodedImage {
 
 struct DecodedIcon {
     int width = 0, height = 0;
-    int hotX = 0, hotY = 0;       // cursors
-    std::vector<uint8_t> andMask;  // 1 = transparent
-    std::vector<uint32_t> xorBits; // 0x00RRGGBB
+    int hotX = 0, hotY = 0;         // cursors
+    std::vector<uint8_t> andMask;   // 1 = transparent
+    std::vector<uint32_t> xorBits;  // 0x00RRGGBB
 };
 
 bool ReadBmpFile(const uint8_t *data, size_t size, DecodedImage &out);

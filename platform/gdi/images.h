@@ -9,7 +9,7 @@
 
 namespace plat {
 
-HBITMAP CreateBitmapFromBmp(const std::vector<unsigned char> &bytes);   // 0 when malformed
+HBITMAP CreateBitmapFromBmp(const std::vector<unsigned char> &bytes);            // 0 when malformed
 HICON CreateIconFromFile(const std::vector<unsigned char> &bytes, bool cursor);  // 0 when malformed
 HCURSOR SystemCursor(LPCSTR id);  // IDC_ARROW, IDC_WAIT, ...; 0 for an unknown id
 HICON SystemIcon(LPCSTR id);      // IDI_APPLICATION, IDI_HAND, ...

@@ -177,12 +177,17 @@ void EnsureStock() {
     s_stock[BLACK_PEN] = StockPen(PS_SOLID, RGB(0, 0, 0));
     s_stock[NULL_PEN] = StockPen(PS_NULL, 0);
     // Terminal 8 x 16 cell, System about 16 pixels high, Courier and Helv at 10 points.
-    s_stock[OEM_FIXED_FONT] = StockFont("Terminal", 16, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN);
-    s_stock[ANSI_FIXED_FONT] = StockFont("Courier", -13, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN);
-    s_stock[ANSI_VAR_FONT] = StockFont("Helv", -13, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS);
-    s_stock[SYSTEM_FONT] = StockFont("System", 16, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS);
+    s_stock[OEM_FIXED_FONT] =
+        StockFont("Terminal", 16, FW_NORMAL, OEM_CHARSET, FIXED_PITCH | FF_MODERN);
+    s_stock[ANSI_FIXED_FONT] =
+        StockFont("Courier", -13, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN);
+    s_stock[ANSI_VAR_FONT] =
+        StockFont("Helv", -13, FW_NORMAL, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS);
+    s_stock[SYSTEM_FONT] =
+        StockFont("System", 16, FW_BOLD, ANSI_CHARSET, VARIABLE_PITCH | FF_SWISS);
     s_stock[DEVICE_DEFAULT_FONT] = s_stock[SYSTEM_FONT];
-    s_stock[SYSTEM_FIXED_FONT] = StockFont("Courier", 16, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN);
+    s_stock[SYSTEM_FIXED_FONT] =
+        StockFont("Courier", 16, FW_NORMAL, ANSI_CHARSET, FIXED_PITCH | FF_MODERN);
     s_stock[DEFAULT_PALETTE] = 0;
 }
 
@@ -252,12 +257,12 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
         for (int x = 0; x < 8; ++x) {
             bool on = false;
             switch (hatch) {
-            case HS_HORIZONTAL: on = y == 7; break;
-            case HS_VERTICAL: on = x == 7; break;
-            case HS_FDIAGONAL: on = x == y; break;
-            case HS_BDIAGONAL: on = x == 7 - y; break;
-            case HS_CROSS: on = x == 7 || y == 7; break;
-            case HS_DIAGCROSS: on = x == y || x == 7 - y; break;
+                case HS_HORIZONTAL: on = y == 7; break;
+                case HS_VERTICAL: on = x == 7; break;
+                case HS_FDIAGONAL: on = x == y; break;
+                case HS_BDIAGONAL: on = x == 7 - y; break;
+                case HS_CROSS: on = x == 7 || y == 7; break;
+                case HS_DIAGCROSS: on = x == y || x == 7 - y; break;
             }
             b->fore[y * 8 + x] = on;
             b->pattern[y * 8 + x] = ToPixel(color);
@@ -285,15 +290,15 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
 HBRUSH CreateBrushIndirect(const LOGBRUSH *lb) {
     if (!lb) return 0;
     switch (lb->lbStyle) {
-    case BS_SOLID: return CreateSolidBrush(lb->lbColor);
-    case BS_HATCHED: return CreateHatchBrush(lb->lbHatch, lb->lbColor);
-    case BS_PATTERN: return CreatePatternBrush(HBITMAP(lb->lbHatch));
-    case BS_NULL: {
-        auto b = std::make_unique<Brush>();
-        b->lb = {BS_NULL, 0, 0};
-        return AddObject(std::move(b));
-    }
-    default: return 0;
+        case BS_SOLID: return CreateSolidBrush(lb->lbColor);
+        case BS_HATCHED: return CreateHatchBrush(lb->lbHatch, lb->lbColor);
+        case BS_PATTERN: return CreatePatternBrush(HBITMAP(lb->lbHatch));
+        case BS_NULL: {
+            auto b = std::make_unique<Brush>();
+            b->lb = {BS_NULL, 0, 0};
+            return AddObject(std::move(b));
+        }
+        default: return 0;
     }
 }
 
@@ -356,23 +361,23 @@ int GetObject(HGDIOBJ obj, int size, void *out) {
         return n;
     };
     switch (o->kind) {
-    case Kind::Pen: return copy(&static_cast<Pen *>(o)->lp, sizeof(LOGPEN));
-    case Kind::Brush: return copy(&static_cast<Brush *>(o)->lb, sizeof(LOGBRUSH));
-    case Kind::Font: return copy(&static_cast<Font *>(o)->lf, sizeof(LOGFONT));
-    case Kind::Bitmap: {
-        Bitmap *b = static_cast<Bitmap *>(o);
-        BITMAP bm{};
-        bm.bmType = 0;
-        bm.bmWidth = b->width;
-        bm.bmHeight = b->height;
-        int bitsRow = b->width * b->bitsPixel;
-        bm.bmWidthBytes = ((bitsRow + 15) / 16) * 2;
-        bm.bmPlanes = 1;
-        bm.bmBitsPixel = BYTE(b->bitsPixel);
-        bm.bmBits = nullptr;
-        return copy(&bm, sizeof(BITMAP));
-    }
-    default: return 0;
+        case Kind::Pen: return copy(&static_cast<Pen *>(o)->lp, sizeof(LOGPEN));
+        case Kind::Brush: return copy(&static_cast<Brush *>(o)->lb, sizeof(LOGBRUSH));
+        case Kind::Font: return copy(&static_cast<Font *>(o)->lf, sizeof(LOGFONT));
+        case Kind::Bitmap: {
+            Bitmap *b = static_cast<Bitmap *>(o);
+            BITMAP bm{};
+            bm.bmType = 0;
+            bm.bmWidth = b->width;
+            bm.bmHeight = b->height;
+            int bitsRow = b->width * b->bitsPixel;
+            bm.bmWidthBytes = ((bitsRow + 15) / 16) * 2;
+            bm.bmPlanes = 1;
+            bm.bmBitsPixel = BYTE(b->bitsPixel);
+            bm.bmBits = nullptr;
+            return copy(&bm, sizeof(BITMAP));
+        }
+        default: return 0;
     }
 }
 
@@ -457,7 +462,8 @@ LONG GetBitmapBits(HBITMAP bmp, LONG size, void *out) {
 
 HBITMAP CreateBitmap(int w, int h, UINT planes, UINT bitsPerPixel, const void *bits) {
     HBITMAP b = NewBitmap(w, h, planes * bitsPerPixel == 1 ? 1 : 8);
-    if (b && bits) SetBitmapBits(b, DWORD(RowBytes(w, planes * bitsPerPixel == 1 ? 1 : 8) * h), bits);
+    if (b && bits)
+        SetBitmapBits(b, DWORD(RowBytes(w, planes * bitsPerPixel == 1 ? 1 : 8) * h), bits);
     return b;
 }
 

@@ -8,8 +8,9 @@
 namespace plat {
 
 // Called by ENDDOC after the PDF is complete; returning false makes ENDDOC report SP_ERROR.
-using PrintJobFinisher = std::function<bool(const std::string &pdfHostPath, const std::string &driver,
-                                            const std::string &device, const std::string &port)>;
+using PrintJobFinisher =
+    std::function<bool(const std::string &pdfHostPath, const std::string &driver,
+                       const std::string &device, const std::string &port)>;
 void SetPrintJobFinisher(PrintJobFinisher finisher);
 
 // The driver's stored settings for a device, asked when a printer DC is created without a
@@ -20,7 +21,8 @@ void SetPrinterDefaults(PrinterDefaults defaults);
 
 // The host folder a job's PDF is written to instead of the port's folder (a driver that passes
 // the file on, such as a CUPS queue, spools privately). Empty: the port's folder.
-using PrintSpoolFolder = std::function<std::string(const std::string &driver, const std::string &port)>;
+using PrintSpoolFolder =
+    std::function<std::string(const std::string &driver, const std::string &port)>;
 void SetPrintSpoolFolder(PrintSpoolFolder folder);
 
 }  // namespace plat

@@ -43,7 +43,6 @@ namespace plat::gdi {
 
 constexpr int kDpi = 300;
 
-
 namespace {
 
 // Paper in device units, portrait.
@@ -115,7 +114,8 @@ std::string SafeFileName(const std::string &job) {
 
 cairo_status_t WriteStream(void *closure, const unsigned char *data, unsigned int length) {
     FILE *f = static_cast<FILE *>(closure);
-    return std::fwrite(data, 1, length, f) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    return std::fwrite(data, 1, length, f) == length ? CAIRO_STATUS_SUCCESS
+                                                     : CAIRO_STATUS_WRITE_ERROR;
 }
 
 void CloseSurface(DC *dc) {
@@ -149,10 +149,13 @@ int StartDoc(DC *dc, const std::string &name) {
     std::string base = SafeFileName(name);
     int fd = -1;
     for (int n = 1; n < 10000 && fd < 0; ++n) {
-        std::string p = folder + "/" + base + (n > 1 ? " (" + std::to_string(n) + ")" : "") + ".pdf";
+        std::string p =
+            folder + "/" + base + (n > 1 ? " (" + std::to_string(n) + ")" : "") + ".pdf";
         fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) j.path = p;
-        else if (errno != EEXIST) return SP_ERROR;
+        if (fd >= 0)
+            j.path = p;
+        else if (errno != EEXIST)
+            return SP_ERROR;
     }
     if (fd < 0) return SP_ERROR;
     j.file = fdopen(fd, "wb");
@@ -163,7 +166,8 @@ int StartDoc(DC *dc, const std::string &name) {
     }
     int w, h;
     PageSize(j, w, h);
-    dc->surface = cairo_pdf_surface_create_for_stream(WriteStream, j.file, w * 72.0 / kDpi, h * 72.0 / kDpi);
+    dc->surface =
+        cairo_pdf_surface_create_for_stream(WriteStream, j.file, w * 72.0 / kDpi, h * 72.0 / kDpi);
     dc->cr = cairo_create(dc->surface);
     if (cairo_status(dc->cr) != CAIRO_STATUS_SUCCESS) {
         CloseSurface(dc);
@@ -245,23 +249,26 @@ int PrinterCaps(DC *dc, int index) {
     int w, h;
     PageSize(*dc->job, w, h);
     switch (index) {
-    case DRIVERVERSION: return 0x300;
-    case TECHNOLOGY: return DT_RASPRINTER;
-    case HORZSIZE: return w * 254 / (kDpi * 10);
-    case VERTSIZE: return h * 254 / (kDpi * 10);
-    case HORZRES: return w;
-    case VERTRES: return h;
-    case LOGPIXELSX: case LOGPIXELSY: return kDpi;
-    case BITSPIXEL: return 24;
-    case PLANES: return 1;
-    case NUMCOLORS: return -1;
-    case NUMBRUSHES: case NUMPENS: return -1;
-    case ASPECTX: case ASPECTY: return kDpi;
-    case ASPECTXY: return 424;
-    case RASTERCAPS: return 0x0001 | 0x0800;
-    case TEXTCAPS: return 0;
-    case CLIPCAPS: return 1;
-    default: return 0;
+        case DRIVERVERSION: return 0x300;
+        case TECHNOLOGY: return DT_RASPRINTER;
+        case HORZSIZE: return w * 254 / (kDpi * 10);
+        case VERTSIZE: return h * 254 / (kDpi * 10);
+        case HORZRES: return w;
+        case VERTRES: return h;
+        case LOGPIXELSX:
+        case LOGPIXELSY: return kDpi;
+        case BITSPIXEL: return 24;
+        case PLANES: return 1;
+        case NUMCOLORS: return -1;
+        case NUMBRUSHES:
+        case NUMPENS: return -1;
+        case ASPECTX:
+        case ASPECTY: return kDpi;
+        case ASPECTXY: return 424;
+        case RASTERCAPS: return 0x0001 | 0x0800;
+        case TEXTCAPS: return 0;
+        case CLIPCAPS: return 1;
+        default: return 0;
     }
 }
 
@@ -287,85 +294,94 @@ int Escape(HDC hdc, int escape, int inCount, LPCSTR inData, void *outData) {
                                 : *reinterpret_cast<const int *>(inData);
         if (!dc->job) return 0;
         switch (code) {
-        case NEWFRAME: case ABORTDOC: case QUERYESCSUPPORT: case SETABORTPROC: case STARTDOC:
-        case ENDDOC: case GETPHYSPAGESIZE: case GETPRINTINGOFFSET: case GETSETPAPERORIENT:
-            return 1;
-        default: return 0;
+            case NEWFRAME:
+            case ABORTDOC:
+            case QUERYESCSUPPORT:
+            case SETABORTPROC:
+            case STARTDOC:
+            case ENDDOC:
+            case GETPHYSPAGESIZE:
+            case GETPRINTINGOFFSET:
+            case GETSETPAPERORIENT: return 1;
+            default: return 0;
         }
     }
     if (!dc->job) return SP_ERROR;
     PrintJob &j = *dc->job;
     switch (escape) {
-    case SETABORTPROC:
-        j.abortProc = reinterpret_cast<ABORTPROC>(const_cast<char *>(inData));
-        return 1;
-    case STARTDOC: {
-        if (dc->type != DC::Type::Printer) return SP_ERROR;
-        std::string name = inData ? std::string(inData, inCount > 0 ? strnlen(inData, size_t(inCount)) : std::strlen(inData)) : "";
-        return StartDoc(dc, name);
-    }
-    case NEWFRAME: {
-        if (!j.started) return SP_ERROR;
-        if (!CallAbort(dc, hdc)) return SP_APPABORT;
-        cairo_show_page(dc->cr);
-        if (cairo_status(dc->cr) != CAIRO_STATUS_SUCCESS) return SP_OUTOFDISK;
-        ++j.pages;
-        j.pageDirty = false;
-        SetupPage(dc);
-        return 1;
-    }
-    case ENDDOC: {
-        if (!j.started) return SP_ERROR;
-        if (j.aborted) {
-            DiscardJob(dc);
-            return SP_APPABORT;
+        case SETABORTPROC:
+            j.abortProc = reinterpret_cast<ABORTPROC>(const_cast<char *>(inData));
+            return 1;
+        case STARTDOC: {
+            if (dc->type != DC::Type::Printer) return SP_ERROR;
+            std::string name =
+                inData ? std::string(inData, inCount > 0 ? strnlen(inData, size_t(inCount))
+                                                         : std::strlen(inData))
+                       : "";
+            return StartDoc(dc, name);
         }
-        // A last page with drawing on it that no NEWFRAME ejected still prints.
-        if (j.pageDirty || j.pages == 0) cairo_show_page(dc->cr);
-        bool ok = cairo_surface_status(dc->surface) == CAIRO_STATUS_SUCCESS;
-        CloseSurface(dc);
-        ok = std::fclose(j.file) == 0 && ok;
-        j.file = nullptr;
-        j.started = false;
-        std::string path = j.path;
-        j.path.clear();
-        if (!ok) {
-            unlink(path.c_str());
-            return SP_OUTOFDISK;
+        case NEWFRAME: {
+            if (!j.started) return SP_ERROR;
+            if (!CallAbort(dc, hdc)) return SP_APPABORT;
+            cairo_show_page(dc->cr);
+            if (cairo_status(dc->cr) != CAIRO_STATUS_SUCCESS) return SP_OUTOFDISK;
+            ++j.pages;
+            j.pageDirty = false;
+            SetupPage(dc);
+            return 1;
         }
-        auto &fin = plat::Finisher();
-        if (fin && !fin(path, j.driver, j.device, j.port)) return SP_ERROR;
-        return 1;
-    }
-    case ABORTDOC:
-        if (j.started) DiscardJob(dc);
-        j.aborted = false;
-        return 1;
-    case GETPHYSPAGESIZE: {
-        int w, h;
-        PageSize(j, w, h);
-        if (outData) *static_cast<POINT *>(outData) = {w, h};
-        return 1;
-    }
-    case GETPRINTINGOFFSET:
-        // A quarter inch unprintable margin on every side.
-        if (outData) *static_cast<POINT *>(outData) = {kDpi / 4, kDpi / 4};
-        return 1;
-    case GETSETPAPERORIENT: {
-        int prev = j.orientation;
-        if (inData && !j.started) {
-            const ORIENT *o = reinterpret_cast<const ORIENT *>(inData);
-            if (o->orientation == DMORIENT_PORTRAIT || o->orientation == DMORIENT_LANDSCAPE) {
-                j.orientation = int(o->orientation);
-                int w, h;
-                PageSize(j, w, h);
-                dc->visible = {{0, 0, w, h}};
-                InvalidateClip(dc);
+        case ENDDOC: {
+            if (!j.started) return SP_ERROR;
+            if (j.aborted) {
+                DiscardJob(dc);
+                return SP_APPABORT;
             }
+            // A last page with drawing on it that no NEWFRAME ejected still prints.
+            if (j.pageDirty || j.pages == 0) cairo_show_page(dc->cr);
+            bool ok = cairo_surface_status(dc->surface) == CAIRO_STATUS_SUCCESS;
+            CloseSurface(dc);
+            ok = std::fclose(j.file) == 0 && ok;
+            j.file = nullptr;
+            j.started = false;
+            std::string path = j.path;
+            j.path.clear();
+            if (!ok) {
+                unlink(path.c_str());
+                return SP_OUTOFDISK;
+            }
+            auto &fin = plat::Finisher();
+            if (fin && !fin(path, j.driver, j.device, j.port)) return SP_ERROR;
+            return 1;
         }
-        if (outData) static_cast<ORIENT *>(outData)->orientation = DWORD(prev);
-        return prev;
-    }
-    default: return 0;
+        case ABORTDOC:
+            if (j.started) DiscardJob(dc);
+            j.aborted = false;
+            return 1;
+        case GETPHYSPAGESIZE: {
+            int w, h;
+            PageSize(j, w, h);
+            if (outData) *static_cast<POINT *>(outData) = {w, h};
+            return 1;
+        }
+        case GETPRINTINGOFFSET:
+            // A quarter inch unprintable margin on every side.
+            if (outData) *static_cast<POINT *>(outData) = {kDpi / 4, kDpi / 4};
+            return 1;
+        case GETSETPAPERORIENT: {
+            int prev = j.orientation;
+            if (inData && !j.started) {
+                const ORIENT *o = reinterpret_cast<const ORIENT *>(inData);
+                if (o->orientation == DMORIENT_PORTRAIT || o->orientation == DMORIENT_LANDSCAPE) {
+                    j.orientation = int(o->orientation);
+                    int w, h;
+                    PageSize(j, w, h);
+                    dc->visible = {{0, 0, w, h}};
+                    InvalidateClip(dc);
+                }
+            }
+            if (outData) static_cast<ORIENT *>(outData)->orientation = DWORD(prev);
+            return prev;
+        }
+        default: return 0;
     }
 }

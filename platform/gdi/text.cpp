@@ -40,7 +40,8 @@ void TextLayer::scroll(const RECT &area, int dx, int dy, const RECT &clip) {
     std::vector<DrawnString> kept;
     for (DrawnString &e : entries_) {
         if (Inside(e.bounds, area)) {
-            RECT m{e.bounds.left + dx, e.bounds.top + dy, e.bounds.right + dx, e.bounds.bottom + dy};
+            RECT m{e.bounds.left + dx, e.bounds.top + dy, e.bounds.right + dx,
+                   e.bounds.bottom + dy};
             if (Inside(m, clip)) kept.push_back({m, std::move(e.utf8)});
         } else if (Overlaps(e.bounds, area) && Overlaps(e.bounds, clip)) {
             // Partly moved: its pixels are torn apart, so it is no longer one string.
@@ -100,7 +101,8 @@ void FillSurfaceRect(DC *dc, const RECT &r, const std::vector<RECT> &clip, uint3
     for (const RECT &k : clip) {
         RECT i;
         if (!Intersect(i, k, r)) continue;
-        for (int y = i.top; y < i.bottom; ++y) std::fill(px.row(y) + i.left, px.row(y) + i.right, c);
+        for (int y = i.top; y < i.bottom; ++y)
+            std::fill(px.row(y) + i.left, px.row(y) + i.right, c);
     }
 }
 
@@ -146,8 +148,8 @@ void PrinterGlyphs(DC *dc, FontInstance &fi, int x, int y, const char *s, int n,
 
 // Draws one run of text at a logical position with the DC's alignment; returns its width.
 // The text layer gets the string unless `layer` is false.
-int DrawRun(DC *dc, int x, int y, UINT options, const RECT *lr, const char *s, int n,
-            const int *dx, bool layer = true) {
+int DrawRun(DC *dc, int x, int y, UINT options, const RECT *lr, const char *s, int n, const int *dx,
+            bool layer = true) {
     auto fip = DCFont(dc);
     FontInstance &fi = *fip;
     UINT align = dc->st.textAlign;
@@ -157,15 +159,21 @@ int DrawRun(DC *dc, int x, int y, UINT options, const RECT *lr, const char *s, i
     }
     int width = RunWidth(dc, fi, s, n, dx);
     int left = x;
-    if ((align & TA_CENTER) == TA_CENTER) left = x - width / 2;
-    else if (align & TA_RIGHT) left = x - width;
+    if ((align & TA_CENTER) == TA_CENTER)
+        left = x - width / 2;
+    else if (align & TA_RIGHT)
+        left = x - width;
     int top = y;
-    if ((align & TA_BASELINE) == TA_BASELINE) top = y - fi.ascent;
-    else if (align & TA_BOTTOM) top = y - fi.height;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        top = y - fi.ascent;
+    else if (align & TA_BOTTOM)
+        top = y - fi.height;
     if (align & TA_UPDATECP) {
         if ((align & TA_CENTER) == TA_CENTER) {
-        } else if (align & TA_RIGHT) dc->st.pos.x = x - width;
-        else dc->st.pos.x = x + width;
+        } else if (align & TA_RIGHT)
+            dc->st.pos.x = x - width;
+        else
+            dc->st.pos.x = x + width;
     }
     POINT o = LPToSurface(dc, left, top);
     RECT cell{o.x, o.y, o.x + width, o.y + fi.height};
@@ -180,12 +188,14 @@ int DrawRun(DC *dc, int x, int y, UINT options, const RECT *lr, const char *s, i
         cairo_save(dc->cr);
         ApplyCairoClip(dc);
         if (options & ETO_OPAQUE && lr) {
-            cairo_rectangle(dc->cr, opaque.left, opaque.top, opaque.right - opaque.left, opaque.bottom - opaque.top);
+            cairo_rectangle(dc->cr, opaque.left, opaque.top, opaque.right - opaque.left,
+                            opaque.bottom - opaque.top);
             CairoSetColor(dc->cr, bgc);
             cairo_fill(dc->cr);
         }
         if (haveRect && (options & ETO_CLIPPED)) {
-            cairo_rectangle(dc->cr, cliprect.left, cliprect.top, cliprect.right - cliprect.left, cliprect.bottom - cliprect.top);
+            cairo_rectangle(dc->cr, cliprect.left, cliprect.top, cliprect.right - cliprect.left,
+                            cliprect.bottom - cliprect.top);
             cairo_clip(dc->cr);
         }
         if (dc->st.bkMode == OPAQUE) {
@@ -222,8 +232,10 @@ int DrawRun(DC *dc, int x, int y, UINT options, const RECT *lr, const char *s, i
             RECT i;
             if (Intersect(i, k, cell)) seen = true;
         }
-        if (seen) dc->text->add(cell, BytesToUtf8(fi, s, n));
-        else if (dc->st.bkMode == OPAQUE) CoverArea(dc, cell);
+        if (seen)
+            dc->text->add(cell, BytesToUtf8(fi, s, n));
+        else if (dc->st.bkMode == OPAQUE)
+            CoverArea(dc, cell);
     }
     return width;
 }
@@ -330,8 +342,8 @@ DWORD GetTextExtent(HDC hdc, LPCSTR text, int count) {
 namespace {
 
 struct Line {
-    std::string text;  // prefix characters removed, tabs kept
-    int prefixAt = -1; // index of the underlined character
+    std::string text;   // prefix characters removed, tabs kept
+    int prefixAt = -1;  // index of the underlined character
 };
 
 // Removes '&' prefixes: "&&" is an ampersand, "&x" underlines x.
@@ -391,7 +403,8 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT *r, UINT format) {
         for (size_t i = 0; i <= all.size(); ++i) {
             if (i == all.size() || all[i] == '\n' || all[i] == '\r') {
                 paras.push_back(all.substr(start, i - start));
-                if (i < all.size() && all[i] == '\r' && i + 1 < all.size() && all[i + 1] == '\n') ++i;
+                if (i < all.size() && all[i] == '\r' && i + 1 < all.size() && all[i + 1] == '\n')
+                    ++i;
                 start = i + 1;
             }
         }
@@ -442,8 +455,10 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT *r, UINT format) {
     }
     int y = r->top;
     if (single) {
-        if (format & DT_VCENTER) y = r->top + (r->bottom - r->top - fi->height) / 2;
-        else if (format & DT_BOTTOM) y = r->bottom - fi->height;
+        if (format & DT_VCENTER)
+            y = r->top + (r->bottom - r->top - fi->height) / 2;
+        else if (format & DT_BOTTOM)
+            y = r->bottom - fi->height;
     }
     UINT saved = dc->st.textAlign;
     dc->st.textAlign = 0;
@@ -452,8 +467,10 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT *r, UINT format) {
         Line l = StripPrefix(raw, format & DT_NOPREFIX);
         int w = widthOf(l.text);
         int x = r->left;
-        if (format & DT_CENTER) x = r->left + (maxW - w) / 2;
-        else if (format & DT_RIGHT) x = r->right - w;
+        if (format & DT_CENTER)
+            x = r->left + (maxW - w) / 2;
+        else if (format & DT_RIGHT)
+            x = r->right - w;
         if (tabs) {
             std::vector<RECT> savedClip = dc->st.clip;
             bool had = dc->st.hasClip;
@@ -466,13 +483,16 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT *r, UINT format) {
             DrawRun(dc, x, y, opts, r, l.text.data(), int(l.text.size()), nullptr);
         }
         if (l.prefixAt >= 0) {
-            int ux = x + RunWidth(dc, *fi, l.text.data(), l.prefixAt, nullptr) - (l.prefixAt ? fi->overhang : 0);
+            int ux = x + RunWidth(dc, *fi, l.text.data(), l.prefixAt, nullptr) -
+                     (l.prefixAt ? fi->overhang : 0);
             int uw = fi->Advance(uint8_t(l.text[size_t(l.prefixAt)]));
             int uy = y + fi->ascent + 1;
             if (dc->raster()) {
                 RECT ur = LRectToSurface(dc, ux, uy, ux + uw, uy + 1);
                 std::vector<RECT> clip = EffectiveClip(dc);
-                if (opts) clip = RectsAnd(clip, {LRectToSurface(dc, r->left, r->top, r->right, r->bottom)});
+                if (opts)
+                    clip =
+                        RectsAnd(clip, {LRectToSurface(dc, r->left, r->top, r->right, r->bottom)});
                 uint32_t fg = ToPixel(dc->st.textColor);
                 FillSurfaceRect(dc, ur, clip, dc->monochrome() ? MonoOf(fg) : fg);
                 MarkDirty(dc->surface);

@@ -2,8 +2,8 @@
 // backend, screen, desktop and system classes.
 #include "platform/host/backend.h"
 #include "platform/kernel/platform_config.h"
-#include "platform/user/clipboard.h"
 #include "platform/services/services.h"
+#include "platform/user/clipboard.h"
 #include "platform/user/menus/menu_system.h"
 #include "platform/user/screen.h"
 #include "platform/user/system_classes.h"
@@ -21,7 +21,7 @@ std::unique_ptr<Backend> s_backend;
 bool StartPlatform(const StartOptions &opts) {
     if (s_backend) StopPlatform();
     s_backend = opts.headless ? CreateHeadlessBackend(opts.width, opts.height)
-                             : CreateSdlBackend(opts.width, opts.height);
+                              : CreateSdlBackend(opts.width, opts.height);
     if (!s_backend) return false;
     Backend *b = s_backend.get();
     SetCurrentBackend(b);

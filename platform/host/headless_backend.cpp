@@ -10,7 +10,9 @@ class HeadlessBackend : public Backend {
 public:
     const char *name() const override { return "headless"; }
     void present(cairo_surface_t *, const RECT &) override {}
-    bool pump(int timeoutMs) override { return PollExternalSources(timeoutMs < 0 ? 1000 : timeoutMs); }
+    bool pump(int timeoutMs) override {
+        return PollExternalSources(timeoutMs < 0 ? 1000 : timeoutMs);
+    }
     DWORD now() override { return clock_; }
     void advance(DWORD ms) override { clock_ += ms; }
     bool getClipboardText(std::string &utf8) override {
@@ -32,6 +34,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateHeadlessBackend(int, int) { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<Backend> CreateHeadlessBackend(int, int) {
+    return std::make_unique<HeadlessBackend>();
+}
 
 }  // namespace plat

@@ -23,25 +23,71 @@ UINT VirtualKey(SDL_Keycode k) {
     if (k >= 'a' && k <= 'z') return (UINT)(k - 'a' + 'A');
     if (k >= '0' && k <= '9') return (UINT)k;
     static const std::map<SDL_Keycode, UINT> table = {
-        {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN}, {SDLK_ESCAPE, VK_ESCAPE},
-        {SDLK_BACKSPACE, VK_BACK}, {SDLK_TAB, VK_TAB}, {SDLK_SPACE, VK_SPACE},
-        {SDLK_LSHIFT, VK_SHIFT}, {SDLK_RSHIFT, VK_SHIFT}, {SDLK_LCTRL, VK_CONTROL},
-        {SDLK_RCTRL, VK_CONTROL}, {SDLK_LALT, VK_MENU}, {SDLK_RALT, VK_MENU},
-        {SDLK_CAPSLOCK, VK_CAPITAL}, {SDLK_PAUSE, VK_PAUSE}, {SDLK_PAGEUP, VK_PRIOR},
-        {SDLK_PAGEDOWN, VK_NEXT}, {SDLK_END, VK_END}, {SDLK_HOME, VK_HOME}, {SDLK_LEFT, VK_LEFT},
-        {SDLK_UP, VK_UP}, {SDLK_RIGHT, VK_RIGHT}, {SDLK_DOWN, VK_DOWN}, {SDLK_INSERT, VK_INSERT},
-        {SDLK_DELETE, VK_DELETE}, {SDLK_F1, VK_F1}, {SDLK_F2, VK_F2}, {SDLK_F3, VK_F3},
-        {SDLK_F4, VK_F4}, {SDLK_F5, VK_F5}, {SDLK_F6, VK_F6}, {SDLK_F7, VK_F7}, {SDLK_F8, VK_F8},
-        {SDLK_F9, VK_F9}, {SDLK_F10, VK_F10}, {SDLK_F11, VK_F11}, {SDLK_F12, VK_F12},
-        {SDLK_NUMLOCKCLEAR, VK_NUMLOCK}, {SDLK_SCROLLLOCK, VK_SCROLL}, {SDLK_PRINTSCREEN, VK_SNAPSHOT},
-        {SDLK_KP_0, VK_NUMPAD0}, {SDLK_KP_1, VK_NUMPAD0 + 1}, {SDLK_KP_2, VK_NUMPAD0 + 2},
-        {SDLK_KP_3, VK_NUMPAD0 + 3}, {SDLK_KP_4, VK_NUMPAD0 + 4}, {SDLK_KP_5, VK_NUMPAD0 + 5},
-        {SDLK_KP_6, VK_NUMPAD0 + 6}, {SDLK_KP_7, VK_NUMPAD0 + 7}, {SDLK_KP_8, VK_NUMPAD0 + 8},
-        {SDLK_KP_9, VK_NUMPAD9}, {SDLK_KP_MULTIPLY, VK_MULTIPLY}, {SDLK_KP_PLUS, VK_ADD},
-        {SDLK_KP_MINUS, VK_SUBTRACT}, {SDLK_KP_PERIOD, VK_DECIMAL}, {SDLK_KP_DIVIDE, VK_DIVIDE},
-        {SDLK_SEMICOLON, 0xBA}, {SDLK_EQUALS, 0xBB}, {SDLK_COMMA, 0xBC}, {SDLK_MINUS, 0xBD},
-        {SDLK_PERIOD, 0xBE}, {SDLK_SLASH, 0xBF}, {SDLK_BACKQUOTE, 0xC0}, {SDLK_LEFTBRACKET, 0xDB},
-        {SDLK_BACKSLASH, 0xDC}, {SDLK_RIGHTBRACKET, 0xDD}, {SDLK_QUOTE, 0xDE},
+        {SDLK_RETURN, VK_RETURN},
+        {SDLK_KP_ENTER, VK_RETURN},
+        {SDLK_ESCAPE, VK_ESCAPE},
+        {SDLK_BACKSPACE, VK_BACK},
+        {SDLK_TAB, VK_TAB},
+        {SDLK_SPACE, VK_SPACE},
+        {SDLK_LSHIFT, VK_SHIFT},
+        {SDLK_RSHIFT, VK_SHIFT},
+        {SDLK_LCTRL, VK_CONTROL},
+        {SDLK_RCTRL, VK_CONTROL},
+        {SDLK_LALT, VK_MENU},
+        {SDLK_RALT, VK_MENU},
+        {SDLK_CAPSLOCK, VK_CAPITAL},
+        {SDLK_PAUSE, VK_PAUSE},
+        {SDLK_PAGEUP, VK_PRIOR},
+        {SDLK_PAGEDOWN, VK_NEXT},
+        {SDLK_END, VK_END},
+        {SDLK_HOME, VK_HOME},
+        {SDLK_LEFT, VK_LEFT},
+        {SDLK_UP, VK_UP},
+        {SDLK_RIGHT, VK_RIGHT},
+        {SDLK_DOWN, VK_DOWN},
+        {SDLK_INSERT, VK_INSERT},
+        {SDLK_DELETE, VK_DELETE},
+        {SDLK_F1, VK_F1},
+        {SDLK_F2, VK_F2},
+        {SDLK_F3, VK_F3},
+        {SDLK_F4, VK_F4},
+        {SDLK_F5, VK_F5},
+        {SDLK_F6, VK_F6},
+        {SDLK_F7, VK_F7},
+        {SDLK_F8, VK_F8},
+        {SDLK_F9, VK_F9},
+        {SDLK_F10, VK_F10},
+        {SDLK_F11, VK_F11},
+        {SDLK_F12, VK_F12},
+        {SDLK_NUMLOCKCLEAR, VK_NUMLOCK},
+        {SDLK_SCROLLLOCK, VK_SCROLL},
+        {SDLK_PRINTSCREEN, VK_SNAPSHOT},
+        {SDLK_KP_0, VK_NUMPAD0},
+        {SDLK_KP_1, VK_NUMPAD0 + 1},
+        {SDLK_KP_2, VK_NUMPAD0 + 2},
+        {SDLK_KP_3, VK_NUMPAD0 + 3},
+        {SDLK_KP_4, VK_NUMPAD0 + 4},
+        {SDLK_KP_5, VK_NUMPAD0 + 5},
+        {SDLK_KP_6, VK_NUMPAD0 + 6},
+        {SDLK_KP_7, VK_NUMPAD0 + 7},
+        {SDLK_KP_8, VK_NUMPAD0 + 8},
+        {SDLK_KP_9, VK_NUMPAD9},
+        {SDLK_KP_MULTIPLY, VK_MULTIPLY},
+        {SDLK_KP_PLUS, VK_ADD},
+        {SDLK_KP_MINUS, VK_SUBTRACT},
+        {SDLK_KP_PERIOD, VK_DECIMAL},
+        {SDLK_KP_DIVIDE, VK_DIVIDE},
+        {SDLK_SEMICOLON, 0xBA},
+        {SDLK_EQUALS, 0xBB},
+        {SDLK_COMMA, 0xBC},
+        {SDLK_MINUS, 0xBD},
+        {SDLK_PERIOD, 0xBE},
+        {SDLK_SLASH, 0xBF},
+        {SDLK_BACKQUOTE, 0xC0},
+        {SDLK_LEFTBRACKET, 0xDB},
+        {SDLK_BACKSLASH, 0xDC},
+        {SDLK_RIGHTBRACKET, 0xDD},
+        {SDLK_QUOTE, 0xDE},
     };
     auto it = table.find(k);
     return it == table.end() ? 0 : it->second;
@@ -50,17 +96,17 @@ UINT VirtualKey(SDL_Keycode k) {
 // The keypad without Num Lock moves the caret, as the keys printed beside its digits say.
 UINT KeypadNavigationKey(SDL_Keycode k) {
     switch (k) {
-    case SDLK_KP_0: return VK_INSERT;
-    case SDLK_KP_1: return VK_END;
-    case SDLK_KP_2: return VK_DOWN;
-    case SDLK_KP_3: return VK_NEXT;
-    case SDLK_KP_4: return VK_LEFT;
-    case SDLK_KP_5: return VK_CLEAR;
-    case SDLK_KP_6: return VK_RIGHT;
-    case SDLK_KP_7: return VK_HOME;
-    case SDLK_KP_8: return VK_UP;
-    case SDLK_KP_9: return VK_PRIOR;
-    case SDLK_KP_PERIOD: return VK_DELETE;
+        case SDLK_KP_0: return VK_INSERT;
+        case SDLK_KP_1: return VK_END;
+        case SDLK_KP_2: return VK_DOWN;
+        case SDLK_KP_3: return VK_NEXT;
+        case SDLK_KP_4: return VK_LEFT;
+        case SDLK_KP_5: return VK_CLEAR;
+        case SDLK_KP_6: return VK_RIGHT;
+        case SDLK_KP_7: return VK_HOME;
+        case SDLK_KP_8: return VK_UP;
+        case SDLK_KP_9: return VK_PRIOR;
+        case SDLK_KP_PERIOD: return VK_DELETE;
     }
     return 0;
 }
@@ -109,11 +155,13 @@ public:
         int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
         if (!tex_ || texW_ != w || texH_ != h) {
             if (tex_) SDL_DestroyTexture(tex_);
-            tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+            tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w,
+                                     h);
             texW_ = w;
             texH_ = h;
         }
-        SDL_UpdateTexture(tex_, nullptr, cairo_image_surface_get_data(s), cairo_image_surface_get_stride(s));
+        SDL_UpdateTexture(tex_, nullptr, cairo_image_surface_get_data(s),
+                          cairo_image_surface_get_stride(s));
         SDL_Rect dst{0, 0, w, h};
         SDL_RenderClear(ren_);
         SDL_RenderCopy(ren_, tex_, nullptr, &dst);
@@ -176,76 +224,79 @@ public:
 private:
     bool handle(const SDL_Event &e) {
         switch (e.type) {
-        case SDL_QUIT: InputCloseRequest(); return true;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                InputScreenResize(e.window.data1, e.window.data2);
+            case SDL_QUIT: InputCloseRequest(); return true;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    InputScreenResize(e.window.data1, e.window.data2);
+                    return true;
+                }
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    MarkScreenDirty(RECT{0, 0, ScreenWidth(), ScreenHeight()});
+                    return true;
+                }
+                return false;
+            case SDL_MOUSEMOTION: InputMouseMove(e.motion.x, e.motion.y); return true;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                MouseButton b = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Right
+                                : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
+                                                                       : MouseButton::Left;
+                InputMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
                 return true;
             }
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                MarkScreenDirty(RECT{0, 0, ScreenWidth(), ScreenHeight()});
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                SDL_Keycode k = e.key.keysym.sym;
+                bool mod = (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
+                heldMods_ = e.key.keysym.mod;
+                if (e.type == SDL_KEYDOWN) lastSym_ = k;
+                UINT vk = 0;
+                if (!(e.key.keysym.mod & KMOD_NUM)) vk = KeypadNavigationKey(k);
+                bool navigation = vk != 0;
+                if (!vk) vk = VirtualKey(k);
+                bool byPosition = false;
+                if (!vk && (vk = VirtualKeyFromScancode(e.key.keysym.scancode))) byPosition = true;
+                if (!vk) return false;
+                bool down = e.type == SDL_KEYDOWN;
+                bool printable = !navigation && ((k >= 32 && k < 127) || byPosition ||
+                                                 (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE));
+                // Typed characters arrive as text input, in the keyboard's own layout.
+                if (printable && !mod)
+                    InputKeyHostChars(vk, down);
+                else
+                    InputKey(vk, down);
                 return true;
             }
-            return false;
-        case SDL_MOUSEMOTION: InputMouseMove(e.motion.x, e.motion.y); return true;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            MouseButton b = e.button.button == SDL_BUTTON_RIGHT ? MouseButton::Right
-                            : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
-                                                                   : MouseButton::Left;
-            InputMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
-            return true;
-        }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            SDL_Keycode k = e.key.keysym.sym;
-            bool mod = (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) != 0;
-            heldMods_ = e.key.keysym.mod;
-            if (e.type == SDL_KEYDOWN) lastSym_ = k;
-            UINT vk = 0;
-            if (!(e.key.keysym.mod & KMOD_NUM)) vk = KeypadNavigationKey(k);
-            bool navigation = vk != 0;
-            if (!vk) vk = VirtualKey(k);
-            bool byPosition = false;
-            if (!vk && (vk = VirtualKeyFromScancode(e.key.keysym.scancode))) byPosition = true;
-            if (!vk) return false;
-            bool down = e.type == SDL_KEYDOWN;
-            bool printable = !navigation &&
-                             ((k >= 32 && k < 127) || byPosition || (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE));
-            // Typed characters arrive as text input, in the keyboard's own layout.
-            if (printable && !mod) InputKeyHostChars(vk, down);
-            else InputKey(vk, down);
-            return true;
-        }
-        case SDL_TEXTINPUT: {
-            // With Ctrl or Alt held the key is a command (an accelerator, a menu or dialog
-            // mnemonic) and its character comes from the key itself, so the host's text for it
-            // would arrive a second time as typed text. The right Alt key is AltGr on many
-            // layouts: what it types differently from the key's own character stays typed.
-            if (heldMods_ & (KMOD_CTRL | KMOD_LALT)) return false;
-            if (heldMods_ & KMOD_RALT) {
-                const char *t = e.text.text;
-                if (t[0] && !t[1] && lastSym_ < 128 && tolower((unsigned char)t[0]) == tolower((int)lastSym_))
-                    return false;
+            case SDL_TEXTINPUT: {
+                // With Ctrl or Alt held the key is a command (an accelerator, a menu or dialog
+                // mnemonic) and its character comes from the key itself, so the host's text for it
+                // would arrive a second time as typed text. The right Alt key is AltGr on many
+                // layouts: what it types differently from the key's own character stays typed.
+                if (heldMods_ & (KMOD_CTRL | KMOD_LALT)) return false;
+                if (heldMods_ & KMOD_RALT) {
+                    const char *t = e.text.text;
+                    if (t[0] && !t[1] && lastSym_ < 128 &&
+                        tolower((unsigned char)t[0]) == tolower((int)lastSym_))
+                        return false;
+                }
+                std::string ansi = Utf8ToAnsi(e.text.text);
+                for (char c : ansi) InputChar((BYTE)c);
+                return true;
             }
-            std::string ansi = Utf8ToAnsi(e.text.text);
-            for (char c : ansi) InputChar((BYTE)c);
-            return true;
-        }
-        case SDL_DROPBEGIN: drops_.clear(); return false;
-        case SDL_DROPFILE:
-            if (e.drop.file) {
-                drops_.push_back(e.drop.file);
-                SDL_free(e.drop.file);
+            case SDL_DROPBEGIN: drops_.clear(); return false;
+            case SDL_DROPFILE:
+                if (e.drop.file) {
+                    drops_.push_back(e.drop.file);
+                    SDL_free(e.drop.file);
+                }
+                return false;
+            case SDL_DROPCOMPLETE: {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                if (!drops_.empty()) InputDropFiles(drops_, x, y);
+                drops_.clear();
+                return true;
             }
-            return false;
-        case SDL_DROPCOMPLETE: {
-            int x = 0, y = 0;
-            SDL_GetMouseState(&x, &y);
-            if (!drops_.empty()) InputDropFiles(drops_, x, y);
-            drops_.clear();
-            return true;
-        }
         }
         return false;
     }
@@ -255,7 +306,7 @@ private:
     SDL_Texture *tex_ = nullptr;
     SDL_Cursor *cursor_ = nullptr;
     int texW_ = 0, texH_ = 0;
-    Uint16 heldMods_ = 0;  // modifiers of the latest key event, in event order
+    Uint16 heldMods_ = 0;      // modifiers of the latest key event, in event order
     SDL_Keycode lastSym_ = 0;  // the latest key pressed
     std::vector<std::string> drops_;
 };

@@ -163,7 +163,8 @@ std::string Native83(const std::string &host) {
 
 // The stem (up to 6 characters) and extension (up to 3) an alias is made of: the name without
 // leading dots, split at its last dot, spaces and dots dropped, other invalid characters as "_".
-void AliasStem(const std::string &host, char stem[6], size_t &stemLen, char ext[3], size_t &extLen) {
+void AliasStem(const std::string &host, char stem[6], size_t &stemLen, char ext[3],
+               size_t &extLen) {
     const size_t lead = host.find_first_not_of('.');
     const size_t begin = lead == std::string::npos ? host.size() : lead;
     size_t dot = host.rfind('.');
@@ -434,7 +435,9 @@ bool EqualNoCase(const std::string &a, const std::string &b) {
     return a.size() == b.size() && UpperAscii(a) == UpperAscii(b);
 }
 
-bool IsValid83(const std::string &name) { return !Native83(name).empty() && name == UpperAscii(name); }
+bool IsValid83(const std::string &name) {
+    return !Native83(name).empty() && name == UpperAscii(name);
+}
 
 void ResetDrives() {
     State &s = S();
@@ -495,7 +498,8 @@ void SetupDrives(const PlatformConfig &cfg) {
         SetDrive(l - 'A', m.hostDir, m.kind, mounts);
     }
     // C: always exists so the Windows directory is reachable as C:\WINDOWS.
-    if (!s.drives[2].present) SetDrive(2, s.windowsDir.empty() ? "/" : s.windowsDir, kDriveFixed, mounts);
+    if (!s.drives[2].present)
+        SetDrive(2, s.windowsDir.empty() ? "/" : s.windowsDir, kDriveFixed, mounts);
     s.current = 2;
 }
 
@@ -668,7 +672,8 @@ unsigned ResolveComps(int drive, const std::vector<std::string> &comps, std::str
         }
     }
     // A drive whose folder has gone (an unmounted medium) is not ready.
-    if (start == 0 && comps.empty() && access(host.c_str(), F_OK) != 0) return DOSERR_DRIVE_NOT_READY;
+    if (start == 0 && comps.empty() && access(host.c_str(), F_OK) != 0)
+        return DOSERR_DRIVE_NOT_READY;
     for (size_t i = start; i < comps.size(); ++i) {
         bool last = i + 1 == comps.size();
         const std::string c = UpperAscii(comps[i]);
@@ -694,7 +699,8 @@ unsigned ResolveComps(int drive, const std::vector<std::string> &comps, std::str
             next += hit->host;
         } else {
             if (!t) {
-                if (i == start && start == 0 && access(host.c_str(), F_OK) != 0) return DOSERR_DRIVE_NOT_READY;
+                if (i == start && start == 0 && access(host.c_str(), F_OK) != 0)
+                    return DOSERR_DRIVE_NOT_READY;
                 return errno == EACCES ? DOSERR_ACCESS_DENIED : DOSERR_PATH_NOT_FOUND;
             }
             if (!last) return DOSERR_PATH_NOT_FOUND;

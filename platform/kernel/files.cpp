@@ -54,18 +54,13 @@ bool ShareOk(dev_t dev, ino_t ino, int access, int share) {
 
 unsigned ErrorOf(int err) {
     switch (err) {
-    case ENOENT:
-        return DOSERR_FILE_NOT_FOUND;
-    case ENOTDIR:
-        return DOSERR_PATH_NOT_FOUND;
-    case EMFILE:
-    case ENFILE:
-        return DOSERR_TOO_MANY_OPEN;
-    case EIO:
-    case ENXIO:
-        return DOSERR_DRIVE_NOT_READY;
-    default:
-        return DOSERR_ACCESS_DENIED;
+        case ENOENT: return DOSERR_FILE_NOT_FOUND;
+        case ENOTDIR: return DOSERR_PATH_NOT_FOUND;
+        case EMFILE:
+        case ENFILE: return DOSERR_TOO_MANY_OPEN;
+        case EIO:
+        case ENXIO: return DOSERR_DRIVE_NOT_READY;
+        default: return DOSERR_ACCESS_DENIED;
     }
 }
 
@@ -210,7 +205,10 @@ int64_t _llseek(HFILE f, int64_t offset, int origin) {
         DosSetExtendedError(DOSERR_INVALID_HANDLE);
         return -1;
     }
-    off_t p = lseek(r->fd, (off_t)offset, origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END);
+    off_t p = lseek(r->fd, (off_t)offset,
+                    origin == 0   ? SEEK_SET
+                    : origin == 1 ? SEEK_CUR
+                                  : SEEK_END);
     if (p < 0) DosSetExtendedError(DOSERR_ACCESS_DENIED);
     return (int64_t)p;
 }
@@ -240,7 +238,8 @@ int64_t _lfiletime(HFILE f) {
 HFILE OpenFile(LPCSTR name, OFSTRUCT *of, UINT style) {
     OFSTRUCT local;
     if (!of) of = &local;
-    std::string want = (style & OF_REOPEN) ? std::string(of->szPathName) : std::string(name ? name : "");
+    std::string want =
+        (style & OF_REOPEN) ? std::string(of->szPathName) : std::string(name ? name : "");
     of->cBytes = sizeof(OFSTRUCT);
     of->nErrCode = 0;
     auto fail = [&](unsigned code) {
@@ -271,8 +270,10 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT *of, UINT style) {
     unsigned firstError = 0;
     for (const auto &c : candidates) {
         std::string host;
-        unsigned e = dos::ResolveHost(c.c_str(), host, (style & (OF_CREATE | OF_PARSE)) != 0, &drive, &comps);
-        if (!e && !(style & (OF_CREATE | OF_PARSE)) && access(host.c_str(), F_OK) != 0) e = DOSERR_FILE_NOT_FOUND;
+        unsigned e = dos::ResolveHost(c.c_str(), host, (style & (OF_CREATE | OF_PARSE)) != 0,
+                                      &drive, &comps);
+        if (!e && !(style & (OF_CREATE | OF_PARSE)) && access(host.c_str(), F_OK) != 0)
+            e = DOSERR_FILE_NOT_FOUND;
         if (e) {
             if (!firstError) firstError = e;
             continue;
@@ -288,7 +289,8 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT *of, UINT style) {
             return 1;
         }
         unsigned err = 0;
-        HFILE h = (style & OF_CREATE) ? CreateHost(host, 0, &err) : OpenHost(host, (int)(style & 0x73), &err);
+        HFILE h = (style & OF_CREATE) ? CreateHost(host, 0, &err)
+                                      : OpenHost(host, (int)(style & 0x73), &err);
         if (h == HFILE_ERROR) return fail(err);
         if (style & OF_EXIST) {
             _lclose(h);

@@ -172,12 +172,14 @@ HINSTANCE LoadLibrary(LPCSTR name) {
 
 void FreeLibrary(HINSTANCE lib) {
     size_t i = (size_t)(lib - kFirstModule) / 2;
-    if (lib >= kFirstModule && i < K().modules.size() && K().modules[i].refs > 0) --K().modules[i].refs;
+    if (lib >= kFirstModule && i < K().modules.size() && K().modules[i].refs > 0)
+        --K().modules[i].refs;
 }
 
 FARPROC GetProcAddress(HINSTANCE lib, LPCSTR name) {
     size_t i = (size_t)(lib - kFirstModule) / 2;
-    if (lib < kFirstModule || i >= K().modules.size() || !name || IS_INTRESOURCE(name)) return nullptr;
+    if (lib < kFirstModule || i >= K().modules.size() || !name || IS_INTRESOURCE(name))
+        return nullptr;
     for (const auto &e : K().modules[i].entries)
         if (lstrcmpi(e.first.c_str(), name) == 0) return e.second;
     return nullptr;
@@ -218,5 +220,9 @@ DWORD GetTickCount() {
 DWORD GetCurrentTime() { return GetTickCount(); }
 void Yield() {}
 
-UINT GetWindowsDirectory(LPSTR out, UINT size) { return (UINT)CopyOut("C:\\WINDOWS", out, (int)size); }
-UINT GetSystemDirectory(LPSTR out, UINT size) { return (UINT)CopyOut("C:\\WINDOWS\\SYSTEM", out, (int)size); }
+UINT GetWindowsDirectory(LPSTR out, UINT size) {
+    return (UINT)CopyOut("C:\\WINDOWS", out, (int)size);
+}
+UINT GetSystemDirectory(LPSTR out, UINT size) {
+    return (UINT)CopyOut("C:\\WINDOWS\\SYSTEM", out, (int)size);
+}

@@ -21,7 +21,7 @@ struct LBlock {
     unsigned locks = 0;
 };
 
-constexpr UINT kOverhead = 4;        // bytes a block costs beyond its size (its handle entry)
+constexpr UINT kOverhead = 4;  // bytes a block costs beyond its size (its handle entry)
 constexpr DWORD kSegmentLimit = 0x10000;
 constexpr DWORD kDefaultLimit = 1u << 20;  // the program's own heap
 
@@ -66,7 +66,8 @@ bool Reserve(Heap &h, DWORD extra) {
         DWORD need = h.start + h.used + extra + 16;
         if (need > kSegmentLimit) return false;
         if (GlobalSize(h.segment) < need) {
-            DWORD grow = std::min<DWORD>(kSegmentLimit, std::max(need, GlobalSize(h.segment) * 3 / 2));
+            DWORD grow =
+                std::min<DWORD>(kSegmentLimit, std::max(need, GlobalSize(h.segment) * 3 / 2));
             if (!GlobalReAlloc(h.segment, grow, GMEM_MOVEABLE)) return false;
         }
     }
@@ -213,7 +214,9 @@ UINT LocalSizeIn(HGLOBAL segment, HLOCAL l) {
 }
 
 HLOCAL LocalAlloc(UINT flags, UINT bytes) { return LocalAllocIn(GetDataSegment(), flags, bytes); }
-HLOCAL LocalReAlloc(HLOCAL h, UINT bytes, UINT flags) { return LocalReAllocIn(GetDataSegment(), h, bytes, flags); }
+HLOCAL LocalReAlloc(HLOCAL h, UINT bytes, UINT flags) {
+    return LocalReAllocIn(GetDataSegment(), h, bytes, flags);
+}
 HLOCAL LocalFree(HLOCAL h) { return LocalFreeIn(GetDataSegment(), h); }
 void *LocalLock(HLOCAL h) { return LocalLockIn(GetDataSegment(), h); }
 BOOL LocalUnlock(HLOCAL h) { return LocalUnlockIn(GetDataSegment(), h); }

@@ -21,8 +21,14 @@ struct DriveMapping {
     int kind = 0;
 };
 
-enum DriveKind { kDriveAuto = 0, kDriveRemovable = 2, kDriveFixed = 3, kDriveRemote = 4,
-                 kDriveRamDisk = 5, kDriveCdrom = 6 };
+enum DriveKind {
+    kDriveAuto = 0,
+    kDriveRemovable = 2,
+    kDriveFixed = 3,
+    kDriveRemote = 4,
+    kDriveRamDisk = 5,
+    kDriveCdrom = 6
+};
 
 struct PlatformConfig {
     // Host folder of the Windows directory (QUEN.INI, WIN.INI, QUENPLAT.INI). Empty means

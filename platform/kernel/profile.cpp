@@ -126,9 +126,7 @@ bool KeyOf(const Parsed &p, const Line &l, std::string &key, std::string *value)
     return true;
 }
 
-bool SameName(const std::string &a, const char *b) {
-    return lstrcmpi(a.c_str(), b) == 0;
-}
+bool SameName(const std::string &a, const char *b) { return lstrcmpi(a.c_str(), b) == 0; }
 
 // Line range [first, last) of the first section called name (first = header line).
 bool FindSection(const Parsed &p, const char *name, size_t &first, size_t &last) {
@@ -177,7 +175,8 @@ int CopyList(const std::vector<std::string> &names, char *out, int size) {
     return (int)(pos == 0 ? 0 : pos);
 }
 
-int GetString(const std::string &path, LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out, int size) {
+int GetString(const std::string &path, LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out,
+              int size) {
     std::string d = def ? def : "";
     auto p = Load(path);
     if (!section) {
@@ -340,7 +339,8 @@ bool ProfileWriteHost(const std::string &path, const char *section, const char *
     // A new key goes after the section's last non-blank line.
     size_t at = first;
     for (size_t i = first + 1; i < last; ++i)
-        if (!Trim(p.data.substr(p.lines[i].begin, p.lines[i].end - p.lines[i].begin)).empty()) at = i;
+        if (!Trim(p.data.substr(p.lines[i].begin, p.lines[i].end - p.lines[i].begin)).empty())
+            at = i;
     const Line &l = p.lines[at];
     out = p.data.substr(0, l.next);
     // The last line had no line break (it may still end in a lone CR, which breaks no line).
@@ -354,7 +354,8 @@ bool ProfileWriteHost(const std::string &path, const char *section, const char *
 
 // ---- The API -------------------------------------------------------------------------------
 
-int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out, int size, LPCSTR file) {
+int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out, int size,
+                            LPCSTR file) {
     return plat::GetString(plat::ProfileHostPath(file), section, key, def, out, size);
 }
 

@@ -36,7 +36,8 @@ unsigned char ToOem(unsigned char c) {
     for (int b = 0x80; b < 0x100; ++b)
         if (plat::Cp437ToUnicode((uint8_t)b) == u) return (unsigned char)b;
     // Letters without an OEM form lose their accent; anything else becomes '?'.
-    static const char *from = "\xC0\xC1\xC2\xC3\xC8\xCA\xCB\xCC\xCD\xCE\xCF\xD2\xD3\xD4\xD5\xD9\xDA\xDB\xDD\xE3\xF5\xFD";
+    static const char *from =
+        "\xC0\xC1\xC2\xC3\xC8\xCA\xCB\xCC\xCD\xCE\xCF\xD2\xD3\xD4\xD5\xD9\xDA\xDB\xDD\xE3\xF5\xFD";
     static const char *to = "AAAAEEEIIIIOOOOUUUYaoy";
     const char *p = std::strchr(from, (char)c);
     return p ? (unsigned char)to[p - from] : '?';
@@ -47,7 +48,8 @@ unsigned char ToAnsi(unsigned char c) {
     if (u >= 0xA0 && u <= 0xFF) return (unsigned char)u;
     for (int b = 0x80; b < 0xA0; ++b)
         if (plat::Cp1252ToUnicode((uint8_t)b) == u) return (unsigned char)b;
-    if (u >= 0x2500 && u <= 0x257F) return (u == 0x2502 || u == 0x2551) ? '|' : (u == 0x2500 || u == 0x2550) ? '-' : '+';
+    if (u >= 0x2500 && u <= 0x257F)
+        return (u == 0x2502 || u == 0x2551) ? '|' : (u == 0x2500 || u == 0x2550) ? '-' : '+';
     return '?';
 }
 
@@ -57,7 +59,8 @@ int lstrcmp(LPCSTR a, LPCSTR b) {
     // Word order: compare without case first, then lower case before upper case.
     int r = lstrcmpi(a, b);
     if (r) return r;
-    for (const unsigned char *p = (const unsigned char *)a, *q = (const unsigned char *)b; *p || *q; ++p, ++q)
+    for (const unsigned char *p = (const unsigned char *)a, *q = (const unsigned char *)b; *p || *q;
+         ++p, ++q)
         if (*p != *q) return IsLower(*p) ? -1 : 1;
     return 0;
 }
@@ -137,17 +140,26 @@ int wvsprintf(LPSTR out, LPCSTR format, va_list args) {
         ++f;
         bool left = false, zero = false, plus = false, space = false, alt = false;
         for (;; ++f) {
-            if (*f == '-') left = true;
-            else if (*f == '0') zero = true;
-            else if (*f == '+') plus = true;
-            else if (*f == ' ') space = true;
-            else if (*f == '#') alt = true;
-            else break;
+            if (*f == '-')
+                left = true;
+            else if (*f == '0')
+                zero = true;
+            else if (*f == '+')
+                plus = true;
+            else if (*f == ' ')
+                space = true;
+            else if (*f == '#')
+                alt = true;
+            else
+                break;
         }
         int width = 0, prec = -1;
         if (*f == '*') {
             width = va_arg(args, int);
-            if (width < 0) { left = true; width = -width; }
+            if (width < 0) {
+                left = true;
+                width = -width;
+            }
             ++f;
         }
         while (*f >= '0' && *f <= '9') width = width * 10 + (*f++ - '0');
@@ -161,65 +173,65 @@ int wvsprintf(LPSTR out, LPCSTR format, va_list args) {
         std::string body, sign;
         char conv = *f;
         switch (conv) {
-        case 'd':
-        case 'i': {
-            long long v = lng ? va_arg(args, long) : va_arg(args, int);
-            if (lng >= 2) {}
-            if (v < 0) sign = "-";
-            else if (plus) sign = "+";
-            else if (space) sign = " ";
-            unsigned long long a = v < 0 ? 0ull - (unsigned long long)v : (unsigned long long)v;
-            body = std::to_string(a);
-            break;
-        }
-        case 'u':
-        case 'x':
-        case 'X': {
-            unsigned long long v = lng ? va_arg(args, unsigned long) : va_arg(args, unsigned);
-            if (conv == 'u') {
-                body = std::to_string(v);
-            } else {
-                const char *dig = conv == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
-                do {
-                    body.insert(body.begin(), dig[v & 15]);
-                    v >>= 4;
-                } while (v);
-                if (alt) sign = conv == 'x' ? "0x" : "0X";
+            case 'd':
+            case 'i': {
+                long long v = lng ? va_arg(args, long) : va_arg(args, int);
+                if (lng >= 2) {}
+                if (v < 0)
+                    sign = "-";
+                else if (plus)
+                    sign = "+";
+                else if (space)
+                    sign = " ";
+                unsigned long long a = v < 0 ? 0ull - (unsigned long long)v : (unsigned long long)v;
+                body = std::to_string(a);
+                break;
             }
-            break;
-        }
-        case 's': {
-            const char *s = va_arg(args, const char *);
-            if (!s) s = "(null)";
-            size_t n = std::strlen(s);
-            if (prec >= 0 && (size_t)prec < n) n = (size_t)prec;
-            body.assign(s, n);
-            prec = -1;
-            zero = false;
-            break;
-        }
-        case 'c':
-            body = std::string(1, (char)va_arg(args, int));
-            zero = false;
-            break;
-        case '%':
-            body = "%";
-            break;
-        case 0:
-            --f;
-            continue;
-        default:
-            body = std::string(1, conv);
-            break;
+            case 'u':
+            case 'x':
+            case 'X': {
+                unsigned long long v = lng ? va_arg(args, unsigned long) : va_arg(args, unsigned);
+                if (conv == 'u') {
+                    body = std::to_string(v);
+                } else {
+                    const char *dig = conv == 'x' ? "0123456789abcdef" : "0123456789ABCDEF";
+                    do {
+                        body.insert(body.begin(), dig[v & 15]);
+                        v >>= 4;
+                    } while (v);
+                    if (alt) sign = conv == 'x' ? "0x" : "0X";
+                }
+                break;
+            }
+            case 's': {
+                const char *s = va_arg(args, const char *);
+                if (!s) s = "(null)";
+                size_t n = std::strlen(s);
+                if (prec >= 0 && (size_t)prec < n) n = (size_t)prec;
+                body.assign(s, n);
+                prec = -1;
+                zero = false;
+                break;
+            }
+            case 'c':
+                body = std::string(1, (char)va_arg(args, int));
+                zero = false;
+                break;
+            case '%': body = "%"; break;
+            case 0: --f; continue;
+            default: body = std::string(1, conv); break;
         }
         if (prec >= 0 && conv != '%' && body.size() < (size_t)prec)
             body.insert(0, (size_t)prec - body.size(), '0');
         size_t len = sign.size() + body.size();
         if ((size_t)width > len) {
             size_t pad = (size_t)width - len;
-            if (left) body += std::string(pad, ' ');
-            else if (zero && prec < 0) body.insert(0, pad, '0');
-            else sign.insert(0, pad, ' ');
+            if (left)
+                body += std::string(pad, ' ');
+            else if (zero && prec < 0)
+                body.insert(0, pad, '0');
+            else
+                sign.insert(0, pad, ' ');
         }
         r += sign + body;
     }

@@ -17,7 +17,8 @@ namespace {
 bool SafeQueueName(const std::string &n) {
     if (n.empty() || n.size() > 64) return false;
     for (unsigned char c : n)
-        if (c <= ' ' || c >= 0x7F || c == '=' || c == ',' || c == '[' || c == ']' || c == ';') return false;
+        if (c <= ' ' || c >= 0x7F || c == '=' || c == ',' || c == '[' || c == ']' || c == ';')
+            return false;
     return true;
 }
 }  // namespace

@@ -96,7 +96,8 @@ std::string ProgramKey(const std::string &prog) {
 
 // Words of an alias value; "%*" stands for the arguments, "%1" for the first one. Without
 // either, the arguments follow the words.
-std::vector<std::string> ExpandAlias(const std::string &value, const std::vector<std::string> &args) {
+std::vector<std::string> ExpandAlias(const std::string &value,
+                                     const std::vector<std::string> &args) {
     std::vector<std::string> words = SplitCommandLine(value), out;
     bool used = false;
     for (const auto &w : words) {
@@ -115,7 +116,8 @@ std::vector<std::string> ExpandAlias(const std::string &value, const std::vector
 }
 
 // The built-in aliases for the Windows programs the application starts.
-std::vector<std::string> DefaultAlias(const std::string &key, const std::vector<std::string> &args) {
+std::vector<std::string> DefaultAlias(const std::string &key,
+                                      const std::vector<std::string> &args) {
     if (key == "notepad.exe" || key == "notepad" || key == "write.exe") {
         if (!args.empty() && InPath("xdg-open")) return {"xdg-open", args[0]};
         const char *ed = getenv("VISUAL");
@@ -210,7 +212,8 @@ bool RunCapture(std::vector<std::string> argv, int timeoutMs, std::string &out) 
     for (;;) {
         timespec t;
         clock_gettime(CLOCK_MONOTONIC, &t);
-        long left = timeoutMs - ((t.tv_sec - t0.tv_sec) * 1000 + (t.tv_nsec - t0.tv_nsec) / 1000000);
+        long left =
+            timeoutMs - ((t.tv_sec - t0.tv_sec) * 1000 + (t.tv_nsec - t0.tv_nsec) / 1000000);
         if (left <= 0) {
             kill(pid, SIGKILL);
             break;

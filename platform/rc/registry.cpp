@@ -57,9 +57,9 @@ const std::vector<unsigned char> *FindFile(FileKind kind, LPCSTR name) {
     const Module *m = ProgramModule();
     if (!m || !name) return nullptr;
     switch (kind) {
-    case FileKind::Icon: return Find(m->icons, name);
-    case FileKind::Cursor: return Find(m->cursors, name);
-    case FileKind::Bitmap: return Find(m->bitmaps, name);
+        case FileKind::Icon: return Find(m->icons, name);
+        case FileKind::Cursor: return Find(m->cursors, name);
+        case FileKind::Bitmap: return Find(m->bitmaps, name);
     }
     return nullptr;
 }

@@ -38,7 +38,8 @@ struct Accelerator {
 };
 
 struct DialogItem {
-    std::string className;  // "button", "edit", "static", "listbox", "combobox", "scrollbar", or a registered class
+    std::string className;  // "button", "edit", "static", "listbox", "combobox", "scrollbar", or a
+                            // registered class
     std::string text;
     int id = 0;
     DWORD style = 0;  // WS_CHILD | WS_VISIBLE plus the statement's defaults and given styles
@@ -51,7 +52,7 @@ struct DialogTemplate {
     DWORD style = 0;
     DWORD exStyle = 0;
     int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
-    std::string fontName;  // empty: the system font
+    std::string fontName;              // empty: the system font
     int fontPoints = 0;
     std::string menu;
     std::string className;
@@ -61,7 +62,7 @@ struct DialogTemplate {
 enum class FileKind { Icon, Cursor, Bitmap };
 
 struct Module {
-    std::map<std::string, Menu> menus;                 // keys upper-cased
+    std::map<std::string, Menu> menus;  // keys upper-cased
     std::map<std::string, std::vector<Accelerator>> accelerators;
     std::map<std::string, DialogTemplate> dialogs;
     std::map<UINT, std::string> strings;

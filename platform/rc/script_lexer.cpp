@@ -93,7 +93,8 @@ bool Preprocessor::skipSpace(Source &s) {
         } else if (c == '/' && s.pos + 1 < t.size() && t[s.pos + 1] == '*') {
             int startLine = s.line;
             s.pos += 2;
-            while (s.pos < t.size() && !(t[s.pos] == '*' && s.pos + 1 < t.size() && t[s.pos + 1] == '/')) {
+            while (s.pos < t.size() &&
+                   !(t[s.pos] == '*' && s.pos + 1 < t.size() && t[s.pos + 1] == '/')) {
                 if (t[s.pos] == '\n') ++s.line;
                 ++s.pos;
             }
@@ -120,7 +121,8 @@ std::string Preprocessor::restOfLine(Source &s) {
             while (s.pos < t.size() && t[s.pos] != '\n') ++s.pos;
         } else if (c == '/' && s.pos + 1 < t.size() && t[s.pos + 1] == '*') {
             s.pos += 2;
-            while (s.pos < t.size() && !(t[s.pos] == '*' && s.pos + 1 < t.size() && t[s.pos + 1] == '/')) {
+            while (s.pos < t.size() &&
+                   !(t[s.pos] == '*' && s.pos + 1 < t.size() && t[s.pos + 1] == '/')) {
                 if (t[s.pos] == '\n') ++s.line;
                 ++s.pos;
             }
@@ -141,7 +143,8 @@ std::string Preprocessor::restOfLine(Source &s) {
                     ++s.pos;
                     break;
                 }
-                if (t[s.pos] == '\\' && s.pos + 1 < t.size() && t[s.pos + 1] != '\n') out += t[++s.pos];
+                if (t[s.pos] == '\\' && s.pos + 1 < t.size() && t[s.pos + 1] != '\n')
+                    out += t[++s.pos];
                 ++s.pos;
             }
         } else {
@@ -170,7 +173,8 @@ Token LexOne(const std::string &t, size_t &pos, int &line, const std::string &fi
         ++pos;
         std::string s;
         for (;;) {
-            if (pos >= t.size() || t[pos] == '\n') throw ScriptError(file, tok.line, "unterminated string");
+            if (pos >= t.size() || t[pos] == '\n')
+                throw ScriptError(file, tok.line, "unterminated string");
             char ch = t[pos++];
             if (ch == '"') {
                 if (pos < t.size() && t[pos] == '"') {
@@ -183,40 +187,42 @@ Token LexOne(const std::string &t, size_t &pos, int &line, const std::string &fi
             if (ch == '\\' && pos < t.size()) {
                 char e = t[pos++];
                 switch (e) {
-                case 'n': s += '\n'; break;
-                case 't': s += '\t'; break;
-                case 'r': s += '\r'; break;
-                case 'a': s += '\a'; break;
-                case 'b': s += '\b'; break;
-                case 'f': s += '\f'; break;
-                case 'v': s += '\v'; break;
-                case '\\': s += '\\'; break;
-                case '"': s += '"'; break;
-                case '\'': s += '\''; break;
-                case 'x':
-                case 'X': {
-                    int v = 0, n = 0;
-                    while (n < 2 && pos < t.size() && std::isxdigit((unsigned char)t[pos])) {
-                        char h = t[pos++];
-                        v = v * 16 + (std::isdigit((unsigned char)h) ? h - '0' : std::tolower(h) - 'a' + 10);
-                        ++n;
-                    }
-                    if (n == 0) throw ScriptError(file, line, "bad \\x escape in string");
-                    s += (char)v;
-                    break;
-                }
-                default:
-                    if (e >= '0' && e <= '7') {
-                        int v = e - '0', n = 1;
-                        while (n < 3 && pos < t.size() && t[pos] >= '0' && t[pos] <= '7') {
-                            v = v * 8 + (t[pos++] - '0');
+                    case 'n': s += '\n'; break;
+                    case 't': s += '\t'; break;
+                    case 'r': s += '\r'; break;
+                    case 'a': s += '\a'; break;
+                    case 'b': s += '\b'; break;
+                    case 'f': s += '\f'; break;
+                    case 'v': s += '\v'; break;
+                    case '\\': s += '\\'; break;
+                    case '"': s += '"'; break;
+                    case '\'': s += '\''; break;
+                    case 'x':
+                    case 'X': {
+                        int v = 0, n = 0;
+                        while (n < 2 && pos < t.size() && std::isxdigit((unsigned char)t[pos])) {
+                            char h = t[pos++];
+                            v = v * 16 + (std::isdigit((unsigned char)h)
+                                              ? h - '0'
+                                              : std::tolower(h) - 'a' + 10);
                             ++n;
                         }
+                        if (n == 0) throw ScriptError(file, line, "bad \\x escape in string");
                         s += (char)v;
-                    } else {
-                        s += '\\';
-                        s += e;
+                        break;
                     }
+                    default:
+                        if (e >= '0' && e <= '7') {
+                            int v = e - '0', n = 1;
+                            while (n < 3 && pos < t.size() && t[pos] >= '0' && t[pos] <= '7') {
+                                v = v * 8 + (t[pos++] - '0');
+                                ++n;
+                            }
+                            s += (char)v;
+                        } else {
+                            s += '\\';
+                            s += e;
+                        }
                 }
                 continue;
             }
@@ -234,13 +240,16 @@ Token LexOne(const std::string &t, size_t &pos, int &line, const std::string &fi
             size_t digits = pos;
             while (pos < t.size() && std::isxdigit((unsigned char)t[pos])) {
                 char h = t[pos++];
-                v = v * 16 + (std::isdigit((unsigned char)h) ? h - '0' : std::tolower(h) - 'a' + 10);
+                v = v * 16 +
+                    (std::isdigit((unsigned char)h) ? h - '0' : std::tolower(h) - 'a' + 10);
             }
             if (pos == digits) throw ScriptError(file, line, "bad hexadecimal number");
         } else {
-            while (pos < t.size() && std::isdigit((unsigned char)t[pos])) v = v * 10 + (t[pos++] - '0');
+            while (pos < t.size() && std::isdigit((unsigned char)t[pos]))
+                v = v * 10 + (t[pos++] - '0');
         }
-        while (pos < t.size() && (t[pos] == 'L' || t[pos] == 'l' || t[pos] == 'U' || t[pos] == 'u')) ++pos;
+        while (pos < t.size() && (t[pos] == 'L' || t[pos] == 'l' || t[pos] == 'U' || t[pos] == 'u'))
+            ++pos;
         if (pos < t.size() && IsIdentChar(t[pos]))
             throw ScriptError(file, line, "bad number '" + t.substr(start, pos + 1 - start) + "'");
         tok.value = (long)(int32_t)(uint32_t)v;
@@ -299,11 +308,12 @@ void Preprocessor::pushFile(const std::string &relPath, const std::string &text,
     std::string lower = relPath;
     for (auto &ch : lower) ch = (char)std::tolower((unsigned char)ch);
     s->directivesOnly = lower.size() > 2 && (lower.substr(lower.size() - 2) == ".h" ||
-                                              lower.substr(lower.size() - 2) == ".c");
+                                             lower.substr(lower.size() - 2) == ".c");
     sources_.push_back(std::move(s));
 }
 
-std::vector<unsigned char> Preprocessor::readResourceFile(const std::string &name, const Token &at) {
+std::vector<unsigned char> Preprocessor::readResourceFile(const std::string &name,
+                                                          const Token &at) {
     std::string rel = JoinPath("", name);
     std::vector<unsigned char> bytes;
     if (rel.empty() || !reader_(rel, bytes))
@@ -376,7 +386,8 @@ void Preprocessor::directive(Source &s) {
             throw ScriptError(s.display, line, "#include needs \"file\" or <file>");
         char close = rest[p] == '"' ? '"' : '>';
         size_t q = rest.find(close, p + 1);
-        if (q == std::string::npos) throw ScriptError(s.display, line, "unterminated #include name");
+        if (q == std::string::npos)
+            throw ScriptError(s.display, line, "unterminated #include name");
         std::string file = rest.substr(p + 1, q - p - 1);
         // A zero byte would cut the file name short in every later "FILE:LINE:" message.
         if (file.find('\0') != std::string::npos)
@@ -385,7 +396,8 @@ void Preprocessor::directive(Source &s) {
         at.file = s.display;
         at.line = line;
         // The including file's folder first, then the script's folder.
-        std::vector<std::string> candidates = {JoinPath(DirOf(s.relPath), file), JoinPath("", file)};
+        std::vector<std::string> candidates = {JoinPath(DirOf(s.relPath), file),
+                                               JoinPath("", file)};
         for (const auto &rel : candidates) {
             std::vector<unsigned char> bytes;
             if (!rel.empty() && reader_(rel, bytes)) {
@@ -441,8 +453,8 @@ Token Preprocessor::lexRaw() {
     }
 }
 
-void Preprocessor::expand(const Token &t, std::vector<Token> &out, std::set<std::string> &activeMacros,
-                          int depth) {
+void Preprocessor::expand(const Token &t, std::vector<Token> &out,
+                          std::set<std::string> &activeMacros, int depth) {
     if (t.kind == Token::Ident) {
         auto it = macros_.find(t.text);
         if (it != macros_.end() && !it->second.functionLike && !activeMacros.count(t.text)) {
@@ -523,9 +535,16 @@ private:
         return c;
     }
     long binary(int level) {
-        static const std::vector<std::vector<std::string>> levels = {
-            {"||"}, {"&&"}, {"|"}, {"^"}, {"&"}, {"==", "!="}, {"<", ">", "<=", ">="},
-            {"<<", ">>"}, {"+", "-"}, {"*", "/", "%"}};
+        static const std::vector<std::vector<std::string>> levels = {{"||"},
+                                                                     {"&&"},
+                                                                     {"|"},
+                                                                     {"^"},
+                                                                     {"&"},
+                                                                     {"==", "!="},
+                                                                     {"<", ">", "<=", ">="},
+                                                                     {"<<", ">>"},
+                                                                     {"+", "-"},
+                                                                     {"*", "/", "%"}};
         if (level == (int)levels.size()) return unary();
         long v = binary(level + 1);
         for (;;) {
@@ -535,22 +554,38 @@ private:
             if (op.empty()) return v;
             ++p_;
             long r = binary(level + 1);
-            if (op == "||") v = v || r;
-            else if (op == "&&") v = v && r;
-            else if (op == "|") v |= r;
-            else if (op == "^") v ^= r;
-            else if (op == "&") v &= r;
-            else if (op == "==") v = v == r;
-            else if (op == "!=") v = v != r;
-            else if (op == "<") v = v < r;
-            else if (op == ">") v = v > r;
-            else if (op == "<=") v = v <= r;
-            else if (op == ">=") v = v >= r;
-            else if (op == "<<") v <<= (r & 31);
-            else if (op == ">>") v >>= (r & 31);
-            else if (op == "+") v = Wrap((unsigned long)v + (unsigned long)r);
-            else if (op == "-") v = Wrap((unsigned long)v - (unsigned long)r);
-            else if (op == "*") v = Wrap((unsigned long)v * (unsigned long)r);
+            if (op == "||")
+                v = v || r;
+            else if (op == "&&")
+                v = v && r;
+            else if (op == "|")
+                v |= r;
+            else if (op == "^")
+                v ^= r;
+            else if (op == "&")
+                v &= r;
+            else if (op == "==")
+                v = v == r;
+            else if (op == "!=")
+                v = v != r;
+            else if (op == "<")
+                v = v < r;
+            else if (op == ">")
+                v = v > r;
+            else if (op == "<=")
+                v = v <= r;
+            else if (op == ">=")
+                v = v >= r;
+            else if (op == "<<")
+                v <<= (r & 31);
+            else if (op == ">>")
+                v >>= (r & 31);
+            else if (op == "+")
+                v = Wrap((unsigned long)v + (unsigned long)r);
+            else if (op == "-")
+                v = Wrap((unsigned long)v - (unsigned long)r);
+            else if (op == "*")
+                v = Wrap((unsigned long)v * (unsigned long)r);
             else {
                 if (r == 0) throw ScriptError(file_, line_, "division by zero in #if");
                 if (r == -1)  // the one quotient that overflows
@@ -586,7 +621,8 @@ private:
 
 }  // namespace
 
-long Preprocessor::evalCondition(const std::vector<Token> &toks, const std::string &file, int line) {
+long Preprocessor::evalCondition(const std::vector<Token> &toks, const std::string &file,
+                                 int line) {
     // defined(X) and defined X first, then macro expansion.
     std::vector<Token> resolved;
     for (size_t i = 0; i < toks.size(); ++i) {
@@ -601,7 +637,8 @@ long Preprocessor::evalCondition(const std::vector<Token> &toks, const std::stri
             n.value = macros_.count(toks[j].text) ? 1 : 0;
             if (paren) {
                 ++j;
-                if (j >= toks.size() || toks[j].text != ")") throw ScriptError(file, line, "missing )");
+                if (j >= toks.size() || toks[j].text != ")")
+                    throw ScriptError(file, line, "missing )");
             }
             resolved.push_back(n);
             i = j;

@@ -48,8 +48,8 @@ private:
         bool functionLike = false;
     };
     struct Cond {
-        bool active;       // tokens in this branch are kept
-        bool taken;        // some branch of this #if was already active
+        bool active;  // tokens in this branch are kept
+        bool taken;   // some branch of this #if was already active
         bool parentActive;
         int line;  // of the #if, for a missing #endif
     };

@@ -49,8 +49,8 @@ const ControlKind kControls[] = {
 };
 
 bool IsLoadOption(const std::string &u) {
-    static const char *opts[] = {"DISCARDABLE", "MOVEABLE", "FIXED", "PURE", "IMPURE",
-                                 "PRELOAD", "LOADONCALL", "SHARED", "NONSHARED"};
+    static const char *opts[] = {"DISCARDABLE", "MOVEABLE",   "FIXED",  "PURE",     "IMPURE",
+                                 "PRELOAD",     "LOADONCALL", "SHARED", "NONSHARED"};
     for (const char *o : opts)
         if (u == o) return true;
     return false;
@@ -80,9 +80,9 @@ private:
     }
     std::string describe(const Token &t) const {
         switch (t.kind) {
-        case Token::End: return "end of file";
-        case Token::String: return "\"" + t.text + "\"";
-        default: return "'" + t.text + "'";
+            case Token::End: return "end of file";
+            case Token::String: return "\"" + t.text + "\"";
+            default: return "'" + t.text + "'";
         }
     }
     bool isPunct(const char *p) const { return tok_.kind == Token::Punct && tok_.text == p; }
@@ -103,7 +103,8 @@ private:
         take();
     }
     std::string string(const char *what) {
-        if (tok_.kind != Token::String) fail(std::string("expected ") + what + " (a string) but found " + describe(tok_));
+        if (tok_.kind != Token::String)
+            fail(std::string("expected ") + what + " (a string) but found " + describe(tok_));
         return take().text;
     }
     void skipLoadOptions() {
@@ -126,10 +127,14 @@ private:
     long additive() {
         long v = multiplicative();
         for (;;) {
-            if (accept("+")) v += multiplicative();
-            else if (accept("-")) v -= multiplicative();
-            else if (accept("&")) v &= multiplicative();
-            else return v;
+            if (accept("+"))
+                v += multiplicative();
+            else if (accept("-"))
+                v -= multiplicative();
+            else if (accept("&"))
+                v &= multiplicative();
+            else
+                return v;
         }
     }
     long multiplicative() {
@@ -198,17 +203,26 @@ private:
             fail("expected a resource statement but found " + describe(tok_));
         Token nameTok = tok_;
         std::string name = resourceName("a resource name");
-        if (tok_.kind != Token::Ident) fail("expected a resource type after " + describe(nameTok) + " but found " + describe(tok_));
+        if (tok_.kind != Token::Ident)
+            fail("expected a resource type after " + describe(nameTok) + " but found " +
+                 describe(tok_));
         Token typeTok = take();
         std::string type = Upper(typeTok.text);
         skipLoadOptions();
-        if (type == "MENU") menu(name, nameTok);
-        else if (type == "ACCELERATORS") accelerators(name, nameTok);
-        else if (type == "DIALOG" || type == "DIALOGEX") dialog(name, nameTok, type == "DIALOGEX");
-        else if (type == "ICON") file(m_->icons, name, nameTok, FileKind::Icon);
-        else if (type == "CURSOR") file(m_->cursors, name, nameTok, FileKind::Cursor);
-        else if (type == "BITMAP") file(m_->bitmaps, name, nameTok, FileKind::Bitmap);
-        else failAt(typeTok, "unknown resource type '" + typeTok.text + "'");
+        if (type == "MENU")
+            menu(name, nameTok);
+        else if (type == "ACCELERATORS")
+            accelerators(name, nameTok);
+        else if (type == "DIALOG" || type == "DIALOGEX")
+            dialog(name, nameTok, type == "DIALOGEX");
+        else if (type == "ICON")
+            file(m_->icons, name, nameTok, FileKind::Icon);
+        else if (type == "CURSOR")
+            file(m_->cursors, name, nameTok, FileKind::Cursor);
+        else if (type == "BITMAP")
+            file(m_->bitmaps, name, nameTok, FileKind::Bitmap);
+        else
+            failAt(typeTok, "unknown resource type '" + typeTok.text + "'");
     }
 
     template <class Map>
@@ -232,11 +246,11 @@ private:
                 return flags;
             }
             std::string u = Upper(tok_.text);
-            UINT f = u == "GRAYED" ? MF_GRAYED
-                     : u == "INACTIVE" ? MF_DISABLED
-                     : u == "CHECKED" ? MF_CHECKED
-                     : u == "HELP" ? MF_HELP
-                     : u == "MENUBREAK" ? MF_MENUBREAK
+            UINT f = u == "GRAYED"         ? MF_GRAYED
+                     : u == "INACTIVE"     ? MF_DISABLED
+                     : u == "CHECKED"      ? MF_CHECKED
+                     : u == "HELP"         ? MF_HELP
+                     : u == "MENUBREAK"    ? MF_MENUBREAK
                      : u == "MENUBARBREAK" ? MF_MENUBARBREAK
                                            : 0xFFFFFFFF;
             if (f == 0xFFFFFFFF) {
@@ -289,21 +303,31 @@ private:
             Accelerator a;
             std::string key;
             long code = 0;
-            if (tok_.kind == Token::String) key = take().text;
-            else code = expr();
+            if (tok_.kind == Token::String)
+                key = take().text;
+            else
+                code = expr();
             comma();
             a.cmd = (WORD)expr();
             bool virt = false, ascii = false;
             while (accept(",")) {
-                if (tok_.kind != Token::Ident) fail("expected an accelerator option but found " + describe(tok_));
+                if (tok_.kind != Token::Ident)
+                    fail("expected an accelerator option but found " + describe(tok_));
                 std::string u = Upper(take().text);
-                if (u == "VIRTKEY") virt = true;
-                else if (u == "ASCII") ascii = true;
-                else if (u == "NOINVERT") a.flags |= kAccelNoInvert;
-                else if (u == "ALT") a.flags |= kAccelAlt;
-                else if (u == "SHIFT") a.flags |= kAccelShift;
-                else if (u == "CONTROL") a.flags |= kAccelControl;
-                else failAt(event, "unknown accelerator option '" + u + "'");
+                if (u == "VIRTKEY")
+                    virt = true;
+                else if (u == "ASCII")
+                    ascii = true;
+                else if (u == "NOINVERT")
+                    a.flags |= kAccelNoInvert;
+                else if (u == "ALT")
+                    a.flags |= kAccelAlt;
+                else if (u == "SHIFT")
+                    a.flags |= kAccelShift;
+                else if (u == "CONTROL")
+                    a.flags |= kAccelControl;
+                else
+                    failAt(event, "unknown accelerator option '" + u + "'");
             }
             if (virt && ascii) failAt(event, "an accelerator cannot be both VIRTKEY and ASCII");
             if (event.kind == Token::String) {
@@ -313,9 +337,11 @@ private:
                     if (c < '@' || c > '_') failAt(event, "bad control character \"" + key + "\"");
                     a.key = (WORD)(c - '@');
                 } else if (key.size() == 1) {
-                    a.key = virt ? (WORD)std::toupper((unsigned char)key[0]) : (WORD)(unsigned char)key[0];
+                    a.key = virt ? (WORD)std::toupper((unsigned char)key[0])
+                                 : (WORD)(unsigned char)key[0];
                 } else {
-                    failAt(event, "an accelerator key is one character or \"^X\", not \"" + key + "\"");
+                    failAt(event,
+                           "an accelerator key is one character or \"^X\", not \"" + key + "\"");
                 }
             } else {
                 if (code < 0 || code > 0xFFFF) failAt(event, "accelerator key out of range");
@@ -344,7 +370,8 @@ private:
         DWORD style = 0;
         bool captioned = false;
         while (!isBegin()) {
-            if (tok_.kind != Token::Ident) fail("expected a dialog statement or BEGIN but found " + describe(tok_));
+            if (tok_.kind != Token::Ident)
+                fail("expected a dialog statement or BEGIN but found " + describe(tok_));
             std::string u = Upper(tok_.text);
             take();
             if (u == "STYLE") {
@@ -363,7 +390,8 @@ private:
             } else if (u == "MENU") {
                 d.menu = resourceName("a menu name");
             } else if (u == "CLASS") {
-                if (tok_.kind != Token::String && tok_.kind != Token::Ident) fail("expected a class name");
+                if (tok_.kind != Token::String && tok_.kind != Token::Ident)
+                    fail("expected a class name");
                 d.className = take().text;
             } else if (u == "CHARACTERISTICS" || u == "VERSION") {
                 expr();
@@ -400,7 +428,8 @@ private:
     }
 
     DialogItem control() {
-        if (tok_.kind != Token::Ident) fail("expected a control statement but found " + describe(tok_));
+        if (tok_.kind != Token::Ident)
+            fail("expected a control statement but found " + describe(tok_));
         Token kw = take();
         std::string u = Upper(kw.text);
         DialogItem item;
@@ -409,10 +438,12 @@ private:
             comma();
             item.id = (int)(INT16)expr();
             comma();
-            if (tok_.kind != Token::String && tok_.kind != Token::Ident) fail("expected the control class");
+            if (tok_.kind != Token::String && tok_.kind != Token::Ident)
+                fail("expected the control class");
             Token cls = take();
             item.className = cls.text;
-            static const char *known[] = {"BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX"};
+            static const char *known[] = {"BUTTON",  "EDIT",      "STATIC",
+                                          "LISTBOX", "SCROLLBAR", "COMBOBOX"};
             for (const char *k : known)
                 if (Upper(cls.text) == k) {
                     item.className = cls.text;
@@ -487,8 +518,12 @@ private:
     // ---- ICON, CURSOR, BITMAP ----
     void file(std::map<std::string, std::vector<unsigned char>> &map, const std::string &name,
               const Token &at, FileKind kind) {
-        checkNew(map, name, at, kind == FileKind::Icon ? "icon" : kind == FileKind::Cursor ? "cursor" : "bitmap");
-        if (tok_.kind != Token::String && tok_.kind != Token::Ident) fail("expected a file name but found " + describe(tok_));
+        checkNew(map, name, at,
+                 kind == FileKind::Icon     ? "icon"
+                 : kind == FileKind::Cursor ? "cursor"
+                                            : "bitmap");
+        if (tok_.kind != Token::String && tok_.kind != Token::Ident)
+            fail("expected a file name but found " + describe(tok_));
         Token f = take();
         auto bytes = pp_.readResourceFile(f.text, f);
         bool ok = kind == FileKind::Bitmap
@@ -497,7 +532,9 @@ private:
                             bytes[2] == (kind == FileKind::Icon ? 1 : 2) && bytes[3] == 0;
         if (!ok)
             failAt(f, "'" + f.text + "' is not " +
-                          std::string(kind == FileKind::Icon ? "an icon (.ico)" : kind == FileKind::Cursor ? "a cursor (.cur)" : "a bitmap (.bmp)") +
+                          std::string(kind == FileKind::Icon     ? "an icon (.ico)"
+                                      : kind == FileKind::Cursor ? "a cursor (.cur)"
+                                                                 : "a bitmap (.bmp)") +
                           " file");
         map[name] = std::move(bytes);
     }

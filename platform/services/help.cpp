@@ -68,7 +68,8 @@ bool ParseNumber(const std::string &s, size_t &pos, DWORD &out) {
 
 // Replaces [[N|Label]] and [[N]] by the label (or "topic N" until titles are known) and
 // collects the links.
-std::string ExpandLinks(const std::string &line, std::vector<Link> &links, std::vector<size_t> &unnamed) {
+std::string ExpandLinks(const std::string &line, std::vector<Link> &links,
+                        std::vector<size_t> &unnamed) {
     std::string out;
     size_t i = 0;
     while (i < line.size()) {
@@ -76,7 +77,8 @@ std::string ExpandLinks(const std::string &line, std::vector<Link> &links, std::
             size_t close = line.find("]]", i + 2);
             size_t p = i + 2;
             DWORD ctx;
-            if (close != std::string::npos && ParseNumber(line, p, ctx) && (p == close || line[p] == '|')) {
+            if (close != std::string::npos && ParseNumber(line, p, ctx) &&
+                (p == close || line[p] == '|')) {
                 Link l{ctx, p == close ? std::string() : line.substr(p + 1, close - p - 1)};
                 if (l.label.empty()) unnamed.push_back(links.size());
                 out += l.label.empty() ? "\x01" + std::to_string(links.size()) + "\x02" : l.label;
@@ -139,10 +141,12 @@ std::string ResolveHelpFile(const char *name) {
     if (cut != std::string::npos) {
         char host[1024];
         struct stat st;
-        if (DosToHostPath(name, host, sizeof host) && stat(host, &st) == 0 && S_ISREG(st.st_mode)) return host;
+        if (DosToHostPath(name, host, sizeof host) && stat(host, &st) == 0 && S_ISREG(st.st_mode))
+            return host;
         // The folder may exist with the file under another case.
         std::string dosDir = n.substr(0, cut + 1);
-        if (dosDir.size() > 1 && dosDir.back() == '\\' && !(dosDir.size() == 3 && dosDir[1] == ':')) dosDir.pop_back();
+        if (dosDir.size() > 1 && dosDir.back() == '\\' && !(dosDir.size() == 3 && dosDir[1] == ':'))
+            dosDir.pop_back();
         if (DosToHostPath(dosDir.c_str(), host, sizeof host)) {
             std::string f = FindInFolder(host, base);
             if (!f.empty()) return f;
@@ -191,7 +195,8 @@ void Layout(HWND hwnd) {
     MoveWindow(GetDlgItem(hwnd, kIdBack), 80, 3, 72, kButtonsH - 6, TRUE);
     int textH = std::max(20, h - kButtonsH - kLinksH);
     MoveWindow(GetDlgItem(hwnd, kIdText), 0, kButtonsH, w, textH, TRUE);
-    MoveWindow(GetDlgItem(hwnd, kIdLinks), 0, kButtonsH + textH, w, std::max(0, h - kButtonsH - textH), TRUE);
+    MoveWindow(GetDlgItem(hwnd, kIdLinks), 0, kButtonsH + textH, w,
+               std::max(0, h - kButtonsH - textH), TRUE);
 }
 
 void Show(DWORD context, bool remember);
@@ -206,51 +211,51 @@ void OpenSelectedLink(HWND hwnd) {
 LRESULT CALLBACK HelpProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     Engine &e = E();
     switch (msg) {
-    case WM_CREATE:
-        CreateWindow("button", "&Index", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 10, 10, hwnd,
-                     (HMENU)kIdIndex, GetCurrentInstance(), nullptr);
-        CreateWindow("button", "&Back", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 10, 10, hwnd,
-                     (HMENU)kIdBack, GetCurrentInstance(), nullptr);
-        CreateWindow("edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
-                                     ES_AUTOVSCROLL,
-                     0, 0, 10, 10, hwnd, (HMENU)kIdText, GetCurrentInstance(), nullptr);
-        CreateWindow("listbox", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY |
-                                        LBS_NOINTEGRALHEIGHT | LBS_WANTKEYBOARDINPUT,
-                     0, 0, 10, 10, hwnd, (HMENU)kIdLinks, GetCurrentInstance(), nullptr);
-        SendMessage(GetDlgItem(hwnd, kIdText), EM_LIMITTEXT, 0, 0);
-        Layout(hwnd);
-        return 0;
-    case WM_SIZE:
-        Layout(hwnd);
-        return 0;
-    case WM_COMMAND:
-        switch (LOWORD(wp)) {
-        case kIdIndex: Show(e.doc.index, true); return 0;
-        case kIdBack:
-            if (!e.history.empty()) {
-                DWORD prev = e.history.back();
-                e.history.pop_back();
-                Show(prev, false);
+        case WM_CREATE:
+            CreateWindow("button", "&Index", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
+                         0, 10, 10, hwnd, (HMENU)kIdIndex, GetCurrentInstance(), nullptr);
+            CreateWindow("button", "&Back", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
+                         0, 10, 10, hwnd, (HMENU)kIdBack, GetCurrentInstance(), nullptr);
+            CreateWindow("edit", "",
+                         WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_MULTILINE |
+                             ES_READONLY | ES_AUTOVSCROLL,
+                         0, 0, 10, 10, hwnd, (HMENU)kIdText, GetCurrentInstance(), nullptr);
+            CreateWindow("listbox", "",
+                         WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY |
+                             LBS_NOINTEGRALHEIGHT | LBS_WANTKEYBOARDINPUT,
+                         0, 0, 10, 10, hwnd, (HMENU)kIdLinks, GetCurrentInstance(), nullptr);
+            SendMessage(GetDlgItem(hwnd, kIdText), EM_LIMITTEXT, 0, 0);
+            Layout(hwnd);
+            return 0;
+        case WM_SIZE: Layout(hwnd); return 0;
+        case WM_COMMAND:
+            switch (LOWORD(wp)) {
+                case kIdIndex: Show(e.doc.index, true); return 0;
+                case kIdBack:
+                    if (!e.history.empty()) {
+                        DWORD prev = e.history.back();
+                        e.history.pop_back();
+                        Show(prev, false);
+                    }
+                    return 0;
+                case kIdLinks:
+                    if (HIWORD(lp) == LBN_DBLCLK) OpenSelectedLink(hwnd);
+                    return 0;
+            }
+            break;
+        case WM_VKEYTOITEM:
+            if (LOWORD(wp) == VK_RETURN) {
+                OpenSelectedLink(hwnd);
+                return -2;
+            }
+            return -1;
+        case WM_DESTROY:
+            if (e.wnd == hwnd) {
+                e.wnd = 0;
+                e.showing = false;
+                e.history.clear();
             }
             return 0;
-        case kIdLinks:
-            if (HIWORD(lp) == LBN_DBLCLK) OpenSelectedLink(hwnd);
-            return 0;
-        }
-        break;
-    case WM_VKEYTOITEM:
-        if (LOWORD(wp) == VK_RETURN) {
-            OpenSelectedLink(hwnd);
-            return -2;
-        }
-        return -1;
-    case WM_DESTROY:
-        if (e.wnd == hwnd) {
-            e.wnd = 0;
-            e.showing = false;
-            e.history.clear();
-        }
-        return 0;
     }
     return DefWindowProc(hwnd, msg, wp, lp);
 }
@@ -295,8 +300,10 @@ void Show(DWORD context, bool remember) {
     EnableWindow(GetDlgItem(e.wnd, kIdBack), !e.history.empty());
     e.current = t ? t->context : 0;
     e.showing = t != nullptr;
-    if (IsIconic(e.wnd)) ShowWindow(e.wnd, SW_RESTORE);
-    else ShowWindow(e.wnd, SW_SHOWNORMAL);
+    if (IsIconic(e.wnd))
+        ShowWindow(e.wnd, SW_RESTORE);
+    else
+        ShowWindow(e.wnd, SW_SHOWNORMAL);
     BringWindowToTop(e.wnd);
     UpdateWindow(e.wnd);
 }
@@ -363,8 +370,10 @@ Document Parse(const std::string &fileText) {
         }
         if (!cur) continue;  // before the first topic, or a repeated topic's lines
         if (line.compare(0, 2, "@@") == 0) line.erase(0, 1);
-        if (!cur->text.empty() || !line.empty()) cur->text += ExpandLinks(line, cur->links, unnamed) + "\r\n";
-        else ExpandLinks(line, cur->links, unnamed);
+        if (!cur->text.empty() || !line.empty())
+            cur->text += ExpandLinks(line, cur->links, unnamed) + "\r\n";
+        else
+            ExpandLinks(line, cur->links, unnamed);
     }
     finish();
     if (!d.hasIndex && !d.order.empty()) d.index = d.order.front();
@@ -374,7 +383,8 @@ Document Parse(const std::string &fileText) {
         for (Link &l : t.links)
             if (l.label.empty()) {
                 auto it = d.topics.find(l.context);
-                l.label = it != d.topics.end() ? it->second.title : "Topic " + std::to_string(l.context);
+                l.label =
+                    it != d.topics.end() ? it->second.title : "Topic " + std::to_string(l.context);
             }
         ReplaceMarkers(t, d);
     }
@@ -412,19 +422,20 @@ BOOL WinHelp(HWND owner, LPCSTR helpFile, UINT command, DWORD data) {
     std::string path = ResolveHelpFile(helpFile);
     if (path.empty() || !LoadFile(path)) {
         char msg[400];
-        std::snprintf(msg, sizeof msg, "Cannot find the help file %s.", helpFile && *helpFile ? helpFile : "");
+        std::snprintf(msg, sizeof msg, "Cannot find the help file %s.",
+                      helpFile && *helpFile ? helpFile : "");
         MessageBox(owner, msg, "QUEN Help", MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
     DWORD ctx = e.doc.index;
     switch (command) {
-    case HELP_CONTEXT: ctx = data; break;
-    case HELP_SETINDEX:
-        if (e.doc.topics.count(data)) e.doc.index = data;
-        return TRUE;
-    // HELP_INDEX / HELP_CONTENTS and anything else give the index. (HELP_KEY's text pointer
-    // cannot travel in the 32-bit data word, so a key search is not offered.)
-    default: break;
+        case HELP_CONTEXT: ctx = data; break;
+        case HELP_SETINDEX:
+            if (e.doc.topics.count(data)) e.doc.index = data;
+            return TRUE;
+        // HELP_INDEX / HELP_CONTENTS and anything else give the index. (HELP_KEY's text pointer
+        // cannot travel in the 32-bit data word, so a key search is not offered.)
+        default: break;
     }
     Show(ctx, true);
     return HelpWindow() != 0;

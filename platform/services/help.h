@@ -26,7 +26,7 @@ struct Document {
     std::map<DWORD, Topic> topics;
     std::vector<DWORD> order;  // contexts in file order
     bool hasIndex = false;
-    DWORD index = 0;           // the "@index" topic, else the first one
+    DWORD index = 0;  // the "@index" topic, else the first one
     // The topic for a context number; an unknown one gives the index. nullptr with no topics.
     const Topic *find(DWORD context) const;
     // The first topic whose title starts with key (case-insensitive), nullptr when none does.

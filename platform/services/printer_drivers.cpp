@@ -39,11 +39,13 @@ constexpr int kLpTimeoutMs = 60000;
 
 std::string Section(const std::string &device) {
     std::string s = "Printer ";
-    for (char c : device.empty() ? std::string("PDF") : device) s += (c == '[' || c == ']') ? '_' : c;
+    for (char c : device.empty() ? std::string("PDF") : device)
+        s += (c == '[' || c == ']') ? '_' : c;
     return s;
 }
 
-rc::DialogItem Item(const char *cls, const char *text, int id, DWORD style, int x, int y, int cx, int cy) {
+rc::DialogItem Item(const char *cls, const char *text, int id, DWORD style, int x, int y, int cx,
+                    int cy) {
     rc::DialogItem it;
     it.className = cls;
     it.text = text;
@@ -66,10 +68,12 @@ rc::DialogTemplate SetupTemplate(const std::string &device) {
     t.cy = 98;
     t.items = {
         Item("button", "Paper Size", -1, BS_GROUPBOX, 6, 4, 110, 42),
-        Item("button", "&Letter (8.5 x 11 in)", kIdLetter, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12, 15, 100, 12),
+        Item("button", "&Letter (8.5 x 11 in)", kIdLetter,
+             BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12, 15, 100, 12),
         Item("button", "&A4 (210 x 297 mm)", kIdA4, BS_AUTORADIOBUTTON, 12, 29, 100, 12),
         Item("button", "Orientation", -1, BS_GROUPBOX, 6, 50, 110, 42),
-        Item("button", "&Portrait", kIdPortrait, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12, 61, 100, 12),
+        Item("button", "&Portrait", kIdPortrait, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 12, 61,
+             100, 12),
         Item("button", "La&ndscape", kIdLandscape, BS_AUTORADIOBUTTON, 12, 75, 100, 12),
         Item("button", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 122, 8, 48, 14),
         Item("button", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 122, 26, 48, 14),
@@ -79,29 +83,30 @@ rc::DialogTemplate SetupTemplate(const std::string &device) {
 
 BOOL CALLBACK SetupProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_INITDIALOG: {
-        auto *s = reinterpret_cast<PrinterSettings *>(lp);
-        SetWindowLong(dlg, DWL_USER, (LONG_PTR)s);
-        CheckRadioButton(dlg, kIdLetter, kIdA4, s->paper == DMPAPER_A4 ? kIdA4 : kIdLetter);
-        CheckRadioButton(dlg, kIdPortrait, kIdLandscape,
-                         s->orientation == DMORIENT_LANDSCAPE ? kIdLandscape : kIdPortrait);
-        return TRUE;
-    }
-    case WM_COMMAND:
-        if (LOWORD(wp) == IDOK) {
-            auto *s = reinterpret_cast<PrinterSettings *>(GetWindowLong(dlg, DWL_USER));
-            if (s) {
-                s->paper = IsDlgButtonChecked(dlg, kIdA4) ? DMPAPER_A4 : DMPAPER_LETTER;
-                s->orientation = IsDlgButtonChecked(dlg, kIdLandscape) ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+        case WM_INITDIALOG: {
+            auto *s = reinterpret_cast<PrinterSettings *>(lp);
+            SetWindowLong(dlg, DWL_USER, (LONG_PTR)s);
+            CheckRadioButton(dlg, kIdLetter, kIdA4, s->paper == DMPAPER_A4 ? kIdA4 : kIdLetter);
+            CheckRadioButton(dlg, kIdPortrait, kIdLandscape,
+                             s->orientation == DMORIENT_LANDSCAPE ? kIdLandscape : kIdPortrait);
+            return TRUE;
+        }
+        case WM_COMMAND:
+            if (LOWORD(wp) == IDOK) {
+                auto *s = reinterpret_cast<PrinterSettings *>(GetWindowLong(dlg, DWL_USER));
+                if (s) {
+                    s->paper = IsDlgButtonChecked(dlg, kIdA4) ? DMPAPER_A4 : DMPAPER_LETTER;
+                    s->orientation = IsDlgButtonChecked(dlg, kIdLandscape) ? DMORIENT_LANDSCAPE
+                                                                           : DMORIENT_PORTRAIT;
+                }
+                EndDialog(dlg, IDOK);
+                return TRUE;
             }
-            EndDialog(dlg, IDOK);
-            return TRUE;
-        }
-        if (LOWORD(wp) == IDCANCEL) {
-            EndDialog(dlg, IDCANCEL);
-            return TRUE;
-        }
-        break;
+            if (LOWORD(wp) == IDCANCEL) {
+                EndDialog(dlg, IDCANCEL);
+                return TRUE;
+            }
+            break;
     }
     return FALSE;
 }
@@ -110,7 +115,8 @@ BOOL CALLBACK SetupProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 int RunSetupDialog(HWND owner, const std::string &device, PrinterSettings &s) {
     PrinterSettings work = s;
     rc::DialogTemplate t = SetupTemplate(device);
-    HWND dlg = dlg::CreateFromTemplate(GetCurrentInstance(), t, owner, SetupProc, (LPARAM)&work, true, false);
+    HWND dlg = dlg::CreateFromTemplate(GetCurrentInstance(), t, owner, SetupProc, (LPARAM)&work,
+                                       true, false);
     if (!dlg) return -1;
     int r = dlg::RunModal(dlg, false);
     if (r == IDOK) s = work;
@@ -142,7 +148,8 @@ int ExtDeviceMode(HWND owner, DEVMODE *out, LPCSTR device, const DEVMODE *in, UI
     PrinterSettings s = LoadPrinterSettings(dev);
     if ((mode & DM_MODIFY) && in) {
         // Only the fields the block says it carries, and only values this driver knows.
-        if ((in->dmFields & DM_PAPERSIZE) && (in->dmPaperSize == DMPAPER_A4 || in->dmPaperSize == DMPAPER_LETTER))
+        if ((in->dmFields & DM_PAPERSIZE) &&
+            (in->dmPaperSize == DMPAPER_A4 || in->dmPaperSize == DMPAPER_LETTER))
             s.paper = in->dmPaperSize;
         if ((in->dmFields & DM_ORIENTATION) &&
             (in->dmOrientation == DMORIENT_PORTRAIT || in->dmOrientation == DMORIENT_LANDSCAPE))
@@ -201,9 +208,11 @@ PrinterSettings LoadPrinterSettings(const std::string &device) {
 
 void SavePrinterSettings(const std::string &device, const PrinterSettings &s) {
     std::string sec = Section(device);
-    WritePrivateProfileString(sec.c_str(), "Paper", s.paper == DMPAPER_A4 ? "A4" : "Letter", kSettingsFile);
+    WritePrivateProfileString(sec.c_str(), "Paper", s.paper == DMPAPER_A4 ? "A4" : "Letter",
+                              kSettingsFile);
     WritePrivateProfileString(sec.c_str(), "Orientation",
-                              s.orientation == DMORIENT_LANDSCAPE ? "Landscape" : "Portrait", kSettingsFile);
+                              s.orientation == DMORIENT_LANDSCAPE ? "Landscape" : "Portrait",
+                              kSettingsFile);
 }
 
 bool SendToCupsQueue(const std::string &pdf, const std::string &queueIn) {
@@ -228,7 +237,8 @@ bool SendToCupsQueue(const std::string &pdf, const std::string &queueIn) {
     int rc = posix_spawnp(&pid, "lp", &fa, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
     if (rc != 0) {
-        std::fprintf(stderr, "quen: cannot run lp (%s); the job is kept in %s\n", std::strerror(rc), pdf.c_str());
+        std::fprintf(stderr, "quen: cannot run lp (%s); the job is kept in %s\n", std::strerror(rc),
+                     pdf.c_str());
         return false;
     }
     int status = 0;
@@ -251,35 +261,39 @@ bool SendToCupsQueue(const std::string &pdf, const std::string &queueIn) {
         nanosleep(&nap, nullptr);
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "quen: lp -d %s failed; the job is kept in %s\n", queue.c_str(), pdf.c_str());
+        std::fprintf(stderr, "quen: lp -d %s failed; the job is kept in %s\n", queue.c_str(),
+                     pdf.c_str());
         return false;
     }
     unlink(pdf.c_str());
     return true;
 }
 
-int PdfExtDeviceMode(HWND owner, HINSTANCE, DEVMODE *out, LPCSTR device, LPCSTR, const DEVMODE *in, LPCSTR,
-                     UINT mode) {
+int PdfExtDeviceMode(HWND owner, HINSTANCE, DEVMODE *out, LPCSTR device, LPCSTR, const DEVMODE *in,
+                     LPCSTR, UINT mode) {
     return ExtDeviceMode(owner, out, device, in, mode);
 }
 void PdfDeviceMode(HWND owner, HINSTANCE, LPCSTR device, LPCSTR) { DeviceMode(owner, device); }
-int CupsExtDeviceMode(HWND owner, HINSTANCE, DEVMODE *out, LPCSTR device, LPCSTR, const DEVMODE *in, LPCSTR,
-                      UINT mode) {
+int CupsExtDeviceMode(HWND owner, HINSTANCE, DEVMODE *out, LPCSTR device, LPCSTR, const DEVMODE *in,
+                      LPCSTR, UINT mode) {
     return ExtDeviceMode(owner, out, device, in, mode);
 }
 void CupsDeviceMode(HWND owner, HINSTANCE, LPCSTR device, LPCSTR) { DeviceMode(owner, device); }
 
 void RegisterPrinterDrivers() {
-    RegisterBuiltinModule("PDF.drv", {{"EXTDEVICEMODE", reinterpret_cast<FARPROC>(&PdfExtDeviceMode)},
-                                      {"DEVICEMODE", reinterpret_cast<FARPROC>(&PdfDeviceMode)}});
-    RegisterBuiltinModule("CUPS.drv", {{"EXTDEVICEMODE", reinterpret_cast<FARPROC>(&CupsExtDeviceMode)},
-                                       {"DEVICEMODE", reinterpret_cast<FARPROC>(&CupsDeviceMode)}});
-    SetPrinterDefaults([](const std::string &, const std::string &device, int &paper, int &orientation) {
-        PrinterSettings s = LoadPrinterSettings(device);
-        paper = s.paper;
-        orientation = s.orientation;
-        return true;
-    });
+    RegisterBuiltinModule("PDF.drv",
+                          {{"EXTDEVICEMODE", reinterpret_cast<FARPROC>(&PdfExtDeviceMode)},
+                           {"DEVICEMODE", reinterpret_cast<FARPROC>(&PdfDeviceMode)}});
+    RegisterBuiltinModule("CUPS.drv",
+                          {{"EXTDEVICEMODE", reinterpret_cast<FARPROC>(&CupsExtDeviceMode)},
+                           {"DEVICEMODE", reinterpret_cast<FARPROC>(&CupsDeviceMode)}});
+    SetPrinterDefaults(
+        [](const std::string &, const std::string &device, int &paper, int &orientation) {
+            PrinterSettings s = LoadPrinterSettings(device);
+            paper = s.paper;
+            orientation = s.orientation;
+            return true;
+        });
     SetPrintSpoolFolder([](const std::string &driver, const std::string &) {
         return strcasecmp(driver.c_str(), "CUPS") == 0 ? SpoolFolder() : std::string();
     });

@@ -25,8 +25,8 @@
 #include <map>
 #include <string>
 
-#include "platform/user/backend.h"
 #include "platform/kernel/platform_config.h"
+#include "platform/user/backend.h"
 
 namespace plat {
 
@@ -140,8 +140,10 @@ bool SendToRunning(char kind, const std::string &text) {
 void BringFrameForward() {
     HWND frame = FindWindow(kInstanceFrameClass, nullptr);
     if (!frame) return;
-    if (IsIconic(frame)) ShowWindow(frame, SW_RESTORE);
-    else if (!IsWindowVisible(frame)) ShowWindow(frame, SW_SHOWNORMAL);
+    if (IsIconic(frame))
+        ShowWindow(frame, SW_RESTORE);
+    else if (!IsWindowVisible(frame))
+        ShowWindow(frame, SW_SHOWNORMAL);
     BringWindowToTop(frame);
     // A disabled frame has a modal dialog or message box up: that one keeps the activation
     // (and with it the keyboard).
@@ -188,9 +190,12 @@ void OnConnectionReadable(int fd) {
             if (buf.size() > kHeader + kMaxBody) break;
             continue;
         }
-        if (n == 0) eof = true;
-        else if (errno == EINTR) continue;
-        else if (errno != EAGAIN && errno != EWOULDBLOCK) eof = true;
+        if (n == 0)
+            eof = true;
+        else if (errno == EINTR)
+            continue;
+        else if (errno != EAGAIN && errno != EWOULDBLOCK)
+            eof = true;
         break;
     }
     size_t need = 0;
@@ -200,15 +205,16 @@ void OnConnectionReadable(int fd) {
         for (int i = 0; i < 4; ++i) len |= uint32_t((unsigned char)buf[4 + i]) << (8 * i);
         bad = std::memcmp(buf.data(), kMagic, 4) != 0 || len < 1 || len > kMaxBody;
         need = kHeader + len;
-    } else if (!buf.empty() && std::memcmp(buf.data(), kMagic, std::min<size_t>(buf.size(), 4)) != 0) {
+    } else if (!buf.empty() &&
+               std::memcmp(buf.data(), kMagic, std::min<size_t>(buf.size(), 4)) != 0) {
         bad = true;
     }
     if (!bad && need && buf.size() > need) bad = true;  // one message per connection
     if (!bad && need && buf.size() == need) {
         char kind = buf[kHeader];
         std::string text = buf.substr(kHeader + 1);
-        bool ok = (kind == 'R' && text.empty()) ||
-                  (kind == 'O' && text.find('\0') == std::string::npos);
+        bool ok =
+            (kind == 'R' && text.empty()) || (kind == 'O' && text.find('\0') == std::string::npos);
         Drop(fd);
         if (!ok) {
             ++s.dropped;
@@ -268,7 +274,9 @@ bool Listen(const std::string &path) {
 LRESULT CALLBACK ProxyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_COMMAND && LOWORD(wp) == kInstanceOpenCommand) {
         const char *text = reinterpret_cast<const char *>(lp);
-        return SendToRunning('O', text ? std::string(text, strnlen(text, kInstanceMaxText)) : "") ? 1 : 0;
+        return SendToRunning('O', text ? std::string(text, strnlen(text, kInstanceMaxText)) : "")
+                   ? 1
+                   : 0;
     }
     return DefWindowProc(hwnd, msg, wp, lp);
 }
@@ -280,7 +288,8 @@ std::string InstanceSocketPath() {
     const char *xdg = std::getenv("XDG_RUNTIME_DIR");
     if (xdg && xdg[0] == '/') {
         struct stat st;
-        if (stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()) dir = std::string(xdg) + "/quen";
+        if (stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid())
+            dir = std::string(xdg) + "/quen";
     }
     if (dir.empty()) dir = "/tmp/quen-" + std::to_string(getuid());
     if (!SafeFolder(dir)) return "";
@@ -356,7 +365,8 @@ void StopInstanceService() {
         close(s.listenFd);
         s.listenFd = -1;
         struct stat st;
-        if (lstat(s.socketPath.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_ino == s.socketInode)
+        if (lstat(s.socketPath.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) &&
+            st.st_ino == s.socketInode)
             unlink(s.socketPath.c_str());
     }
     if (s.proxy && IsWindow(s.proxy)) DestroyWindow(s.proxy);

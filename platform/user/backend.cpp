@@ -18,7 +18,9 @@ std::map<int, std::function<void()>> s_sources;
 Backend *CurrentBackend() { return s_backend; }
 void SetCurrentBackend(Backend *backend) { s_backend = backend; }
 
-void AddExternalSource(int fd, std::function<void()> onReadable) { s_sources[fd] = std::move(onReadable); }
+void AddExternalSource(int fd, std::function<void()> onReadable) {
+    s_sources[fd] = std::move(onReadable);
+}
 void RemoveExternalSource(int fd) { s_sources.erase(fd); }
 
 bool PollExternalSources(int timeoutMs) {

@@ -61,8 +61,9 @@ ATOM RegisterClass(const WNDCLASS *wc) {
 BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
     auto &t = ClassTable();
     for (auto it = t.begin(); it != t.end(); ++it) {
-        bool match = IS_INTRESOURCE(className) ? (*it)->atom == (ATOM)(uintptr_t)className
-                                               : className && strcasecmp((*it)->name.c_str(), className) == 0;
+        bool match = IS_INTRESOURCE(className)
+                         ? (*it)->atom == (ATOM)(uintptr_t)className
+                         : className && strcasecmp((*it)->name.c_str(), className) == 0;
         if (match) {
             // Windows of the class still alive keep their own reference to it.
             t.erase(it);
@@ -103,11 +104,11 @@ WORD GetClassWord(HWND hwnd, int index) {
     if (!w) return 0;
     const WNDCLASS &wc = w->cls->wc;
     switch (index) {
-    case GCW_HBRBACKGROUND: return wc.hbrBackground;
-    case GCW_HCURSOR: return wc.hCursor;
-    case GCW_HICON: return wc.hIcon;
-    case GCW_STYLE: return (WORD)wc.style;
-    case GCW_CBWNDEXTRA: return (WORD)wc.cbWndExtra;
+        case GCW_HBRBACKGROUND: return wc.hbrBackground;
+        case GCW_HCURSOR: return wc.hCursor;
+        case GCW_HICON: return wc.hIcon;
+        case GCW_STYLE: return (WORD)wc.style;
+        case GCW_CBWNDEXTRA: return (WORD)wc.cbWndExtra;
     }
     int shift = 0;
     LONG_PTR *p = ClassSlot(w, index, shift);
@@ -120,11 +121,11 @@ WORD SetClassWord(HWND hwnd, int index, WORD value) {
     WNDCLASS &wc = w->cls->wc;
     WORD old = GetClassWord(hwnd, index);
     switch (index) {
-    case GCW_HBRBACKGROUND: wc.hbrBackground = value; return old;
-    case GCW_HCURSOR: wc.hCursor = value; return old;
-    case GCW_HICON: wc.hIcon = value; return old;
-    case GCW_STYLE: wc.style = value; return old;
-    case GCW_CBWNDEXTRA: return old;
+        case GCW_HBRBACKGROUND: wc.hbrBackground = value; return old;
+        case GCW_HCURSOR: wc.hCursor = value; return old;
+        case GCW_HICON: wc.hIcon = value; return old;
+        case GCW_STYLE: wc.style = value; return old;
+        case GCW_CBWNDEXTRA: return old;
     }
     int shift = 0;
     LONG_PTR *p = ClassSlot(w, index, shift);

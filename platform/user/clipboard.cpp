@@ -21,15 +21,13 @@ using ByteToUnicode = uint32_t (*)(uint8_t);
 std::string BytesToUtf8(const std::string &s, ByteToUnicode decode) {
     std::string out;
     out.reserve(s.size() + s.size() / 4);
-    for (unsigned char c : s)
-        AppendUtf8(out, c < 0x80 ? (uint32_t)c : decode(c));
+    for (unsigned char c : s) AppendUtf8(out, c < 0x80 ? (uint32_t)c : decode(c));
     return out;
 }
 
 std::string Utf8ToBytes(const std::string &s, ByteToUnicode decode) {
     std::map<uint32_t, char> reverse;
-    for (int b = 0x80; b < 0x100; ++b)
-        reverse.emplace(decode((uint8_t)b), (char)b);
+    for (int b = 0x80; b < 0x100; ++b) reverse.emplace(decode((uint8_t)b), (char)b);
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
@@ -49,16 +47,14 @@ std::string ToHostLines(const std::string &s) {
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i)
-        if (!(s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n'))
-            out += s[i];
+        if (!(s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')) out += s[i];
     return out;
 }
 std::string FromHostLines(const std::string &s) {
     std::string out;
     out.reserve(s.size() + 16);
     for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r'))
-            out += '\r';
+        if (s[i] == '\n' && (i == 0 || s[i - 1] != '\r')) out += '\r';
         out += s[i];
     }
     return out;
@@ -83,19 +79,16 @@ Clipboard &Clip() {
 
 void FreeAll(Clipboard &c) {
     for (auto &[fmt, h] : c.data)
-        if (h)
-            GlobalFree(h);
+        if (h) GlobalFree(h);
     c.data.clear();
     c.converted.clear();
 }
 
 // The bytes of a text block up to its NUL (or its size).
 std::string BlockText(HANDLE h) {
-    if (!h)
-        return {};
+    if (!h) return {};
     const char *p = (const char *)GlobalLock(h);
-    if (!p)
-        return {};
+    if (!p) return {};
     size_t n = strnlen(p, GlobalSize(h));
     std::string s(p, n);
     GlobalUnlock(h);
@@ -104,8 +97,7 @@ std::string BlockText(HANDLE h) {
 
 HANDLE TextBlock(const std::string &s) {
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, (DWORD)s.size() + 1);
-    if (!h)
-        return 0;
+    if (!h) return 0;
     char *p = (char *)GlobalLock(h);
     if (!p) {
         GlobalFree(h);
@@ -121,16 +113,13 @@ bool HasText(const Clipboard &c) { return c.data.count(CF_TEXT) || c.data.count(
 
 // Takes the host's text in when it differs from what the program put there last.
 void PullFromHost(Clipboard &c) {
-    if (!c.hostGet)
-        return;
+    if (!c.hostGet) return;
     std::string utf8;
-    if (!c.hostGet(utf8) || utf8 == c.lastHostText)
-        return;
+    if (!c.hostGet(utf8) || utf8 == c.lastHostText) return;
     c.lastHostText = utf8;
     FreeAll(c);
     c.owner = 0;
-    if (HANDLE h = TextBlock(Utf8ToAnsi(FromHostLines(utf8))))
-        c.data[CF_TEXT] = h;
+    if (HANDLE h = TextBlock(Utf8ToAnsi(FromHostLines(utf8)))) c.data[CF_TEXT] = h;
 }
 
 }  // namespace
@@ -172,8 +161,7 @@ using plat::Clip;
 
 BOOL OpenClipboard(HWND owner) {
     auto &c = Clip();
-    if (c.open && c.openBy != owner)
-        return FALSE;
+    if (c.open && c.openBy != owner) return FALSE;
     if (!c.open) {
         c.open = true;
         c.openBy = owner;
@@ -185,8 +173,7 @@ BOOL OpenClipboard(HWND owner) {
 
 BOOL CloseClipboard() {
     auto &c = Clip();
-    if (!c.open)
-        return FALSE;
+    if (!c.open) return FALSE;
     c.open = false;
     c.openBy = 0;
     if (c.changed && c.hostSet && plat::HasText(c)) {
@@ -200,8 +187,7 @@ BOOL CloseClipboard() {
 
 BOOL EmptyClipboard() {
     auto &c = Clip();
-    if (!c.open)
-        return FALSE;
+    if (!c.open) return FALSE;
     plat::FreeAll(c);
     c.owner = c.openBy;
     return TRUE;
@@ -210,11 +196,9 @@ BOOL EmptyClipboard() {
 HANDLE SetClipboardData(UINT format, HANDLE data) {
     auto &c = Clip();
     // Rendering on request is not offered: a block is needed.
-    if (!c.open || !data)
-        return 0;
+    if (!c.open || !data) return 0;
     auto it = c.data.find(format);
-    if (it != c.data.end() && it->second != data)
-        GlobalFree(it->second);
+    if (it != c.data.end() && it->second != data) GlobalFree(it->second);
     c.data[format] = data;
     c.converted.erase(format);
     // A text set on its own replaces a converted partner made from older text.
@@ -232,15 +216,12 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
 
 HANDLE GetClipboardData(UINT format) {
     auto &c = Clip();
-    if (!c.open)
-        return 0;
-    if (auto it = c.data.find(format); it != c.data.end())
-        return it->second;
+    if (!c.open) return 0;
+    if (auto it = c.data.find(format); it != c.data.end()) return it->second;
     // Convert the partner text format and keep the result (the clipboard owns it).
     UINT other = format == CF_TEXT ? CF_OEMTEXT : format == CF_OEMTEXT ? CF_TEXT : 0;
     auto it = other ? c.data.find(other) : c.data.end();
-    if (it == c.data.end())
-        return 0;
+    if (it == c.data.end()) return 0;
     std::string src = plat::BlockText(it->second);
     std::string conv = format == CF_OEMTEXT ? plat::Utf8ToOem(plat::AnsiToUtf8(src))
                                             : plat::Utf8ToAnsi(plat::OemToUtf8(src));
@@ -254,10 +235,8 @@ HANDLE GetClipboardData(UINT format) {
 
 BOOL IsClipboardFormatAvailable(UINT format) {
     auto &c = Clip();
-    if (c.data.count(format))
-        return TRUE;
-    if (format == CF_TEXT || format == CF_OEMTEXT)
-        return plat::HasText(c) ? TRUE : FALSE;
+    if (c.data.count(format)) return TRUE;
+    if (format == CF_TEXT || format == CF_OEMTEXT) return plat::HasText(c) ? TRUE : FALSE;
     return FALSE;
 }
 
@@ -267,7 +246,6 @@ int CountClipboardFormats() {
     auto &c = Clip();
     int n = (int)c.data.size();
     // The partner text format counts as available.
-    if (c.data.count(CF_TEXT) != c.data.count(CF_OEMTEXT))
-        ++n;
+    if (c.data.count(CF_TEXT) != c.data.count(CF_OEMTEXT)) ++n;
     return n;
 }

@@ -67,7 +67,8 @@ void DrawSysBox(HDC dc, const RECT &r) {
     Fill(dc, r.right - 1, r.top, r.right, r.bottom, kBlack);
     int cy = (r.top + r.bottom) / 2;
     RECT bar{r.left + 3, cy - 2, r.right - 5, cy + 1};
-    Fill(dc, bar.left + 1, bar.top + 1, bar.right + 1, bar.bottom + 1, GetSysColor(COLOR_BTNSHADOW));
+    Fill(dc, bar.left + 1, bar.top + 1, bar.right + 1, bar.bottom + 1,
+         GetSysColor(COLOR_BTNSHADOW));
     Fill(dc, bar.left, bar.top, bar.right, bar.bottom, RGB(255, 255, 255));
     Frame(dc, bar, kBlack);
 }
@@ -128,8 +129,9 @@ void PaintNonClient(Window *w) {
     if (l.frame > 0) {
         Frame(dc, RECT{0, 0, W, H}, GetSysColor(COLOR_WINDOWFRAME));
         if (l.frame > 1) {
-            COLORREF fc = l.thick ? GetSysColor(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)
-                                  : GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+            COLORREF fc = l.thick
+                              ? GetSysColor(active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)
+                              : GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
             int f = l.frame;
             Fill(dc, 1, 1, W - 1, f - 1, fc);
             Fill(dc, 1, H - f + 1, W - 1, H - 1, fc);
@@ -190,7 +192,8 @@ void PaintNonClient(Window *w) {
         look::DrawScrollBar(dc, l.hscroll, false, w->hbar.min, w->hbar.max, w->hbar.pos,
                             w->hbar.enabled, look::ScrollPart::None);
     if (l.corner.right > l.corner.left)
-        Fill(dc, l.corner.left, l.corner.top, l.corner.right, l.corner.bottom, GetSysColor(COLOR_BTNFACE));
+        Fill(dc, l.corner.left, l.corner.top, l.corner.right, l.corner.bottom,
+             GetSysColor(COLOR_BTNFACE));
     DeleteSurfaceDC(dc);
 }
 
@@ -213,7 +216,8 @@ LRESULT NcHitTest(Window *w, POINT pt) {
         int f = l.frame, c = GetSystemMetrics(SM_CYCAPTION) + f - 1;
         bool left = p.x < f, right = p.x >= W - f, top = p.y < f, bottom = p.y >= H - f;
         if (left || right || top || bottom) {
-            bool nearLeft = p.x < c, nearRight = p.x >= W - c, nearTop = p.y < c, nearBottom = p.y >= H - c;
+            bool nearLeft = p.x < c, nearRight = p.x >= W - c, nearTop = p.y < c,
+                 nearBottom = p.y >= H - c;
             if ((top && nearLeft) || (left && nearTop)) return HTTOPLEFT;
             if ((top && nearRight) || (right && nearTop)) return HTTOPRIGHT;
             if ((bottom && nearLeft) || (left && nearBottom)) return HTBOTTOMLEFT;
@@ -245,14 +249,14 @@ namespace {
 
 HCURSOR SizeCursor(int hit) {
     switch (hit) {
-    case HTLEFT:
-    case HTRIGHT: return LoadCursor(0, IDC_SIZEWE);
-    case HTTOP:
-    case HTBOTTOM: return LoadCursor(0, IDC_SIZENS);
-    case HTTOPLEFT:
-    case HTBOTTOMRIGHT: return LoadCursor(0, IDC_SIZENWSE);
-    case HTTOPRIGHT:
-    case HTBOTTOMLEFT: return LoadCursor(0, IDC_SIZENESW);
+        case HTLEFT:
+        case HTRIGHT: return LoadCursor(0, IDC_SIZEWE);
+        case HTTOP:
+        case HTBOTTOM: return LoadCursor(0, IDC_SIZENS);
+        case HTTOPLEFT:
+        case HTBOTTOMRIGHT: return LoadCursor(0, IDC_SIZENWSE);
+        case HTTOPRIGHT:
+        case HTBOTTOMLEFT: return LoadCursor(0, IDC_SIZENESW);
     }
     return LoadCursor(0, IDC_ARROW);
 }
@@ -360,26 +364,32 @@ LRESULT OnNcLButtonDown(Window *w, WPARAM wParam, LPARAM lParam) {
     int hit = (int)wParam;
     POINT pt{(INT16)LOWORD(lParam), (INT16)HIWORD(lParam)};
     switch (hit) {
-    case HTCAPTION:
-        if (IsTopLevel(w)) SetActiveWindow(hwnd);
-        if (!FromHandle(hwnd)) return 0;
-        SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
-        return 0;
-    case HTSYSMENU:
-        if (IsTopLevel(w)) SetActiveWindow(hwnd);
-        plat::menus::TrackSystemMenu(hwnd, pt);
-        return 0;
-    case HTMENU: plat::menus::TrackMenuBar(hwnd, pt); return 0;
-    case HTMINBUTTON:
-    case HTMAXBUTTON: TrackCaptionButton(w, hit); return 0;
-    case HTVSCROLL: TrackWindowScrollBar(w, true, pt); return 0;
-    case HTHSCROLL: TrackWindowScrollBar(w, false, pt); return 0;
-    case HTLEFT: case HTRIGHT: case HTTOP: case HTBOTTOM:
-    case HTTOPLEFT: case HTTOPRIGHT: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
-        if (IsTopLevel(w)) SetActiveWindow(hwnd);
-        if (!FromHandle(hwnd)) return 0;
-        SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE + (hit - HTLEFT + 1), lParam);
-        return 0;
+        case HTCAPTION:
+            if (IsTopLevel(w)) SetActiveWindow(hwnd);
+            if (!FromHandle(hwnd)) return 0;
+            SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lParam);
+            return 0;
+        case HTSYSMENU:
+            if (IsTopLevel(w)) SetActiveWindow(hwnd);
+            plat::menus::TrackSystemMenu(hwnd, pt);
+            return 0;
+        case HTMENU: plat::menus::TrackMenuBar(hwnd, pt); return 0;
+        case HTMINBUTTON:
+        case HTMAXBUTTON: TrackCaptionButton(w, hit); return 0;
+        case HTVSCROLL: TrackWindowScrollBar(w, true, pt); return 0;
+        case HTHSCROLL: TrackWindowScrollBar(w, false, pt); return 0;
+        case HTLEFT:
+        case HTRIGHT:
+        case HTTOP:
+        case HTBOTTOM:
+        case HTTOPLEFT:
+        case HTTOPRIGHT:
+        case HTBOTTOMLEFT:
+        case HTBOTTOMRIGHT:
+            if (IsTopLevel(w)) SetActiveWindow(hwnd);
+            if (!FromHandle(hwnd)) return 0;
+            SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE + (hit - HTLEFT + 1), lParam);
+            return 0;
     }
     return 0;
 }
@@ -390,9 +400,11 @@ LRESULT OnNcLButtonDblClk(Window *w, WPARAM wParam, LPARAM lParam) {
     if (hit == HTSYSMENU) {
         SendMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
     } else if (hit == HTCAPTION) {
-        if (w->style & WS_MINIMIZE) SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, lParam);
+        if (w->style & WS_MINIMIZE)
+            SendMessage(hwnd, WM_SYSCOMMAND, SC_RESTORE, lParam);
         else if (w->style & WS_MAXIMIZEBOX)
-            SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+            SendMessage(hwnd, WM_SYSCOMMAND, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE,
+                        lParam);
     } else if (hit == HTVSCROLL || hit == HTHSCROLL || hit == HTMINBUTTON || hit == HTMAXBUTTON) {
         return OnNcLButtonDown(w, wParam, lParam);
     }
@@ -403,41 +415,44 @@ LRESULT OnSysCommand(Window *w, WPARAM wParam, LPARAM lParam) {
     HWND hwnd = w->hwnd;
     UINT cmd = (UINT)wParam & 0xFFF0;
     switch (cmd) {
-    case SC_CLOSE:
-        if (w->cls->wc.style & CS_NOCLOSE) return 0;
-        SendMessage(hwnd, WM_CLOSE, 0, 0);
-        return 0;
-    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
-    case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); return 0;
-    case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
-    case SC_MOVE:
-    case SC_SIZE: {
-        int hit = (int)(wParam & 0x0F);
-        bool keyboard = hit == 0;
-        if (cmd == SC_MOVE) hit = HTCAPTION;
-        else if (!keyboard) hit = hit - 1 + HTLEFT;
-        else hit = HTBOTTOMRIGHT;
-        POINT pt{(INT16)LOWORD(lParam), (INT16)HIWORD(lParam)};
-        TrackMoveSize(w, hit, pt, keyboard);
-        return 0;
-    }
-    case SC_KEYMENU: {
-        UINT ch = (UINT)lParam & 0xFF;
-        HWND root = RootOf(hwnd);
-        if (ch == ' ') {
-            RECT r;
-            GetWindowRect(root, &r);
-            plat::menus::TrackSystemMenu(root, POINT{r.left, r.top});
-        } else if (!plat::menus::KeyboardMenu(root, ch)) {
-            MessageBeep(0);
+        case SC_CLOSE:
+            if (w->cls->wc.style & CS_NOCLOSE) return 0;
+            SendMessage(hwnd, WM_CLOSE, 0, 0);
+            return 0;
+        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
+        case SC_MAXIMIZE: ShowWindow(hwnd, SW_SHOWMAXIMIZED); return 0;
+        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+        case SC_MOVE:
+        case SC_SIZE: {
+            int hit = (int)(wParam & 0x0F);
+            bool keyboard = hit == 0;
+            if (cmd == SC_MOVE)
+                hit = HTCAPTION;
+            else if (!keyboard)
+                hit = hit - 1 + HTLEFT;
+            else
+                hit = HTBOTTOMRIGHT;
+            POINT pt{(INT16)LOWORD(lParam), (INT16)HIWORD(lParam)};
+            TrackMoveSize(w, hit, pt, keyboard);
+            return 0;
         }
-        return 0;
-    }
-    case SC_MOUSEMENU: {
-        POINT pt{(INT16)LOWORD(lParam), (INT16)HIWORD(lParam)};
-        plat::menus::TrackMenuBar(hwnd, pt);
-        return 0;
-    }
+        case SC_KEYMENU: {
+            UINT ch = (UINT)lParam & 0xFF;
+            HWND root = RootOf(hwnd);
+            if (ch == ' ') {
+                RECT r;
+                GetWindowRect(root, &r);
+                plat::menus::TrackSystemMenu(root, POINT{r.left, r.top});
+            } else if (!plat::menus::KeyboardMenu(root, ch)) {
+                MessageBeep(0);
+            }
+            return 0;
+        }
+        case SC_MOUSEMENU: {
+            POINT pt{(INT16)LOWORD(lParam), (INT16)HIWORD(lParam)};
+            plat::menus::TrackMenuBar(hwnd, pt);
+            return 0;
+        }
     }
     return 0;
 }
@@ -482,39 +497,39 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window *w = FromHandle(hwnd);
     if (!w) return 0;
     switch (msg) {
-    case WM_NCCREATE: return OnNcCreate(w, lParam);
-    case WM_NCCALCSIZE: return OnNcCalcSize(w, lParam);
-    case WM_NCHITTEST: return NcHitTest(w, POINT{(INT16)LOWORD(lParam), (INT16)HIWORD(lParam)});
-    case WM_NCPAINT: PaintNonClient(w); return 0;
-    case WM_NCACTIVATE: return OnNcActivate(w, wParam);
-    case WM_ACTIVATE: return OnActivate(w, wParam);
-    case WM_SETTEXT: return OnSetText(w, lParam);
-    case WM_GETTEXT: return OnGetText(w, wParam, lParam);
-    case WM_GETTEXTLENGTH: return (LRESULT)w->text.size();
-    case WM_PAINT: return OnPaint(w);
-    case WM_ERASEBKGND: return OnEraseBkgnd(w, wParam);
-    case WM_ICONERASEBKGND: return 0;
-    case WM_SETCURSOR: return OnSetCursor(w, wParam, lParam);
-    case WM_MOUSEACTIVATE: return OnMouseActivate(w, wParam, lParam);
-    case WM_NCLBUTTONDOWN: return OnNcLButtonDown(w, wParam, lParam);
-    case WM_NCLBUTTONDBLCLK: return OnNcLButtonDblClk(w, wParam, lParam);
-    case WM_SYSCOMMAND: return OnSysCommand(w, wParam, lParam);
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
-    case WM_SYSKEYDOWN: return OnSysKeyDown(w, wParam);
-    case WM_SYSKEYUP: return OnSysKeyUp(w, wParam);
-    case WM_SYSCHAR: return OnSysChar(w, wParam);
-    case WM_CTLCOLOR: return OnCtlColor(wParam, lParam);
-    case WM_QUERYOPEN:
-    case WM_QUERYENDSESSION: return TRUE;
-    case WM_CANCELMODE:
-        if (GetCapture() == hwnd) ReleaseCapture();
-        return 0;
-    case WM_VKEYTOITEM:
-    case WM_CHARTOITEM: return -1;
-    case WM_GETMINMAXINFO:
-    case WM_WINDOWPOSCHANGING:
-    case WM_WINDOWPOSCHANGED: return 0;
-    case WM_DROPFILES: return 0;
+        case WM_NCCREATE: return OnNcCreate(w, lParam);
+        case WM_NCCALCSIZE: return OnNcCalcSize(w, lParam);
+        case WM_NCHITTEST: return NcHitTest(w, POINT{(INT16)LOWORD(lParam), (INT16)HIWORD(lParam)});
+        case WM_NCPAINT: PaintNonClient(w); return 0;
+        case WM_NCACTIVATE: return OnNcActivate(w, wParam);
+        case WM_ACTIVATE: return OnActivate(w, wParam);
+        case WM_SETTEXT: return OnSetText(w, lParam);
+        case WM_GETTEXT: return OnGetText(w, wParam, lParam);
+        case WM_GETTEXTLENGTH: return (LRESULT)w->text.size();
+        case WM_PAINT: return OnPaint(w);
+        case WM_ERASEBKGND: return OnEraseBkgnd(w, wParam);
+        case WM_ICONERASEBKGND: return 0;
+        case WM_SETCURSOR: return OnSetCursor(w, wParam, lParam);
+        case WM_MOUSEACTIVATE: return OnMouseActivate(w, wParam, lParam);
+        case WM_NCLBUTTONDOWN: return OnNcLButtonDown(w, wParam, lParam);
+        case WM_NCLBUTTONDBLCLK: return OnNcLButtonDblClk(w, wParam, lParam);
+        case WM_SYSCOMMAND: return OnSysCommand(w, wParam, lParam);
+        case WM_CLOSE: DestroyWindow(hwnd); return 0;
+        case WM_SYSKEYDOWN: return OnSysKeyDown(w, wParam);
+        case WM_SYSKEYUP: return OnSysKeyUp(w, wParam);
+        case WM_SYSCHAR: return OnSysChar(w, wParam);
+        case WM_CTLCOLOR: return OnCtlColor(wParam, lParam);
+        case WM_QUERYOPEN:
+        case WM_QUERYENDSESSION: return TRUE;
+        case WM_CANCELMODE:
+            if (GetCapture() == hwnd) ReleaseCapture();
+            return 0;
+        case WM_VKEYTOITEM:
+        case WM_CHARTOITEM: return -1;
+        case WM_GETMINMAXINFO:
+        case WM_WINDOWPOSCHANGING:
+        case WM_WINDOWPOSCHANGED: return 0;
+        case WM_DROPFILES: return 0;
     }
     return 0;
 }

@@ -45,8 +45,10 @@ void FreeDrop(HDROP drop) { s_drops.erase(drop); }
 void DragAcceptFiles(HWND hwnd, BOOL accept) {
     plat::Window *w = plat::FromHandle(hwnd);
     if (!w) return;
-    if (accept) w->exStyle |= WS_EX_ACCEPTFILES;
-    else w->exStyle &= ~WS_EX_ACCEPTFILES;
+    if (accept)
+        w->exStyle |= WS_EX_ACCEPTFILES;
+    else
+        w->exStyle &= ~WS_EX_ACCEPTFILES;
 }
 
 UINT DragQueryFile(HDROP drop, UINT index, LPSTR out, UINT size) {

@@ -54,9 +54,12 @@ void ForgetWindow(Window *w) {
         // The focus falls back to the nearest visible ancestor, or to nothing.
         s_focus = 0;
         Window *p = w->isChild() ? w->parent : nullptr;
-        while (p && p != Desktop() && (!ReallyVisible(p) || p->destroying)) p = p->isChild() ? p->parent : nullptr;
-        if (p && p != Desktop() && !w->destroying) SetFocus(p->hwnd);
-        else if (p && p != Desktop()) s_focus = 0;
+        while (p && p != Desktop() && (!ReallyVisible(p) || p->destroying))
+            p = p->isChild() ? p->parent : nullptr;
+        if (p && p != Desktop() && !w->destroying)
+            SetFocus(p->hwnd);
+        else if (p && p != Desktop())
+            s_focus = 0;
     }
     if (s_active == h) ActivateAnotherTopLevel(w);
     if (s_active == h) s_active = 0;
@@ -160,7 +163,6 @@ HCURSOR SetCursor(HCURSOR cursor) {
 HCURSOR GetCursor() { return s_cursor; }
 
 int ShowCursor(BOOL show) { return show ? ++s_cursorShow : --s_cursorShow; }
-
 
 void ExitWindows(DWORD, UINT) {
     // Ending the session asks every top-level window, as the system would, then quits.

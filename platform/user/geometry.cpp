@@ -53,7 +53,8 @@ NcLayout ComputeNcLayout(const Window *w, const RECT &wr) {
     int vs = GetSystemMetrics(SM_CXVSCROLL), hs = GetSystemMetrics(SM_CYHSCROLL);
     // Scroll bars share their outer lines with the border when there is one.
     int share = l.frame > 0 ? 1 : 0;
-    bool hasV = (s & WS_VSCROLL) && right - left >= vs, hasH = (s & WS_HSCROLL) && bottom - top >= hs;
+    bool hasV = (s & WS_VSCROLL) && right - left >= vs,
+         hasH = (s & WS_HSCROLL) && bottom - top >= hs;
     if (hasV) right -= vs - share;
     if (hasH) bottom -= hs - share;
     if (hasV) l.vscroll = RECT{right, top - share, right + vs, bottom + (hasH ? 0 : share)};
@@ -81,15 +82,18 @@ int s_iconSpacing() { return GetSystemMetrics(SM_CXICONSPACING); }
 void SendMoveSize(Window *w, const RECT &oldRect, const RECT &oldClient) {
     HWND h = w->hwnd;
     int cw = w->client.right - w->client.left, ch = w->client.bottom - w->client.top;
-    bool sized = (oldClient.right - oldClient.left) != cw || (oldClient.bottom - oldClient.top) != ch;
+    bool sized =
+        (oldClient.right - oldClient.left) != cw || (oldClient.bottom - oldClient.top) != ch;
     bool moved = oldRect.left + oldClient.left != w->rect.left + w->client.left ||
                  oldRect.top + oldClient.top != w->rect.top + w->client.top;
     if (moved)
-        SendMessage(h, WM_MOVE, 0, MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
+        SendMessage(h, WM_MOVE, 0,
+                    MAKELPARAM(w->rect.left + w->client.left, w->rect.top + w->client.top));
     Window *again = FromHandle(h);
     if (sized && again) {
-        WPARAM type = (again->style & WS_MINIMIZE) ? SIZE_MINIMIZED
-                      : (again->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        WPARAM type = (again->style & WS_MINIMIZE)   ? SIZE_MINIMIZED
+                      : (again->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
+                                                     : SIZE_RESTORED;
         SendMessage(h, WM_SIZE, type, MAKELPARAM(cw, ch));
     }
 }
@@ -124,8 +128,14 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     Window *w = FromHandle(hwnd);
     if (!w || w == Desktop()) return FALSE;
     WINDOWPOS wp{hwnd, after, x, y, cx, cy, flags};
-    if (flags & SWP_NOMOVE) { wp.x = w->rect.left; wp.y = w->rect.top; }
-    if (flags & SWP_NOSIZE) { wp.cx = w->rect.right - w->rect.left; wp.cy = w->rect.bottom - w->rect.top; }
+    if (flags & SWP_NOMOVE) {
+        wp.x = w->rect.left;
+        wp.y = w->rect.top;
+    }
+    if (flags & SWP_NOSIZE) {
+        wp.cx = w->rect.right - w->rect.left;
+        wp.cy = w->rect.bottom - w->rect.top;
+    }
     if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE) || !(flags & SWP_NOZORDER))
         SendMessage(hwnd, WM_WINDOWPOSCHANGING, 0, (LPARAM)&wp);
     if (!(w = FromHandle(hwnd))) return FALSE;
@@ -160,8 +170,8 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     if (!(w = FromHandle(hwnd))) return FALSE;
     bool nowVisible = ReallyVisible(w);
     RECT newScreen = WindowScreenRect(w);
-    bool geomChanged = !EqualRect(&oldScreen, &newScreen) || (flags & SWP_FRAMECHANGED) ||
-                       !(flags & SWP_NOZORDER);
+    bool geomChanged =
+        !EqualRect(&oldScreen, &newScreen) || (flags & SWP_FRAMECHANGED) || !(flags & SWP_NOZORDER);
     if ((flags & SWP_SHOWWINDOW) && !wasVisible) geomChanged = true;
     if (geomChanged || wasVisible != nowVisible) {
         // Pixels are not carried along: what moved is drawn again where it now stands, and
@@ -184,12 +194,14 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     // procedure does not call it still get the two messages here.
     SendMoveSize(w, oldRect, oldClient);
     if (!(w = FromHandle(hwnd))) return TRUE;
-    if (IsTopLevel(w) && (flags & SWP_SHOWWINDOW) && !(flags & SWP_NOACTIVATE)) SetActiveWindow(hwnd);
+    if (IsTopLevel(w) && (flags & SWP_SHOWWINDOW) && !(flags & SWP_NOACTIVATE))
+        SetActiveWindow(hwnd);
     return TRUE;
 }
 
 BOOL MoveWindow(HWND hwnd, int x, int y, int w, int h, BOOL repaint) {
-    return SetWindowPos(hwnd, 0, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+    return SetWindowPos(hwnd, 0, x, y, w, h,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
 }
 
 void BringWindowToTop(HWND hwnd) {
@@ -235,85 +247,85 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         return FromHandle(hwnd) != nullptr;
     };
     switch (cmd) {
-    case SW_HIDE:
-        if (!wasVisible) return FALSE;
-        if (!showMsg(FALSE)) return TRUE;
-        SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | swp);
-        return TRUE;
-    case SW_MINIMIZE:
-    case SW_SHOWMINIMIZED:
-    case SW_SHOWMINNOACTIVE: {
-        if (!showMsg(TRUE)) return wasVisible;
-        if (!(w->style & WS_MINIMIZE)) {
-            if (!(w->style & WS_MAXIMIZE)) w->restoreRect = w->rect;
-            w->restoreToMax = (w->style & WS_MAXIMIZE) != 0;
-            w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
-            RECT before = w->rect;
-            PlaceIcon(w);
-            RECT ir = w->rect;
-            w->rect = before;
-            SetWindowPos(hwnd, 0, ir.left, ir.top, ir.right - ir.left, ir.bottom - ir.top,
-                         SWP_SHOWWINDOW | SWP_FRAMECHANGED | swp);
-            if (!(w = FromHandle(hwnd))) return wasVisible;
-            // A minimised window gives up activation and focus.
-            if (IsTopLevel(w) && GetActiveWindow() == hwnd) ActivateAnotherTopLevel(w);
-            HWND f = GetFocus();
-            if (f && (f == hwnd || IsChild(hwnd, f)) && FromHandle(hwnd)) {
-                if (IsTopLevel(w)) SetFocus(0);
-            }
-        } else {
-            SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | swp);
-        }
-        if (cmd == SW_SHOWMINIMIZED && FromHandle(hwnd) && IsTopLevel(w)) SetActiveWindow(hwnd);
-        return wasVisible;
-    }
-    case SW_SHOWMAXIMIZED: {
-        if (!showMsg(TRUE)) return wasVisible;
-        if (!(w->style & WS_MAXIMIZE) || (w->style & WS_MINIMIZE)) {
-            if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->restoreRect = w->rect;
-            w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
-            w->iconSlot = -1;
-            if (!PlaceMaximized(hwnd, SWP_SHOWWINDOW | swp)) return wasVisible;
-        } else {
-            SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | swp);
-        }
-        if (activate && FromHandle(hwnd)) SetActiveWindow(hwnd);
-        return wasVisible;
-    }
-    case SW_RESTORE:
-    case SW_SHOWNORMAL:
-    case SW_SHOWNOACTIVATE:
-        if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
-            if ((w->style & WS_MINIMIZE)) {
-                if (!SendMessage(hwnd, WM_QUERYOPEN, 0, 0)) return wasVisible;
-                if (!(w = FromHandle(hwnd))) return wasVisible;
-                if (w->restoreToMax && cmd == SW_RESTORE) {
-                    w->style &= ~WS_MINIMIZE;
-                    w->restoreToMax = false;
-                    return ShowWindow(hwnd, SW_SHOWMAXIMIZED);
-                }
-            }
+        case SW_HIDE:
+            if (!wasVisible) return FALSE;
+            if (!showMsg(FALSE)) return TRUE;
+            SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | swp);
+            return TRUE;
+        case SW_MINIMIZE:
+        case SW_SHOWMINIMIZED:
+        case SW_SHOWMINNOACTIVE: {
             if (!showMsg(TRUE)) return wasVisible;
-            w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
-            w->iconSlot = -1;
-            RECT r = w->restoreRect;
-            if (r.right <= r.left) r = RECT{0, 0, 300, 200};
-            SetWindowPos(hwnd, 0, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                         SWP_SHOWWINDOW | SWP_FRAMECHANGED | swp);
-            if (!FromHandle(hwnd)) return wasVisible;
+            if (!(w->style & WS_MINIMIZE)) {
+                if (!(w->style & WS_MAXIMIZE)) w->restoreRect = w->rect;
+                w->restoreToMax = (w->style & WS_MAXIMIZE) != 0;
+                w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
+                RECT before = w->rect;
+                PlaceIcon(w);
+                RECT ir = w->rect;
+                w->rect = before;
+                SetWindowPos(hwnd, 0, ir.left, ir.top, ir.right - ir.left, ir.bottom - ir.top,
+                             SWP_SHOWWINDOW | SWP_FRAMECHANGED | swp);
+                if (!(w = FromHandle(hwnd))) return wasVisible;
+                // A minimised window gives up activation and focus.
+                if (IsTopLevel(w) && GetActiveWindow() == hwnd) ActivateAnotherTopLevel(w);
+                HWND f = GetFocus();
+                if (f && (f == hwnd || IsChild(hwnd, f)) && FromHandle(hwnd)) {
+                    if (IsTopLevel(w)) SetFocus(0);
+                }
+            } else {
+                SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | swp);
+            }
+            if (cmd == SW_SHOWMINIMIZED && FromHandle(hwnd) && IsTopLevel(w)) SetActiveWindow(hwnd);
+            return wasVisible;
+        }
+        case SW_SHOWMAXIMIZED: {
+            if (!showMsg(TRUE)) return wasVisible;
+            if (!(w->style & WS_MAXIMIZE) || (w->style & WS_MINIMIZE)) {
+                if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->restoreRect = w->rect;
+                w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+                w->iconSlot = -1;
+                if (!PlaceMaximized(hwnd, SWP_SHOWWINDOW | swp)) return wasVisible;
+            } else {
+                SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | swp);
+            }
             if (activate && FromHandle(hwnd)) SetActiveWindow(hwnd);
             return wasVisible;
         }
-        [[fallthrough]];
-    case SW_SHOW:
-    case SW_SHOWNA:
-    default:
-        if (!wasVisible) {
-            if (!showMsg(TRUE)) return FALSE;
-            SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | swp);
-        }
-        if (activate && FromHandle(hwnd)) SetActiveWindow(hwnd);
-        return wasVisible;
+        case SW_RESTORE:
+        case SW_SHOWNORMAL:
+        case SW_SHOWNOACTIVATE:
+            if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
+                if ((w->style & WS_MINIMIZE)) {
+                    if (!SendMessage(hwnd, WM_QUERYOPEN, 0, 0)) return wasVisible;
+                    if (!(w = FromHandle(hwnd))) return wasVisible;
+                    if (w->restoreToMax && cmd == SW_RESTORE) {
+                        w->style &= ~WS_MINIMIZE;
+                        w->restoreToMax = false;
+                        return ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+                    }
+                }
+                if (!showMsg(TRUE)) return wasVisible;
+                w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+                w->iconSlot = -1;
+                RECT r = w->restoreRect;
+                if (r.right <= r.left) r = RECT{0, 0, 300, 200};
+                SetWindowPos(hwnd, 0, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                             SWP_SHOWWINDOW | SWP_FRAMECHANGED | swp);
+                if (!FromHandle(hwnd)) return wasVisible;
+                if (activate && FromHandle(hwnd)) SetActiveWindow(hwnd);
+                return wasVisible;
+            }
+            [[fallthrough]];
+        case SW_SHOW:
+        case SW_SHOWNA:
+        default:
+            if (!wasVisible) {
+                if (!showMsg(TRUE)) return FALSE;
+                SetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | swp);
+            }
+            if (activate && FromHandle(hwnd)) SetActiveWindow(hwnd);
+            return wasVisible;
     }
 }
 

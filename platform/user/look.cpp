@@ -99,10 +99,18 @@ void DrawArrow(HDC hdc, const RECT &r, Arrow dir, bool enabled) {
         for (int i = 0; i < n; ++i) {
             int half = i;  // row i (from the tip) spans 2i+1 pixels
             switch (dir) {
-            case Arrow::Up: HLine(hdc, cx - half + ox, cx + half + 1 + ox, cy - n / 2 + i + oy, c); break;
-            case Arrow::Down: HLine(hdc, cx - half + ox, cx + half + 1 + ox, cy + n / 2 - i + oy, c); break;
-            case Arrow::Left: VLine(hdc, cx - n / 2 + i + ox, cy - half + oy, cy + half + 1 + oy, c); break;
-            case Arrow::Right: VLine(hdc, cx + n / 2 - i + ox, cy - half + oy, cy + half + 1 + oy, c); break;
+                case Arrow::Up:
+                    HLine(hdc, cx - half + ox, cx + half + 1 + ox, cy - n / 2 + i + oy, c);
+                    break;
+                case Arrow::Down:
+                    HLine(hdc, cx - half + ox, cx + half + 1 + ox, cy + n / 2 - i + oy, c);
+                    break;
+                case Arrow::Left:
+                    VLine(hdc, cx - n / 2 + i + ox, cy - half + oy, cy + half + 1 + oy, c);
+                    break;
+                case Arrow::Right:
+                    VLine(hdc, cx + n / 2 - i + ox, cy - half + oy, cy + half + 1 + oy, c);
+                    break;
             }
         }
     };
@@ -164,8 +172,8 @@ void DrawRadioButton(HDC hdc, const RECT &box, bool checked) {
 
 void DrawCheckMark(HDC hdc, int x, int y, COLORREF color) {
     // A 9 x 7 tick: a short stroke down-right, a long stroke up-right, two pixels thick.
-    static const POINT kPts[] = {{0, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 4}, {5, 3}, {6, 2},
-                                 {7, 1}, {8, 0}};
+    static const POINT kPts[] = {{0, 2}, {1, 3}, {2, 4}, {3, 5}, {4, 4},
+                                 {5, 3}, {6, 2}, {7, 1}, {8, 0}};
     for (const POINT &p : kPts) {
         Fill(hdc, RECT{x + p.x, y + p.y, x + p.x + 1, y + p.y + 2}, color);
     }
@@ -223,8 +231,8 @@ int ScrollPosFromThumb(const RECT &r, bool vertical, int min, int max, int thumb
     return min + (int)((off * range + trough / 2) / trough);
 }
 
-void DrawScrollBar(HDC hdc, const RECT &r, bool vertical, int min, int max, int pos,
-                   bool enabled, ScrollPart pressed) {
+void DrawScrollBar(HDC hdc, const RECT &r, bool vertical, int min, int max, int pos, bool enabled,
+                   ScrollPart pressed) {
     if (Empty(r)) return;
     ScrollGeometry g = LayoutScrollBar(r, vertical, min, max, pos);
     bool active = enabled && max > min;
@@ -235,7 +243,13 @@ void DrawScrollBar(HDC hdc, const RECT &r, bool vertical, int min, int max, int 
     auto pressedFill = [&](const RECT &part, ScrollPart which) {
         if (pressed == which && !Empty(part)) {
             RECT in = part;
-            if (vertical) { in.left += 1; in.right -= 1; } else { in.top += 1; in.bottom -= 1; }
+            if (vertical) {
+                in.left += 1;
+                in.right -= 1;
+            } else {
+                in.top += 1;
+                in.bottom -= 1;
+            }
             Fill(hdc, in, kBlack);
         }
     };
@@ -248,7 +262,13 @@ void DrawScrollBar(HDC hdc, const RECT &r, bool vertical, int min, int max, int 
     if (active && !Empty(g.thumb)) {
         RECT t = g.thumb;
         // Share the frame line with the trough's edges and the neighbouring parts.
-        if (vertical) { t.top -= 1; t.bottom += 1; } else { t.left -= 1; t.right += 1; }
+        if (vertical) {
+            t.top -= 1;
+            t.bottom += 1;
+        } else {
+            t.left -= 1;
+            t.right += 1;
+        }
         Frame(hdc, t, kBlack);
         RECT in{t.left + 1, t.top + 1, t.right - 1, t.bottom - 1};
         FillFace(hdc, in);

@@ -36,8 +36,8 @@ ScrollGeometry LayoutScrollBar(const RECT &r, bool vertical, int min, int max, i
 ScrollPart HitScrollBar(const ScrollGeometry &g, POINT p);
 // Position for a thumb dragged so its leading edge sits at `offset` pixels along the trough.
 int ScrollPosFromThumb(const RECT &r, bool vertical, int min, int max, int thumbOffset);
-void DrawScrollBar(HDC hdc, const RECT &r, bool vertical, int min, int max, int pos,
-                   bool enabled, ScrollPart pressed);
+void DrawScrollBar(HDC hdc, const RECT &r, bool vertical, int min, int max, int pos, bool enabled,
+                   ScrollPart pressed);
 
 // Text with a mnemonic: "&File" draws F underlined; a disabled text draws grey (etched).
 void DrawMnemonicText(HDC hdc, int x, int y, LPCSTR text, bool enabled);

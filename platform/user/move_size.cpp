@@ -14,7 +14,8 @@ void TrackMoveSize(Window *w, int hit, POINT start, bool keyboard) {
     if (hit != HTCAPTION && !(w->style & WS_THICKFRAME)) return;
     RECT orig = WindowScreenRect(w);
     if (keyboard) {
-        start = POINT{(orig.left + orig.right) / 2, hit == HTCAPTION ? orig.top + 8 : (orig.top + orig.bottom) / 2};
+        start = POINT{(orig.left + orig.right) / 2,
+                      hit == HTCAPTION ? orig.top + 8 : (orig.top + orig.bottom) / 2};
         if (hit != HTCAPTION) start = POINT{orig.right - 1, orig.bottom - 1};
     }
     MINMAXINFO mmi{};
@@ -37,10 +38,16 @@ void TrackMoveSize(Window *w, int hit, POINT start, bool keyboard) {
         if (hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT) r.bottom += dy;
         int minW = mmi.ptMinTrackSize.x, minH = mmi.ptMinTrackSize.y;
         if (r.right - r.left < minW) {
-            if (r.left != orig.left) r.left = r.right - minW; else r.right = r.left + minW;
+            if (r.left != orig.left)
+                r.left = r.right - minW;
+            else
+                r.right = r.left + minW;
         }
         if (r.bottom - r.top < minH) {
-            if (r.top != orig.top) r.top = r.bottom - minH; else r.bottom = r.top + minH;
+            if (r.top != orig.top)
+                r.top = r.bottom - minH;
+            else
+                r.bottom = r.top + minH;
         }
         return r;
     };
@@ -63,12 +70,27 @@ void TrackMoveSize(Window *w, int hit, POINT start, bool keyboard) {
         } else if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
             int step = 8;
             switch (m.wParam) {
-            case VK_LEFT: p.x -= step; moved = true; break;
-            case VK_RIGHT: p.x += step; moved = true; break;
-            case VK_UP: p.y -= step; moved = true; break;
-            case VK_DOWN: p.y += step; moved = true; break;
-            case VK_RETURN: InvertScreenFrame(cur, t); accept = true; goto done;
-            case VK_ESCAPE: InvertScreenFrame(cur, t); goto done;
+                case VK_LEFT:
+                    p.x -= step;
+                    moved = true;
+                    break;
+                case VK_RIGHT:
+                    p.x += step;
+                    moved = true;
+                    break;
+                case VK_UP:
+                    p.y -= step;
+                    moved = true;
+                    break;
+                case VK_DOWN:
+                    p.y += step;
+                    moved = true;
+                    break;
+                case VK_RETURN:
+                    InvertScreenFrame(cur, t);
+                    accept = true;
+                    goto done;
+                case VK_ESCAPE: InvertScreenFrame(cur, t); goto done;
             }
         } else if ((m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST) ||
                    (m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST)) {
@@ -127,7 +149,8 @@ void TrackCaptionButton(Window *w, int hit) {
     if (GetCapture() == hwnd) ReleaseCapture();
     if (!fire) return;
     Window *ww = FromHandle(hwnd);
-    UINT cmd = hit == HTMINBUTTON ? SC_MINIMIZE : ((ww->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE);
+    UINT cmd =
+        hit == HTMINBUTTON ? SC_MINIMIZE : ((ww->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE);
     SendMessage(hwnd, WM_SYSCOMMAND, cmd, 0);
 }
 

@@ -48,8 +48,10 @@ void Offset(std::vector<RECT> &v, int dx, int dy) {
 HDC MakeDC(Window *w, bool client, const std::vector<RECT> &clip) {
     SurfaceDCParams p;
     p.surface = ScreenSurface();
-    if (w == Desktop()) p.origin = POINT{0, 0};
-    else if (client) p.origin = ClientOrigin(w);
+    if (w == Desktop())
+        p.origin = POINT{0, 0};
+    else if (client)
+        p.origin = ClientOrigin(w);
     else {
         RECT wr = WindowScreenRect(w);
         p.origin = POINT{wr.left, wr.top};
@@ -296,7 +298,8 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT *scroll, const RECT *cli
         int h = d.bottom - d.top;
         auto row = [&](int y) {
             unsigned char *to = data + (size_t)y * stride + (size_t)d.left * 4;
-            const unsigned char *from = data + (size_t)(y - dy) * stride + (size_t)(d.left - dx) * 4;
+            const unsigned char *from =
+                data + (size_t)(y - dy) * stride + (size_t)(d.left - dx) * 4;
             memmove(to, from, rowBytes);
         };
         if (dy > 0)

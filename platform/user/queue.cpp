@@ -167,9 +167,9 @@ void Emit(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, const RawEvent &e) {
 
 UINT ButtonMsg(MouseButton b, bool down) {
     switch (b) {
-    case MouseButton::Left: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-    case MouseButton::Right: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    default: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        case MouseButton::Left: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        case MouseButton::Right: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        default: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
     }
 }
 
@@ -186,8 +186,9 @@ void CookMouse(const RawEvent &e) {
     UINT msg = WM_MOUSEMOVE;
     if (e.kind == RawEvent::Button) {
         msg = ButtonMsg(e.button, e.down);
-        UINT vk = e.button == MouseButton::Left ? VK_LBUTTON
-                  : e.button == MouseButton::Right ? VK_RBUTTON : VK_MBUTTON;
+        UINT vk = e.button == MouseButton::Left    ? VK_LBUTTON
+                  : e.button == MouseButton::Right ? VK_RBUTTON
+                                                   : VK_MBUTTON;
         SetKey(g_keyState, vk, e.down);
     }
     POINT p = s_cursor;
@@ -255,7 +256,8 @@ void CookMouse(const RawEvent &e) {
         if (isDown) {
             // Parents hear of presses in their child windows.
             UINT base = msg;
-            if (base == WM_LBUTTONDBLCLK || base == WM_RBUTTONDBLCLK || base == WM_MBUTTONDBLCLK) base -= 2;
+            if (base == WM_LBUTTONDBLCLK || base == WM_RBUTTONDBLCLK || base == WM_MBUTTONDBLCLK)
+                base -= 2;
             Window *pw = w;
             if (pw->isChild() && !(pw->exStyle & WS_EX_NOPARENTNOTIFY)) {
                 for (Window *a = pw->parent; a && a != Desktop(); a = a->parent) {
@@ -280,8 +282,10 @@ void CookKey(const RawEvent &e) {
     UINT vk = e.vk & 0xFF;
     bool altDown = (g_keyState[VK_MENU] & 0x80) != 0;
     SetSyncKey(vk, e.down);
-    if (vk == VK_MENU && e.down && !altDown) s_altAlone = true;
-    else if (e.down && vk != VK_MENU) s_altAlone = false;
+    if (vk == VK_MENU && e.down && !altDown)
+        s_altAlone = true;
+    else if (e.down && vk != VK_MENU)
+        s_altAlone = false;
     bool alt = (g_keyState[VK_MENU] & 0x80) != 0 || (vk == VK_MENU && !e.down && altDown);
     bool ctrl = (g_keyState[VK_CONTROL] & 0x80) != 0;
     bool sys = (alt && !ctrl) || vk == VK_F10;
@@ -307,41 +311,41 @@ void CookKey(const RawEvent &e) {
 
 void CookOne(RawEvent &e) {
     switch (e.kind) {
-    case RawEvent::Move:
-    case RawEvent::Button: CookMouse(e); break;
-    case RawEvent::Key: CookKey(e); break;
-    case RawEvent::Char: {
-        HWND f = GetFocus();
-        if (f) Emit(f, WM_CHAR, e.ch, 1, e);
-        break;
-    }
-    case RawEvent::Drop: {
-        s_cursor = POINT{e.x, e.y};
-        HWND h = WindowFromPoint(s_cursor);
-        // The drop goes to the nearest window (itself or an ancestor) that accepts files.
-        Window *w = FromHandle(h);
-        while (w && w != Desktop() && !(w->exStyle & WS_EX_ACCEPTFILES)) w = w->parent;
-        if (!w || w == Desktop()) {
-            HWND m = MainFrameWindow();
-            w = FromHandle(m);
-            if (!w || !(w->exStyle & WS_EX_ACCEPTFILES)) break;
+        case RawEvent::Move:
+        case RawEvent::Button: CookMouse(e); break;
+        case RawEvent::Key: CookKey(e); break;
+        case RawEvent::Char: {
+            HWND f = GetFocus();
+            if (f) Emit(f, WM_CHAR, e.ch, 1, e);
+            break;
         }
-        std::vector<std::string> dos;
-        for (const std::string &hp : e.paths) {
-            char buf[512];
-            if (HostToDosPath(hp.c_str(), buf, sizeof buf)) dos.push_back(buf);
+        case RawEvent::Drop: {
+            s_cursor = POINT{e.x, e.y};
+            HWND h = WindowFromPoint(s_cursor);
+            // The drop goes to the nearest window (itself or an ancestor) that accepts files.
+            Window *w = FromHandle(h);
+            while (w && w != Desktop() && !(w->exStyle & WS_EX_ACCEPTFILES)) w = w->parent;
+            if (!w || w == Desktop()) {
+                HWND m = MainFrameWindow();
+                w = FromHandle(m);
+                if (!w || !(w->exStyle & WS_EX_ACCEPTFILES)) break;
+            }
+            std::vector<std::string> dos;
+            for (const std::string &hp : e.paths) {
+                char buf[512];
+                if (HostToDosPath(hp.c_str(), buf, sizeof buf)) dos.push_back(buf);
+            }
+            if (dos.empty()) break;
+            POINT o = ClientOrigin(w);
+            HDROP d = MakeDrop(dos, POINT{e.x - o.x, e.y - o.y});
+            Emit(w->hwnd, WM_DROPFILES, d, 0, e);
+            break;
         }
-        if (dos.empty()) break;
-        POINT o = ClientOrigin(w);
-        HDROP d = MakeDrop(dos, POINT{e.x - o.x, e.y - o.y});
-        Emit(w->hwnd, WM_DROPFILES, d, 0, e);
-        break;
-    }
-    case RawEvent::Close: {
-        HWND f = MainFrameWindow();
-        if (f) Emit(f, WM_CLOSE, 0, 0, e);
-        break;
-    }
+        case RawEvent::Close: {
+            HWND f = MainFrameWindow();
+            if (f) Emit(f, WM_CLOSE, 0, 0, e);
+            break;
+        }
     }
 }
 
@@ -468,8 +472,8 @@ bool QueueHasWork() {
 
 void KillWindowTimers(HWND hwnd) {
     s_timers.erase(std::remove_if(s_timers.begin(), s_timers.end(),
-                                 [&](const Timer &t) { return t.hwnd == hwnd; }),
-                  s_timers.end());
+                                  [&](const Timer &t) { return t.hwnd == hwnd; }),
+                   s_timers.end());
 }
 
 void PurgePostedMessages(HWND hwnd) {
@@ -504,7 +508,11 @@ void InputMouseButton(MouseButton b, bool down, int x, int y) {
     e.down = down;
     e.x = x;
     e.y = y;
-    SetKey(g_asyncKeyState, b == MouseButton::Left ? VK_LBUTTON : b == MouseButton::Right ? VK_RBUTTON : VK_MBUTTON, down);
+    SetKey(g_asyncKeyState,
+           b == MouseButton::Left    ? VK_LBUTTON
+           : b == MouseButton::Right ? VK_RBUTTON
+                                     : VK_MBUTTON,
+           down);
     PushRaw(std::move(e));
 }
 
@@ -688,27 +696,27 @@ int KeyChar(UINT vk, bool shift, bool ctrl, bool caps) {
     }
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return (int)('0' + vk - VK_NUMPAD0);
     switch (vk) {
-    case VK_SPACE: return ' ';
-    case VK_RETURN: return '\r';
-    case VK_ESCAPE: return 27;
-    case VK_TAB: return '\t';
-    case VK_BACK: return 8;
-    case VK_MULTIPLY: return '*';
-    case VK_ADD: return '+';
-    case VK_SUBTRACT: return '-';
-    case VK_DECIMAL: return '.';
-    case VK_DIVIDE: return '/';
-    case 0xBA: return shift ? ':' : ';';
-    case 0xBB: return shift ? '+' : '=';
-    case 0xBC: return shift ? '<' : ',';
-    case 0xBD: return shift ? '_' : '-';
-    case 0xBE: return shift ? '>' : '.';
-    case 0xBF: return shift ? '?' : '/';
-    case 0xC0: return shift ? '~' : '`';
-    case 0xDB: return shift ? '{' : '[';
-    case 0xDC: return shift ? '|' : '\\';
-    case 0xDD: return shift ? '}' : ']';
-    case 0xDE: return shift ? '"' : '\'';
+        case VK_SPACE: return ' ';
+        case VK_RETURN: return '\r';
+        case VK_ESCAPE: return 27;
+        case VK_TAB: return '\t';
+        case VK_BACK: return 8;
+        case VK_MULTIPLY: return '*';
+        case VK_ADD: return '+';
+        case VK_SUBTRACT: return '-';
+        case VK_DECIMAL: return '.';
+        case VK_DIVIDE: return '/';
+        case 0xBA: return shift ? ':' : ';';
+        case 0xBB: return shift ? '+' : '=';
+        case 0xBC: return shift ? '<' : ',';
+        case 0xBD: return shift ? '_' : '-';
+        case 0xBE: return shift ? '>' : '.';
+        case 0xBF: return shift ? '?' : '/';
+        case 0xC0: return shift ? '~' : '`';
+        case 0xDB: return shift ? '{' : '[';
+        case 0xDC: return shift ? '|' : '\\';
+        case 0xDD: return shift ? '}' : ']';
+        case 0xDE: return shift ? '"' : '\'';
     }
     return 0;
 }

@@ -41,8 +41,10 @@ int ScreenHeight() { return s_h; }
 
 void MarkScreenDirty(const RECT &r) {
     if (r.right <= r.left || r.bottom <= r.top) return;
-    if (s_dirty.right <= s_dirty.left) s_dirty = r;
-    else UnionRect(&s_dirty, &s_dirty, &r);
+    if (s_dirty.right <= s_dirty.left)
+        s_dirty = r;
+    else
+        UnionRect(&s_dirty, &s_dirty, &r);
 }
 
 void PresentScreen() {

@@ -10,11 +10,11 @@ using look::ScrollPart;
 
 int CodeOf(ScrollPart part) {
     switch (part) {
-    case ScrollPart::LineUp: return SB_LINEUP;
-    case ScrollPart::LineDown: return SB_LINEDOWN;
-    case ScrollPart::PageUp: return SB_PAGEUP;
-    case ScrollPart::PageDown: return SB_PAGEDOWN;
-    default: return -1;
+        case ScrollPart::LineUp: return SB_LINEUP;
+        case ScrollPart::LineDown: return SB_LINEDOWN;
+        case ScrollPart::PageUp: return SB_PAGEUP;
+        case ScrollPart::PageDown: return SB_PAGEDOWN;
+        default: return -1;
     }
 }
 

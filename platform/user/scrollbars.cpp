@@ -26,7 +26,9 @@ BarState *Bar(Window *w, int bar) {
 void RedrawBars(Window *w) { RedrawNonClient(w); }
 
 void SetBarVisible(Window *w, int bar, bool show) {
-    DWORD bits = (bar == SB_VERT ? WS_VSCROLL : bar == SB_HORZ ? WS_HSCROLL : (WS_VSCROLL | WS_HSCROLL));
+    DWORD bits = (bar == SB_VERT   ? WS_VSCROLL
+                  : bar == SB_HORZ ? WS_HSCROLL
+                                   : (WS_VSCROLL | WS_HSCROLL));
     DWORD ns = show ? (w->style | bits) : (w->style & ~bits);
     if (ns == w->style) return;
     w->style = ns;
@@ -56,7 +58,8 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
 int GetScrollPos(HWND hwnd, int bar) {
     Window *w = FromHandle(hwnd);
     if (!w) return 0;
-    if (bar == SB_CTL) return IsScrollControl(w) ? (int)SendMessage(hwnd, SBM_GETPOS_PLATFORM, 0, 0) : 0;
+    if (bar == SB_CTL)
+        return IsScrollControl(w) ? (int)SendMessage(hwnd, SBM_GETPOS_PLATFORM, 0, 0) : 0;
     BarState *b = Bar(w, bar);
     return b ? b->pos : 0;
 }
@@ -66,7 +69,8 @@ void SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
     if (!w) return;
     if (bar == SB_CTL) {
         if (IsScrollControl(w))
-            SendMessage(hwnd, SBM_SETRANGE_PLATFORM, redraw, MAKELPARAM((WORD)(INT16)min, (WORD)(INT16)max));
+            SendMessage(hwnd, SBM_SETRANGE_PLATFORM, redraw,
+                        MAKELPARAM((WORD)(INT16)min, (WORD)(INT16)max));
         return;
     }
     BarState *b = Bar(w, bar);
@@ -77,8 +81,10 @@ void SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
     // An empty range takes the bar away; a real one brings it back.
     bool show = min != max;
     DWORD bit = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
-    if (show != ((w->style & bit) != 0)) SetBarVisible(w, bar, show);
-    else if (redraw) RedrawBars(w);
+    if (show != ((w->style & bit) != 0))
+        SetBarVisible(w, bar, show);
+    else if (redraw)
+        RedrawBars(w);
 }
 
 void GetScrollRange(HWND hwnd, int bar, int *min, int *max) {

@@ -319,8 +319,14 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
 
     if (x == CW_USEDEFAULT || cx == CW_USEDEFAULT) {
         RECT d = (style & WS_CHILD) ? RECT{0, 0, 0, 0} : DefaultWindowRect();
-        if (x == CW_USEDEFAULT) { x = d.left; y = d.top; }
-        if (cx == CW_USEDEFAULT) { cx = d.right - d.left; cy = d.bottom - d.top; }
+        if (x == CW_USEDEFAULT) {
+            x = d.left;
+            y = d.top;
+        }
+        if (cx == CW_USEDEFAULT) {
+            cx = d.right - d.left;
+            cy = d.bottom - d.top;
+        }
     }
     wp->rect = RECT{x, y, x + std::max(cx, 0), y + std::max(cy, 0)};
     HWND h = wp->hwnd;
@@ -344,7 +350,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
     if (!(style & WS_CHILD) && (style & WS_THICKFRAME || !(style & WS_POPUP))) {
         MINMAXINFO mmi{};
         mmi.ptMaxSize = POINT{ScreenWidth(), ScreenHeight()};
-        mmi.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+        mmi.ptMinTrackSize =
+            POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
         mmi.ptMaxTrackSize = POINT{ScreenWidth() + 16, ScreenHeight() + 16};
         SendMessage(h, WM_GETMINMAXINFO, 0, (LPARAM)&mmi);
     }
@@ -372,9 +379,12 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
     if (!(wp = FromHandle(h))) return 0;
     NotifyParents(wp, WM_CREATE, MAKELPARAM(h, wp->id));
     if (!FromHandle(h)) return 0;
-    if (style & WS_MINIMIZE) ShowWindow(h, SW_SHOWMINNOACTIVE);
-    else if (style & WS_MAXIMIZE) ShowWindow(h, SW_SHOWMAXIMIZED);
-    else if (style & WS_VISIBLE) ShowWindow(h, SW_SHOW);
+    if (style & WS_MINIMIZE)
+        ShowWindow(h, SW_SHOWMINNOACTIVE);
+    else if (style & WS_MAXIMIZE)
+        ShowWindow(h, SW_SHOWMAXIMIZED);
+    else if (style & WS_VISIBLE)
+        ShowWindow(h, SW_SHOW);
     return FromHandle(h) ? h : 0;
 }
 
@@ -503,10 +513,10 @@ HWND GetWindow(HWND hwnd, UINT rel) {
     auto &v = w->parent->children;
     auto it = std::find(v.begin(), v.end(), w);
     switch (rel) {
-    case GW_HWNDFIRST: return v.front()->hwnd;
-    case GW_HWNDLAST: return v.back()->hwnd;
-    case GW_HWNDNEXT: return (it != v.end() && it + 1 != v.end()) ? (*(it + 1))->hwnd : 0;
-    case GW_HWNDPREV: return (it != v.begin() && it != v.end()) ? (*(it - 1))->hwnd : 0;
+        case GW_HWNDFIRST: return v.front()->hwnd;
+        case GW_HWNDLAST: return v.back()->hwnd;
+        case GW_HWNDNEXT: return (it != v.end() && it + 1 != v.end()) ? (*(it + 1))->hwnd : 0;
+        case GW_HWNDPREV: return (it != v.begin() && it != v.end()) ? (*(it - 1))->hwnd : 0;
     }
     return 0;
 }
@@ -572,12 +582,12 @@ LONG_PTR GetWindowLong(HWND hwnd, int index) {
     Window *w = FromHandle(hwnd);
     if (!w) return 0;
     switch (index) {
-    case GWL_WNDPROC: return (LONG_PTR)w->proc;
-    case GWL_STYLE: return (LONG_PTR)(LONG)w->style;
-    case GWL_EXSTYLE: return (LONG_PTR)w->exStyle;
-    case GWW_ID: return w->id;
-    case GWW_HINSTANCE: return w->inst;
-    case GWW_HWNDPARENT: return GetParent(hwnd);
+        case GWL_WNDPROC: return (LONG_PTR)w->proc;
+        case GWL_STYLE: return (LONG_PTR)(LONG)w->style;
+        case GWL_EXSTYLE: return (LONG_PTR)w->exStyle;
+        case GWW_ID: return w->id;
+        case GWW_HINSTANCE: return w->inst;
+        case GWW_HWNDPARENT: return GetParent(hwnd);
     }
     if (index < 0 || index % 4) return 0;
     size_t slot = (size_t)index / 4;
@@ -589,16 +599,16 @@ LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
     if (!w) return 0;
     LONG_PTR old = GetWindowLong(hwnd, index);
     switch (index) {
-    case GWL_WNDPROC:
-        if (value) w->proc = (WNDPROC)value;
-        return old;
-    case GWL_STYLE: w->style = (DWORD)value; return old;
-    case GWL_EXSTYLE: w->exStyle = (DWORD)value; return old;
-    case GWW_ID: w->id = (UINT)value; return old;
-    case GWW_HINSTANCE: w->inst = (HINSTANCE)value; return old;
-    case GWW_HWNDPARENT:
-        if (!w->isChild()) w->owner = (HWND)value;
-        return old;
+        case GWL_WNDPROC:
+            if (value) w->proc = (WNDPROC)value;
+            return old;
+        case GWL_STYLE: w->style = (DWORD)value; return old;
+        case GWL_EXSTYLE: w->exStyle = (DWORD)value; return old;
+        case GWW_ID: w->id = (UINT)value; return old;
+        case GWW_HINSTANCE: w->inst = (HINSTANCE)value; return old;
+        case GWW_HWNDPARENT:
+            if (!w->isChild()) w->owner = (HWND)value;
+            return old;
     }
     if (index < 0 || index % 4) return 0;
     size_t slot = (size_t)index / 4;

@@ -46,7 +46,7 @@ struct Window {
     bool created = false;
     bool destroying = false;
     BarState vbar, hbar;
-    RECT restoreRect{};      // the normal position while minimised or maximised
+    RECT restoreRect{};  // the normal position while minimised or maximised
     bool restoreToMax = false;
     int iconSlot = -1;
     TextLayer textLayer;

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "app/app_state.h"
-#include "platform/automation/test_harness.h"
 #include "app/settings.h"
+#include "platform/automation/test_harness.h"
 #include "viewer/doc_windows.h"
 #include "viewer/file_buffer.h"
 #include "viewer/font_lists.h"

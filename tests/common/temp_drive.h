@@ -8,9 +8,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "platform/kernel/platform_config.h"
 
@@ -78,7 +78,8 @@ public:
     std::filesystem::path folder(char letter) const { return root / std::string(1, letter); }
     // Writes a file onto the drive; returns its DOS path ("D:\NAME").
     std::string write(char letter, const std::string &name, const std::string &bytes) const {
-        std::ofstream(folder(letter) / name, std::ios::binary).write(bytes.data(), (std::streamsize)bytes.size());
+        std::ofstream(folder(letter) / name, std::ios::binary)
+            .write(bytes.data(), (std::streamsize)bytes.size());
         return std::string(1, letter) + ":\\" + name;
     }
     // Resets the kernel and removes the folders.

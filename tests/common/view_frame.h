@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "common/app_reset.h"
-#include "common/viewer_blocks.h"
-#include "platform/automation/test_harness.h"
 #include "app/app_state.h"
 #include "app/pending.h"
 #include "app/settings.h"
+#include "common/app_reset.h"
+#include "common/viewer_blocks.h"
+#include "platform/automation/test_harness.h"
 #include "viewer/doc_windows.h"
 #include "viewer/file_buffer.h"
 #include "viewer/view_window.h"

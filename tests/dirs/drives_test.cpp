@@ -30,9 +30,9 @@ TEST_F(DrivesTest, KindsFromTheDosStructures) {
         char letter;
         int kind;
     };
-    for (Case c : {Case{'A', DRIVEKIND_REMOVABLE}, Case{'C', DRIVEKIND_FIXED},
-                   Case{'E', DRIVEKIND_REMOTE}, Case{'R', DRIVEKIND_RAMDISK},
-                   Case{'S', DRIVEKIND_CDROM}})
+    for (Case c :
+         {Case{'A', DRIVEKIND_REMOVABLE}, Case{'C', DRIVEKIND_FIXED}, Case{'E', DRIVEKIND_REMOTE},
+          Case{'R', DRIVEKIND_RAMDISK}, Case{'S', DRIVEKIND_CDROM}})
         EXPECT_EQ(DriveKind(c.letter - 'A'), c.kind) << c.letter;
     // A drive that does not exist.
     EXPECT_LE(DriveKind('Q' - 'A'), 1);

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "platform/automation/test_harness.h"
 #include "search/find_dialogs.h"
 #include "search/find_history.h"
 #include "search/search_engine.h"
-#include "app/app_state.h"
-#include "app/settings.h"
 #include "viewer/file_buffer.h"
 
 namespace {
@@ -103,7 +103,10 @@ TEST_F(FindDialogs, HexTextIsConvertedOrRefused) {
     } cases[] = {
         {"0d a 5", {}, nullptr, TRUE, std::string("\x0d\x0a\x05", 3)},
         {"0x41  42", {}, nullptr, TRUE, "AB"},
-        {"100", {}, "String must be bytes (00 -> FF).\nValue has been truncated", TRUE,
+        {"100",
+         {},
+         "String must be bytes (00 -> FF).\nValue has been truncated",
+         TRUE,
          std::string("\0", 1)},
         {"41 4g", {IDYES}, "Invalid hex digit!\nTurn hex find off?", FALSE, "41 4g"},
     };
@@ -214,12 +217,11 @@ TEST_F(FindDialogs, SelectionsOfferedAsDefaultText) {
         ViewSelection s;
         BOOL offered;
     } cases[] = {
-        {{5, 5, 3, 12, 2}, TRUE},
-        {{5, 5, 1, 80, 2}, TRUE},   // 79 characters
-        {{5, 5, 1, 81, 2}, FALSE},  // 80 characters
-        {{5, 6, 3, 4, 2}, FALSE},   // two lines
-        {{5, 5, 3, 12, 1}, FALSE},  // whole lines
-        {{5, 5, 3, 3, 2}, FALSE},   // empty
+        {{5, 5, 3, 12, 2}, TRUE},  {{5, 5, 1, 80, 2}, TRUE},  // 79 characters
+        {{5, 5, 1, 81, 2}, FALSE},                            // 80 characters
+        {{5, 6, 3, 4, 2}, FALSE},                             // two lines
+        {{5, 5, 3, 12, 1}, FALSE},                            // whole lines
+        {{5, 5, 3, 3, 2}, FALSE},                             // empty
     };
     for (const Case &c : cases) EXPECT_EQ(SelectionOffered(c.s), c.offered) << c.s.endColumn;
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "common/app_reset.h"
 #include "common/temp_drive.h"
 #include "common/viewer_blocks.h"
 #include "platform/kernel/platform_config.h"
 #include "search/search_engine.h"
-#include "app/app_state.h"
-#include "app/settings.h"
 #include "viewer/file_buffer.h"
 
 namespace {

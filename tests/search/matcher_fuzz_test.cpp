@@ -15,7 +15,8 @@ struct GuardedText {
     size_t page = (size_t)sysconf(_SC_PAGESIZE);
     char *text = nullptr;
     explicit GuardedText(const char *bytes, size_t n) {
-        void *m = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void *m =
+            mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         EXPECT_NE(m, MAP_FAILED);
         base = static_cast<char *>(m);
         EXPECT_EQ(mprotect(base + page, page, PROT_NONE), 0);

@@ -35,33 +35,26 @@ INSTANTIATE_TEST_SUITE_P(
         // The repetition and star examples.
         MatchCase{"a+b", "aaab", false, MatchAtEnd, 4},
         MatchCase{"[a-c]+d", "abcabcd", false, MatchAtEnd, 7},
-        MatchCase{"a*c", "abc", false, MatchAtEnd, 3},
-        MatchCase{"a*c", "ac", false, MatchAtEnd, 2},
+        MatchCase{"a*c", "abc", false, MatchAtEnd, 3}, MatchCase{"a*c", "ac", false, MatchAtEnd, 2},
         MatchCase{"a*c", "abcxc", false, MatchMore, 3},  // the shortest run
-        MatchCase{"a*c", "abd", false, TextEnded, -1},
-        MatchCase{"ab", "abcd", false, MatchMore, 2},
-        MatchCase{"a?c", "abc", false, MatchAtEnd, 3},
-        MatchCase{"a?c", "ac", false, TextEnded, -1},
+        MatchCase{"a*c", "abd", false, TextEnded, -1}, MatchCase{"ab", "abcd", false, MatchMore, 2},
+        MatchCase{"a?c", "abc", false, MatchAtEnd, 3}, MatchCase{"a?c", "ac", false, TextEnded, -1},
         MatchCase{"abc*", "abcdef\r", false, MatchAtEnd, 7},  // a trailing star takes the rest
-        MatchCase{"*", "", false, MatchAtEnd, 0},
-        MatchCase{"x", "y", false, CharMiss, -1},
+        MatchCase{"*", "", false, MatchAtEnd, 0}, MatchCase{"x", "y", false, CharMiss, -1},
         MatchCase{"abcd", "ab", false, TextEnded, -1},  // pattern longer than the text
         // Sets: ranges in either order, negation, escapes, signed comparison.
         MatchCase{"[z-a]", "m", false, MatchAtEnd, 1},
         MatchCase{"[!0-9]", "5", false, ClassMiss, -1},
         MatchCase{"[!0-9]", "x", false, MatchAtEnd, 1},
-        MatchCase{"[-a]", "-", false, MatchAtEnd, 1},
-        MatchCase{"[\\]]", "]", false, MatchAtEnd, 1},
+        MatchCase{"[-a]", "-", false, MatchAtEnd, 1}, MatchCase{"[\\]]", "]", false, MatchAtEnd, 1},
         MatchCase{"[\x80-\x7f]", "\x10", false, MatchAtEnd, 1},  // -128..127: everything
         MatchCase{"[\x80-\x90]", "\x85", false, MatchAtEnd, 1},
         MatchCase{"[\x01-\xff]", "\x40", false, ClassMiss, -1},  // 1..-1 is -1..1 signed
         MatchCase{"[\x01-\xff]", "\x80", false, ClassMiss, -1},
-        MatchCase{"[ab", "a", false, BadPattern, -1},
-        MatchCase{"[a-]", "a", false, BadPattern, -1},
+        MatchCase{"[ab", "a", false, BadPattern, -1}, MatchCase{"[a-]", "a", false, BadPattern, -1},
         MatchCase{"[]", "a", false, BadPattern, -1},
         // Escapes.
-        MatchCase{"\\*x", "*x", false, MatchAtEnd, 2},
-        MatchCase{"\\*x", "ax", false, CharMiss, -1},
+        MatchCase{"\\*x", "*x", false, MatchAtEnd, 2}, MatchCase{"\\*x", "ax", false, CharMiss, -1},
         MatchCase{"a\\", "ab", false, BadPattern, -1},
         MatchCase{"\\\\", "\\", false, MatchAtEnd, 1},
         MatchCase{"\\*+", "***a", false, MatchMore, 3},
@@ -69,13 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"[a-z]+e", "abcde", false, MatchAtEnd, 5},
         MatchCase{"[a-z]+[0-9]", "abc5", false, MatchAtEnd, 4},
         // Folding touches A-Z only.
-        MatchCase{"ABC", "abc", false, CharMiss, -1},
-        MatchCase{"ABC", "abc", true, MatchAtEnd, 3},
-        MatchCase{"abc", "ABC", true, MatchAtEnd, 3},
-        MatchCase{"[A-C]", "b", true, MatchAtEnd, 1},
+        MatchCase{"ABC", "abc", false, CharMiss, -1}, MatchCase{"ABC", "abc", true, MatchAtEnd, 3},
+        MatchCase{"abc", "ABC", true, MatchAtEnd, 3}, MatchCase{"[A-C]", "b", true, MatchAtEnd, 1},
         MatchCase{"\xc4", "\xe4", true, CharMiss, -1},
-        MatchCase{"\xe4", "\xc4", true, CharMiss, -1},
-        MatchCase{"[", "[", false, BadPattern, -1}));
+        MatchCase{"\xe4", "\xc4", true, CharMiss, -1}, MatchCase{"[", "[", false, BadPattern, -1}));
 
 // File-name masks count only MatchAtEnd, so the mask must cover the whole name.
 TEST(Matcher, MaskCoversWholeName) {

@@ -30,8 +30,7 @@ protected:
         strcpy(g_findPattern.findString1, s1);
         g_findPattern.isRegExp = TRUE;
     }
-    void Boolean(const char *s1, const char *s2, bool andOp, bool not1 = false,
-                 bool not2 = false) {
+    void Boolean(const char *s1, const char *s2, bool andOp, bool not1 = false, bool not2 = false) {
         strcpy(g_findPattern.findString1, s1);
         strcpy(g_findPattern.findString2, s2);
         g_findPattern.useBoolean = TRUE;

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/resource.h"
 #include "platform/automation/test_harness.h"
 #include "platform/services/help.h"
 #include "platform/user/menus/menu_table.h"
 #include "shell/frame.h"
 #include "shell/frame_commands.h"
-#include "app/resource.h"
 #include "shell_fixture.h"
 #include "viewer/doc_windows.h"
 #include "viewer/file_buffer.h"
@@ -69,8 +69,8 @@ protected:
         mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
         HWND w = (HWND)SendMessage(g_app.mdiClient, WM_MDICREATE, 0, (LPARAM)&mcs);
         EXPECT_TRUE(w);
-        *inner = CreateWindow(innerClass, "", WS_CHILD | WS_VISIBLE | innerStyle, 0, 0, 200, 100,
-                              w, (HMENU)1, g_app.instance, nullptr);
+        *inner = CreateWindow(innerClass, "", WS_CHILD | WS_VISIBLE | innerStyle, 0, 0, 200, 100, w,
+                              (HMENU)1, g_app.instance, nullptr);
         SetWindowLong(w, 0, (LONG)(uintptr_t)*inner);
         return w;
     }
@@ -115,10 +115,10 @@ TEST_F(FrameCommandsTest, ClassifyFocusFindsKindDocumentAndInnerControl) {
         HWND doc;
         HWND inner;
     } cases[] = {
-        {view, KIND_VIEW, view, 0},          {result, KIND_RESULT, result, list},
-        {list, KIND_RESULT, result, list},   {editor, KIND_EDITOR, editor, edit},
-        {edit, KIND_EDITOR, editor, edit},   {stray, KIND_NONE, 0, 0},
-        {g_app.frame, KIND_NONE, 0, 0},      {0, KIND_NONE, 0, 0},
+        {view, KIND_VIEW, view, 0},        {result, KIND_RESULT, result, list},
+        {list, KIND_RESULT, result, list}, {editor, KIND_EDITOR, editor, edit},
+        {edit, KIND_EDITOR, editor, edit}, {stray, KIND_NONE, 0, 0},
+        {g_app.frame, KIND_NONE, 0, 0},    {0, KIND_NONE, 0, 0},
     };
     for (const Case &c : cases) {
         HWND doc = (HWND)1, inner = (HWND)1;
@@ -361,8 +361,8 @@ TEST_F(FrameCommandsTest, CloseCloseAllNextTileAndCascadeOnViews) {
     EXPECT_TRUE(Greyed(IDM_HOME));
     // Commands with nothing to act on do nothing (and do not crash).
     for (UINT id : {IDM_CLOSE, IDM_HOME, IDM_END, IDM_HEX, IDM_TEXT, IDM_STRIP, IDM_COPY,
-                    IDM_DESELECT, IDM_PRINT, IDM_SAVEAS, IDM_EDIT, IDM_LAUNCH, IDM_DELETE,
-                    IDM_UNDO, IDM_CUT, IDM_PASTE, IDM_TITLEUNLOCK, IDM_NEXTWINDOW, IDM_ARRANGE})
+                    IDM_DESELECT, IDM_PRINT, IDM_SAVEAS, IDM_EDIT, IDM_LAUNCH, IDM_DELETE, IDM_UNDO,
+                    IDM_CUT, IDM_PASTE, IDM_TITLEUNLOCK, IDM_NEXTWINDOW, IDM_ARRANGE})
         SendMessage(g_app.frame, WM_COMMAND, id, 0);
     h_.pump();
     EXPECT_TRUE(IsWindow(g_app.frame));
@@ -387,8 +387,8 @@ TEST_F(FrameCommandsTest, MenuHelpWithF1) {
     EXPECT_EQ(MenuHelpContext(IDM_ARRANGE), 142u);
     EXPECT_EQ(MenuHelpContext(IDM_NEW), 0u);
     // F1 on "New" (the second File item): no topic.
-    std::string seen = InMenu("key Alt+F", {"key Down", "key F1", "msgbox", "key Enter", "key Esc",
-                                            "key Esc"});
+    std::string seen =
+        InMenu("key Alt+F", {"key Down", "key F1", "msgbox", "key Enter", "key Esc", "key Esc"});
     EXPECT_NE(seen.find("Menu Help"), std::string::npos) << seen;
     EXPECT_NE(seen.find("No help available."), std::string::npos) << seen;
     // F1 on "Open/Dir" (the first): its topic in the help window.

@@ -18,8 +18,8 @@ TEST_F(SettingsTest, EveryDefaultWithoutQuenIni) {
     EXPECT_FALSE(s.NextFile.maximise);
     EXPECT_FALSE(s.NextFile.cascade);
     EXPECT_EQ(s.SearchDisks[0], SEARCH_DISKS_END);
-    for (COLORREF c : {s.TextColor, s.EditTextColor, s.SrchTextColor, s.DirTextColor,
-                       s.DefaultTextColor})
+    for (COLORREF c :
+         {s.TextColor, s.EditTextColor, s.SrchTextColor, s.DirTextColor, s.DefaultTextColor})
         EXPECT_EQ(c, RGB(0, 0, 0));
     for (COLORREF c : {s.BackgndColor, s.EditBackgndColor, s.SrchBackgndColor, s.DirBackgndColor})
         EXPECT_EQ(c, RGB(255, 255, 255));
@@ -59,14 +59,17 @@ TEST_F(SettingsTest, NumbersAreCutToTheirRange) {
         DWORD wantPointers;
     };
     const Case cases[] = {
-        {"0", 1, "1", 2},          {"-3", 1, "0", 2},
-        {"4", 4, "100000", 100000}, {"abc", 8, "1048576", 1048576},
-        {"", 8, "5000000", 1048576}, {"1000", 255, "-4", 512},
+        {"0", 1, "1", 2},
+        {"-3", 1, "0", 2},
+        {"4", 4, "100000", 100000},
+        {"abc", 8, "1048576", 1048576},
+        {"", 8, "5000000", 1048576},
+        {"1000", 255, "-4", 512},
         {"3 junk", 3, "x", 512},
     };
     for (const Case &c : cases) {
-        WriteIni(std::string("[QUEN for Windows]\nTabs=") + c.tabs + "\n[Memory]\nBlockPointers=" +
-                 c.pointers + "\n");
+        WriteIni(std::string("[QUEN for Windows]\nTabs=") + c.tabs +
+                 "\n[Memory]\nBlockPointers=" + c.pointers + "\n");
         ReadSettings();
         EXPECT_EQ(g_settings.Tabs, c.wantTabs) << "Tabs=" << c.tabs;
         EXPECT_EQ(g_settings.BlockPointers, c.wantPointers) << "BlockPointers=" << c.pointers;
@@ -126,8 +129,9 @@ TEST_F(SettingsTest, SearchDisksReadAndWrittenBack) {
 }
 
 TEST_F(SettingsTest, ColoursKeepTheirDefaultWhenMalformed) {
-    WriteIni("[QUEN for Windows]\nTextColor=10 20 30\nBackgndColor=1 2\n"
-             "EditTextColor=300 -1 256\nDirBackgndColor=red\n");
+    WriteIni(
+        "[QUEN for Windows]\nTextColor=10 20 30\nBackgndColor=1 2\n"
+        "EditTextColor=300 -1 256\nDirBackgndColor=red\n");
     ReadSettings();
     EXPECT_EQ(g_settings.TextColor, RGB(10, 20, 30));
     EXPECT_EQ(g_settings.DefaultTextColor, RGB(10, 20, 30));
@@ -147,8 +151,8 @@ TEST_F(SettingsTest, OnlyViewSettingsChangesOnlyItsKeysAndBlockPointers) {
     g_settings.EditBackgndColor = RGB(255, 255, 0);
     g_settings.BlockPointers = 900;
     g_settings.Editor[0] = 0;  // changed in memory, but its group is not saved
-    for (FontSetting *f : {&g_settings.Font, &g_settings.EditFont, &g_settings.SearchFont,
-                           &g_settings.DirFont}) {
+    for (FontSetting *f :
+         {&g_settings.Font, &g_settings.EditFont, &g_settings.SearchFont, &g_settings.DirFont}) {
         lstrcpy(f->faceName, "Terminal");
         f->pointSize = 9;
     }
@@ -170,21 +174,20 @@ TEST_F(SettingsTest, OnlyViewSettingsChangesOnlyItsKeysAndBlockPointers) {
 
 TEST_F(SettingsTest, SaveSettingsWritesTheGroupsInTheirOrder) {
     ReadSettings();
-    for (FontSetting *f : {&g_settings.Font, &g_settings.EditFont, &g_settings.SearchFont,
-                           &g_settings.DirFont})
+    for (FontSetting *f :
+         {&g_settings.Font, &g_settings.EditFont, &g_settings.SearchFont, &g_settings.DirFont})
         lstrcpy(f->faceName, "Terminal");
     g_settings.Font.pointSize = 0;
     g_settings.Font.sizeIndex = 3;  // a font chosen by its size entry is written as "face,index"
-    SaveSettingsGroups(SAVE_VIEW | SAVE_OPERATIONAL | SAVE_PRINT | SAVE_DISKS | SAVE_FILE_OPEN |
-                           SAVE_MASKS,
-                       0);
+    SaveSettingsGroups(
+        SAVE_VIEW | SAVE_OPERATIONAL | SAVE_PRINT | SAVE_DISKS | SAVE_FILE_OPEN | SAVE_MASKS, 0);
     std::string text = IniText();
     const std::vector<std::string> order = {
-        "Tabs=",        "TextColor=",     "DirBackgndColor=", "Font=Terminal,3", "EditFont=",
-        "SearchFont=",  "DirFont=",       "BitStrip=",        "Editor=",         "MinOnLaunch=",
-        "ButtonBar=",   "Header=",        "ProcessFF=",       "SearchDisks=",    "PreviousFile=",
-        "NextFile=",    "AutoOpen=",      "[Masks]",          "Mask1=*.*",       "Mask4=*read*",
-        "[Memory]",     "BlockPointers=512"};
+        "Tabs=",       "TextColor=",       "DirBackgndColor=", "Font=Terminal,3", "EditFont=",
+        "SearchFont=", "DirFont=",         "BitStrip=",        "Editor=",         "MinOnLaunch=",
+        "ButtonBar=",  "Header=",          "ProcessFF=",       "SearchDisks=",    "PreviousFile=",
+        "NextFile=",   "AutoOpen=",        "[Masks]",          "Mask1=*.*",       "Mask4=*read*",
+        "[Memory]",    "BlockPointers=512"};
     size_t at = 0;
     for (const std::string &key : order) {
         size_t found = text.find(key, at);
@@ -247,15 +250,22 @@ TEST(SettingKeys, EveryKeyNamesAFieldOfItsFormat) {
         ASSERT_LE(k.field + k.size, sizeof(Settings)) << name;
         size_t want = 0;
         switch (k.format) {
-        case FORMAT_NUMBER: case FORMAT_FLAG: case FORMAT_BUTTON_BAR: want = sizeof(INT16); break;
-        case FORMAT_COLOR: want = sizeof(COLORREF); break;
-        case FORMAT_PREVIOUS_FILE: want = sizeof(PreviousFileSetting); break;
-        case FORMAT_NEXT_FILE: want = sizeof(NextFileSetting); break;
-        case FORMAT_SEARCH_DISKS: want = MAX_SEARCH_DISKS + 1; break;
-        case FORMAT_FONT: case FORMAT_VIEW_FONT: want = sizeof(FontSetting); break;
-        case FORMAT_MASK: want = sizeof(WORD); break;
-        case FORMAT_COUNT: want = sizeof(DWORD); break;
-        case FORMAT_TEXT: case FORMAT_WINDOW: want = k.size; EXPECT_GT(k.size, 1u); break;
+            case FORMAT_NUMBER:
+            case FORMAT_FLAG:
+            case FORMAT_BUTTON_BAR: want = sizeof(INT16); break;
+            case FORMAT_COLOR: want = sizeof(COLORREF); break;
+            case FORMAT_PREVIOUS_FILE: want = sizeof(PreviousFileSetting); break;
+            case FORMAT_NEXT_FILE: want = sizeof(NextFileSetting); break;
+            case FORMAT_SEARCH_DISKS: want = MAX_SEARCH_DISKS + 1; break;
+            case FORMAT_FONT:
+            case FORMAT_VIEW_FONT: want = sizeof(FontSetting); break;
+            case FORMAT_MASK: want = sizeof(WORD); break;
+            case FORMAT_COUNT: want = sizeof(DWORD); break;
+            case FORMAT_TEXT:
+            case FORMAT_WINDOW:
+                want = k.size;
+                EXPECT_GT(k.size, 1u);
+                break;
         }
         EXPECT_EQ(k.size, want) << name;
     }

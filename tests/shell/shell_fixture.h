@@ -9,11 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "common/app_reset.h"
 #include "common/temp_drive.h"
 #include "platform/kernel/platform_config.h"
-#include "app/app_state.h"
-#include "app/settings.h"
 #include "viewer/font_lists.h"
 
 namespace fs = std::filesystem;

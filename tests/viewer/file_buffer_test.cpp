@@ -13,13 +13,13 @@
 #include <sys/wait.h>
 #include <utime.h>
 
-#include "platform/automation/test_harness.h"
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "common/app_reset.h"
 #include "common/temp_drive.h"
 #include "common/viewer_blocks.h"
+#include "platform/automation/test_harness.h"
 #include "platform/kernel/platform_config.h"
-#include "app/app_state.h"
-#include "app/settings.h"
 #include "viewer/file_buffer.h"
 
 namespace {
@@ -116,8 +116,8 @@ TEST_F(FileBufferTest, TextLinesEndsAndNuls) {
         bool nulInLine;
     };
     const Case cases[] = {
-        {"a\nbc", {"a", "bc"}, false},                      // last line without LF
-        {"a\r\nb\r\n", {"a\r", "b\r"}, false},              // CR stays part of the line
+        {"a\nbc", {"a", "bc"}, false},          // last line without LF
+        {"a\r\nb\r\n", {"a\r", "b\r"}, false},  // CR stays part of the line
         {"a\nb\n\n", {"a", "b", ""}, false},
         {std::string("a\nb\0\0\0", 6), {"a", "b", ""}, false},  // a final run of NULs
         {std::string("a\n\0\0\0", 5), {"a", ""}, false},
@@ -321,8 +321,10 @@ TEST_F(FileBufferTest, TwoBlockPointersAllowTwoBlocks) {
 }
 
 int BoxThenContinue(HWND, LPCSTR text, LPCSTR caption, UINT type) {
-    if (text && strcmp(text, "File too large.\nSearch under Help for 'BlockPointers'\nto see how "
-                             "to allow bigger files.") == 0 &&
+    if (text &&
+        strcmp(text,
+               "File too large.\nSearch under Help for 'BlockPointers'\nto see how "
+               "to allow bigger files.") == 0 &&
         type == (MB_OK | MB_ICONSTOP))
         fputs("BOX-OK ", stderr);
     return IDOK;
@@ -339,7 +341,8 @@ TEST_F(FileBufferTest, ThirdBlockWithTwoBlockPointersIsTooLarge) {
             SyncPage(FALSE);
             exit(0);  // not reached: the program ends through the fatal exit
         },
-        [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }, "BOX-OK FATAL:Must exit QUEN");
+        [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); },
+        "BOX-OK FATAL:Must exit QUEN");
     plat::SetFatalExitHook(nullptr);
 }
 
@@ -391,7 +394,6 @@ TEST_F(FileBufferTest, TheFileIsOpenOnlyWhileBlocksAreRead) {
     }
     EXPECT_TRUE(NobodyHasItOpen("D:\\B.TXT"));
 }
-
 
 int s_restarts = 0;
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/automation/test_harness.h"
+#include "app/app_state.h"
+#include "app/settings.h"
 #include "common/app_reset.h"
 #include "common/temp_drive.h"
 #include "common/viewer_blocks.h"
+#include "platform/automation/test_harness.h"
 #include "platform/kernel/platform_config.h"
-#include "app/app_state.h"
-#include "app/settings.h"
 #include "viewer/file_buffer.h"
 #include "viewer/format_page.h"
 #include "viewer/hex_rows.h"
@@ -305,8 +305,12 @@ TEST(StatusLineTest, GroupedNumbers) {
     struct {
         int64_t value;
         const char *want;
-    } cases[] = {{0, "0"},       {999, "999"},          {1000, "1,000"},
-                 {123456, "123,456"}, {1234567, "1,234,567"}, {4294967296LL, "4,294,967,296"},
+    } cases[] = {{0, "0"},
+                 {999, "999"},
+                 {1000, "1,000"},
+                 {123456, "123,456"},
+                 {1234567, "1,234,567"},
+                 {4294967296LL, "4,294,967,296"},
                  {-1234, "-1,234"}};
     for (auto &c : cases) {
         char out[40];
@@ -333,8 +337,7 @@ TEST(StatusLineTest, FileTextPiecesThatFitInOrder) {
     };
     for (auto &c : cases) {
         char out[100];
-        ComposeFileText(1234, "05Mar24 10:07", "RA", c.room, EightPixels, nullptr, out,
-                        sizeof out);
+        ComposeFileText(1234, "05Mar24 10:07", "RA", c.room, EightPixels, nullptr, out, sizeof out);
         EXPECT_STREQ(out, c.want) << c.room;
     }
 }
@@ -345,7 +348,7 @@ TEST(StatusLineTest, PiePointsWalkTheSquareClockwise) {
     struct {
         int percent;
         POINT want;
-    } cases[] = {{0, {0, -h}},  {12, {12 * 128, -h}}, {25, {h, 0}},     {50, {0, h}},
+    } cases[] = {{0, {0, -h}},  {12, {12 * 128, -h}}, {25, {h, 0}},       {50, {0, h}},
                  {75, {-h, 0}}, {100, {0, -h}},       {13, {h, -h + 64}}, {-5, {0, -h}}};
     for (auto &c : cases) {
         POINT p = PieEdgePoint(c.percent, side);
@@ -357,9 +360,8 @@ TEST(StatusLineTest, PiePointsWalkTheSquareClockwise) {
 TEST(InfoWindowTest, HexColumnsToBytes) {
     struct {
         int column, byte;
-    } cases[] = {{0, 0},  {9, 0},   {10, 0},  {12, 0},  {13, 1},  {32, 7},  {33, 7},
-                 {35, 7}, {36, 8},  {59, 15}, {60, 15}, {61, 0},  {70, 9},  {76, 15},
-                 {90, 15}};
+    } cases[] = {{0, 0},  {9, 0},   {10, 0},  {12, 0}, {13, 1}, {32, 7},  {33, 7}, {35, 7},
+                 {36, 8}, {59, 15}, {60, 15}, {61, 0}, {70, 9}, {76, 15}, {90, 15}};
     for (auto &c : cases) EXPECT_EQ(HexColumnToByte(c.column), c.byte) << c.column;
 }
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "common/view_frame.h"
-#include "platform/automation/test_harness.h"
 #include "app/app_state.h"
 #include "app/pending.h"
 #include "app/settings.h"
+#include "common/view_frame.h"
+#include "platform/automation/test_harness.h"
 #include "viewer/doc_windows.h"
 #include "viewer/file_buffer.h"
 #include "viewer/goto_line.h"
@@ -69,8 +69,8 @@ protected:
         size_t p = block.find('\n');
         while (p != std::string::npos) {
             size_t q = block.find('\n', p + 1);
-            std::string line = block.substr(p + 1, q == std::string::npos ? std::string::npos
-                                                                          : q - p - 1);
+            std::string line =
+                block.substr(p + 1, q == std::string::npos ? std::string::npos : q - p - 1);
             int x, y, n = 0;
             if (sscanf(line.c_str(), " %d %d \"%n", &x, &y, &n) == 2 && n > 0) {
                 std::string s = line.substr(n);
@@ -252,7 +252,9 @@ TEST_F(ScrollTest, HorizontalColumnLimits) {
         g_file.hColumn = (INT16)c.from;
         HScroll(v, c.code);
         EXPECT_EQ(g_file.hColumn, c.want) << c.from << " code " << c.code;
-        if (c.want != c.from) { EXPECT_EQ(GetScrollPos(g_view.bars.hScroll, SB_CTL), c.want); }
+        if (c.want != c.from) {
+            EXPECT_EQ(GetScrollPos(g_view.bars.hScroll, SB_CTL), c.want);
+        }
     }
     // The keys stop at 0 and 255; the thumb reaches 256.
     g_file.hColumn = 255;
@@ -381,7 +383,7 @@ TEST_F(ScrollTest, GoToLineClampsAndRemembersTheNumber) {
     struct Case {
         const char *typed;
         LONG top;
-    } cases[] = {{"40", 40}, {"0", 1}, {"-7", 1}, {"1000", 100}, {"abc", 1},
+    } cases[] = {{"40", 40},           {"0", 1},    {"-7", 1}, {"1000", 100}, {"abc", 1},
                  {"99999999999", 100}, {"  25", 25}};
     for (const Case &c : cases) {
         SetFocus(v);
@@ -412,14 +414,14 @@ TEST_F(ScrollTest, GoToLinePastTheUnknownEndOfALargeFile) {
     EXPECT_EQ(g_file.topLine, 60000);
     GotoLineInView(g_view.current, 500000);
     EXPECT_EQ(g_file.topLine, 120000 - g_fb.pageLines + 1);  // the last page
-    GotoLineInView(g_view.current, 500000);  // now the end is known: the last line
+    GotoLineInView(g_view.current, 500000);                  // now the end is known: the last line
     EXPECT_EQ(g_file.topLine, 120000);
 }
 
 TEST_F(ScrollTest, GoToLineInAnEditControl) {
-    HWND edit = CreateWindow("edit", "one\r\ntwo\r\nthree\r\nfour", WS_CHILD | WS_VISIBLE |
-                                 ES_MULTILINE, 0, 0, 200, 100, g_app.mdiClient, (HMENU)5, 0,
-                             nullptr);
+    HWND edit =
+        CreateWindow("edit", "one\r\ntwo\r\nthree\r\nfour", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0,
+                     0, 200, 100, g_app.mdiClient, (HMENU)5, 0, nullptr);
     ASSERT_TRUE(edit);
     struct Case {
         LONG number;

@@ -10,11 +10,11 @@
 #include <fstream>
 #include <string>
 
-#include "common/view_frame.h"
-#include "platform/automation/test_harness.h"
 #include "app/app_state.h"
 #include "app/pending.h"
 #include "app/settings.h"
+#include "common/view_frame.h"
+#include "platform/automation/test_harness.h"
 #include "viewer/date_text.h"
 #include "viewer/doc_windows.h"
 #include "viewer/file_buffer.h"
@@ -229,7 +229,6 @@ TEST_F(ViewWindowTest, StatusLineDateAndAnUnchangedFileKeepsItsPlace) {
     EXPECT_EQ(g_view.current, dated);
     EXPECT_EQ(g_file.topLine, 50);
 }
-
 
 // The current view's file shrinks, grows or goes between two keys: the next block read starts
 // the view again at line 1 with the file's new size in the status line (its end is then where

@@ -9,8 +9,8 @@
 #include <iostream>
 #include <string>
 
-#include "platform/host/backend.h"
 #include "platform/automation/driver.h"
+#include "platform/host/backend.h"
 #include "platform/kernel/platform_config.h"
 #include "platform/services/single_instance.h"
 #include "windows.h"
@@ -18,8 +18,10 @@
 namespace {
 
 int Usage(const char *msg) {
-    fprintf(stderr, "%s\nusage: quen [--headless] [--script FILE|-] [--screen WxH] [--drive X=DIR]... "
-                    "[--windir DIR] [FILE|DIR|MASK]...\n", msg);
+    fprintf(stderr,
+            "%s\nusage: quen [--headless] [--script FILE|-] [--screen WxH] [--drive X=DIR]... "
+            "[--windir DIR] [FILE|DIR|MASK]...\n",
+            msg);
     return 2;
 }
 
@@ -121,7 +123,8 @@ int main(int argc, char **argv) {
         }
     }
     std::string buf = cmdLine;
-    int rc = WinMain(GetCurrentInstance(), plat::AttachRunningInstance(), buf.data(), SW_SHOWNORMAL);
+    int rc =
+        WinMain(GetCurrentInstance(), plat::AttachRunningInstance(), buf.data(), SW_SHOWNORMAL);
     fflush(stdout);
     plat::StopInstanceService();
     plat::StopPlatform();

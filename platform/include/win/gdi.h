@@ -265,8 +265,8 @@ BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int *widths);
 #define RASTER_FONTTYPE 0x0001
 #define DEVICE_FONTTYPE 0x0002
 #define TRUETYPE_FONTTYPE 0x0004
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight,
-                 BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                 BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
                  BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCSTR face);
 HFONT CreateFontIndirect(const LOGFONT *lf);
 // The callback returns non-zero to go on; its font type has bit 0 set for raster faces.
@@ -345,7 +345,7 @@ BOOL RectVisible(HDC hdc, const RECT *r);
 #define SP_OUTOFDISK (-4)
 #define SP_OUTOFMEMORY (-5)
 typedef BOOL (*ABORTPROC)(HDC hdc, int code);
-struct ORIENT {  // GETSETPAPERORIENT in- and output
+struct ORIENT {         // GETSETPAPERORIENT in- and output
     DWORD orientation;  // 1 portrait, 2 landscape
     DWORD reserved[4];
 };

@@ -27,7 +27,7 @@ HGLOBAL GlobalFree(HGLOBAL h);  // returns 0 on success, h on failure
 void *GlobalLock(HGLOBAL h);    // nullptr for a freed or stale handle
 BOOL GlobalUnlock(HGLOBAL h);   // TRUE while the block stays locked
 DWORD GlobalSize(HGLOBAL h);
-UINT GlobalFlags(HGLOBAL h);    // low byte: lock count
+UINT GlobalFlags(HGLOBAL h);        // low byte: lock count
 DWORD GlobalHandle(const void *p);  // LOWORD = handle of the block holding p (0 if none)
 DWORD GlobalCompact(DWORD minFree);
 
@@ -65,7 +65,8 @@ UINT LocalSizeIn(HGLOBAL segment, HLOCAL h);
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out, int size);
 UINT GetProfileInt(LPCSTR section, LPCSTR key, int def);
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value);
-int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out, int size, LPCSTR file);
+int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR out, int size,
+                            LPCSTR file);
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int def, LPCSTR file);
 // value nullptr deletes the key; key nullptr deletes the section.
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
@@ -100,7 +101,7 @@ WORD AllocSelector(WORD copyFrom);
 WORD FreeSelector(WORD sel);
 DWORD SetSelectorBase(WORD sel, DWORD base);
 WORD SetSelectorLimit(WORD sel, DWORD limit);
-WORD GetDS();                              // the data segment's selector
+WORD GetDS();                               // the data segment's selector
 void *SelectorPointer(WORD sel, WORD off);  // far pointer sel:off, nullptr if invalid
 
 // ---- Files ---------------------------------------------------------------------------------
@@ -138,7 +139,8 @@ HFILE _lopen(LPCSTR path, int mode);  // mode: OF_READ/OF_WRITE/OF_READWRITE | O
 HFILE _lcreat(LPCSTR path, int attribute);
 UINT _lread(HFILE f, void *buf, UINT count);  // (UINT)-1 on error
 UINT _lwrite(HFILE f, const void *buf, UINT count);
-int64_t _llseek(HFILE f, int64_t offset, int origin);  // origin 0 set, 1 current, 2 end; -1 on error
+int64_t _llseek(HFILE f, int64_t offset,
+                int origin);  // origin 0 set, 1 current, 2 end; -1 on error
 HFILE _lclose(HFILE f);
 int64_t _lfilelength(HFILE f);
 // The file's modification time (seconds since 1970, host time) of an open file.

@@ -40,7 +40,7 @@ void DrawMenuBar(HWND hwnd);
 HMENU GetSubMenu(HMENU menu, int pos);
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 int GetMenuItemCount(HMENU menu);
-UINT GetMenuItemID(HMENU menu, int pos);  // -1 for a popup or a bad position
+UINT GetMenuItemID(HMENU menu, int pos);               // -1 for a popup or a bad position
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);  // -1 when absent
 int GetMenuString(HMENU menu, UINT item, LPSTR out, int size, UINT flags);
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);  // returns the previous state or -1
@@ -58,8 +58,7 @@ BOOL HiliteMenuItem(HWND hwnd, HMENU menu, UINT item, UINT flags);
 #define TPM_RIGHTALIGN 0x0008
 #define TPM_LEFTBUTTON 0x0000
 #define TPM_RIGHTBUTTON 0x0002
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
-                    const RECT *r);
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT *r);
 
 // Accelerator tables
 HACCEL LoadAccelerators(HINSTANCE inst, LPCSTR name);

@@ -135,8 +135,8 @@ WORD SetWindowWord(HWND hwnd, int index, WORD value);
 
 HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int w, int h,
                   HWND parent, HMENU menuOrId, HINSTANCE inst, void *param);
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
-                    int w, int h, HWND parent, HMENU menuOrId, HINSTANCE inst, void *param);
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y, int w,
+                    int h, HWND parent, HMENU menuOrId, HINSTANCE inst, void *param);
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
 BOOL IsWindowVisible(HWND hwnd);
@@ -297,7 +297,7 @@ HWND GetActiveWindow();
 HWND SetCapture(HWND hwnd);
 void ReleaseCapture();
 HWND GetCapture();
-int GetKeyState(int vk);        // high bit: down; low bit: toggled
+int GetKeyState(int vk);  // high bit: down; low bit: toggled
 int GetAsyncKeyState(int vk);
 void GetKeyboardState(BYTE *state);
 void ClipCursor(const RECT *r);  // nullptr frees it

@@ -128,14 +128,16 @@ int main(int argc, char **argv) {
     }
     o << "    {nullptr, nullptr, 0}};\n\n"
       << "struct Registrar {\n    Registrar() {\n"
-      << "        rc::FileReader reader = [](const std::string &rel, std::vector<unsigned char> &out) {\n"
+      << "        rc::FileReader reader = [](const std::string &rel, std::vector<unsigned char> "
+         "&out) {\n"
       << "            for (const EmbeddedFile *f = kFiles; f->path; ++f)\n"
       << "                if (rel == f->path) {\n"
       << "                    out.assign(f->data, f->data + f->size);\n"
       << "                    return true;\n                }\n"
       << "            return false;\n        };\n"
       << "        std::string error;\n"
-      << "        std::string text(reinterpret_cast<const char *>(kScript), " << scriptBytes.size() << ");\n"
+      << "        std::string text(reinterpret_cast<const char *>(kScript), " << scriptBytes.size()
+      << ");\n"
       << "        auto module = rc::ParseScript(text, " << CString(script) << ", reader, error);\n"
       << "        if (!module) std::fprintf(stderr, \"resources: %s\\n\", error.c_str());\n"
       << "        rc::RegisterModule(std::move(module));\n    }\n};\n\n"

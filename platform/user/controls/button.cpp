@@ -12,7 +12,7 @@ namespace {
 struct ButtonState {
     HFONT font = 0;
     UINT check = BST_UNCHECKED;
-    bool pushed = false;    // drawn pressed (mouse held inside, Space held, BM_SETSTATE)
+    bool pushed = false;  // drawn pressed (mouse held inside, Space held, BM_SETSTATE)
     bool focus = false;
     bool tracking = false;  // mouse captured after a press
     bool spaceDown = false;
@@ -20,9 +20,7 @@ struct ButtonState {
 StateMap<ButtonState> s_button;
 
 int Kind(HWND hwnd) { return (int)(Style(hwnd) & 0x0F); }
-bool IsPush(int k) {
-    return k == BS_PUSHBUTTON || k == BS_DEFPUSHBUTTON || k == BS_USERBUTTON;
-}
+bool IsPush(int k) { return k == BS_PUSHBUTTON || k == BS_DEFPUSHBUTTON || k == BS_USERBUTTON; }
 bool IsCheck(int k) {
     return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE;
 }
@@ -93,7 +91,8 @@ void Paint(HWND hwnd, HDC hdc, ButtonState &st) {
             GetWindowRect(s, &sr);
             MapWindowPoints(0, hwnd, (POINT *)&sr, 2);
             RECT inside;
-            if (IntersectRect(&inside, &sr, &rc)) ExcludeClipRect(hdc, sr.left, sr.top, sr.right, sr.bottom);
+            if (IntersectRect(&inside, &sr, &rc))
+                ExcludeClipRect(hdc, sr.left, sr.top, sr.right, sr.bottom);
         }
         FillRect(hdc, &rc, brush);
         // The frame runs through the middle of the text line; the text sits on a gap in it.
@@ -104,8 +103,7 @@ void Paint(HWND hwnd, HDC hdc, ButtonState &st) {
             int w = look::MnemonicTextWidth(hdc, text.c_str());
             RECT tr{8, 0, 8 + w + 4, tm.tmHeight};
             FillRect(hdc, &tr, brush);
-            if (!enabled)
-                SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
+            if (!enabled) SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
             look::DrawMnemonicText(hdc, 10, 0, text.c_str(), enabled);
         }
         return;
@@ -114,8 +112,8 @@ void Paint(HWND hwnd, HDC hdc, ButtonState &st) {
     bool leftText = (Style(hwnd) & BS_LEFTTEXT) != 0;
     int box = IsRadio(kind) ? 12 : 13;
     int by = (rc.bottom - box) / 2;
-    RECT boxRect = leftText ? RECT{rc.right - box, by, rc.right, by + box}
-                            : RECT{0, by, box, by + box};
+    RECT boxRect =
+        leftText ? RECT{rc.right - box, by, rc.right, by + box} : RECT{0, by, box, by + box};
     if (IsRadio(kind))
         look::DrawRadioButton(hdc, boxRect, st.check == BST_CHECKED);
     else
@@ -128,8 +126,7 @@ void Paint(HWND hwnd, HDC hdc, ButtonState &st) {
     }
     int tx = leftText ? 0 : box + 4;
     int ty = (rc.bottom - tm.tmHeight) / 2;
-    if (!enabled)
-        SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
+    if (!enabled) SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
     look::DrawMnemonicText(hdc, tx, ty, text.c_str(), enabled);
     if (st.focus && !text.empty()) {
         RECT fr = TextRect(hdc, text, tx, ty);
@@ -140,8 +137,7 @@ void Paint(HWND hwnd, HDC hdc, ButtonState &st) {
 void Redraw(HWND hwnd) { InvalidateRect(hwnd, nullptr, FALSE); }
 
 void SetPushed(HWND hwnd, ButtonState &st, bool pushed) {
-    if (st.pushed == pushed)
-        return;
+    if (st.pushed == pushed) return;
     st.pushed = pushed;
     Redraw(hwnd);
 }
@@ -152,15 +148,12 @@ void UncheckGroup(HWND hwnd) {
     HWND first = hwnd;
     while (!(Style(first) & WS_GROUP)) {
         HWND prev = GetWindow(first, GW_HWNDPREV);
-        if (!prev)
-            break;
+        if (!prev) break;
         first = prev;
     }
     for (HWND w = first; w; w = GetWindow(w, GW_HWNDNEXT)) {
-        if (w != first && (Style(w) & WS_GROUP))
-            break;
-        if (w == hwnd)
-            continue;
+        if (w != first && (Style(w) & WS_GROUP)) break;
+        if (w == hwnd) continue;
         char cls[16];
         GetClassName(w, cls, sizeof cls);
         if (lstrcmpi(cls, "button") == 0 && IsRadio((int)(Style(w) & 0x0F)))
@@ -170,18 +163,15 @@ void UncheckGroup(HWND hwnd) {
 
 void Click(HWND hwnd, ButtonState &st) {
     switch (Kind(hwnd)) {
-    case BS_AUTOCHECKBOX:
-        SendMessage(hwnd, BM_SETCHECK, st.check ? BST_UNCHECKED : BST_CHECKED, 0);
-        break;
-    case BS_AUTO3STATE:
-        SendMessage(hwnd, BM_SETCHECK, (st.check + 1) % 3, 0);
-        break;
-    case BS_AUTORADIOBUTTON:
-        SendMessage(hwnd, BM_SETCHECK, BST_CHECKED, 0);
-        UncheckGroup(hwnd);
-        break;
-    default:
-        break;
+        case BS_AUTOCHECKBOX:
+            SendMessage(hwnd, BM_SETCHECK, st.check ? BST_UNCHECKED : BST_CHECKED, 0);
+            break;
+        case BS_AUTO3STATE: SendMessage(hwnd, BM_SETCHECK, (st.check + 1) % 3, 0); break;
+        case BS_AUTORADIOBUTTON:
+            SendMessage(hwnd, BM_SETCHECK, BST_CHECKED, 0);
+            UncheckGroup(hwnd);
+            break;
+        default: break;
     }
     Notify(hwnd, BN_CLICKED);
 }
@@ -196,137 +186,115 @@ LRESULT ButtonWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ButtonState &st = *s_button.ensure(hwnd);
     int kind = Kind(hwnd);
     switch (msg) {
-    case WM_CREATE:
-        return 0;
-    case WM_PAINT:
-        PaintClient(hwnd, [&](HDC hdc) { Paint(hwnd, hdc, st); });
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return r;
-    }
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_SETFONT:
-        st.font = (HFONT)wParam;
-        if (LOWORD(lParam))
+        case WM_CREATE: return 0;
+        case WM_PAINT: PaintClient(hwnd, [&](HDC hdc) { Paint(hwnd, hdc, st); }); return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_SETTEXT: {
+            LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
             InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return st.font;
-    case WM_GETDLGCODE:
-        if (kind == BS_DEFPUSHBUTTON)
-            return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-        if (kind == BS_PUSHBUTTON || kind == BS_USERBUTTON || kind == BS_OWNERDRAW)
-            return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        if (IsRadio(kind))
-            return DLGC_BUTTON | DLGC_RADIOBUTTON;
-        if (kind == BS_GROUPBOX)
-            return DLGC_STATIC;
-        return DLGC_BUTTON;
-    case WM_NCHITTEST:
-        if (kind == BS_GROUPBOX)
-            return HTTRANSPARENT;
-        break;
-    case WM_SETFOCUS:
-        st.focus = true;
-        Redraw(hwnd);
-        // An auto radio button reached with the arrow keys becomes the checked one.
-        if (kind == BS_AUTORADIOBUTTON && st.check != BST_CHECKED &&
-            (KeyDown(VK_UP) || KeyDown(VK_DOWN) || KeyDown(VK_LEFT) || KeyDown(VK_RIGHT)))
-            Click(hwnd, st);
-        return 0;
-    case WM_KILLFOCUS:
-        st.focus = false;
-        st.spaceDown = false;
-        EndTracking(st.tracking);
-        st.pushed = false;
-        Redraw(hwnd);
-        return 0;
-    case WM_LBUTTONDBLCLK:
-        if (IsRadio(kind) || kind == BS_USERBUTTON || kind == BS_OWNERDRAW) {
-            Notify(hwnd, BN_DOUBLECLICKED);
-            return 0;
+            return r;
         }
-        [[fallthrough]];
-    case WM_LBUTTONDOWN:
-        if (kind == BS_GROUPBOX)
+        case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+        case WM_SETFONT:
+            st.font = (HFONT)wParam;
+            if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
-        if (GetFocus() != hwnd)
-            SetFocus(hwnd);
-        BeginTracking(hwnd, st.tracking);
-        SetPushed(hwnd, st, true);
-        return 0;
-    case WM_MOUSEMOVE:
-        if (st.tracking) {
-            RECT rc;
-            GetClientRect(hwnd, &rc);
-            POINT p{(short)LOWORD(lParam), (short)HIWORD(lParam)};
-            SetPushed(hwnd, st, PtInRect(&rc, p) != 0);
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (st.tracking) {
-            st.tracking = false;
-            ReleaseCapture();
-            bool inside = st.pushed;
-            SetPushed(hwnd, st, false);
-            if (inside)
+        case WM_GETFONT: return st.font;
+        case WM_GETDLGCODE:
+            if (kind == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+            if (kind == BS_PUSHBUTTON || kind == BS_USERBUTTON || kind == BS_OWNERDRAW)
+                return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+            if (IsRadio(kind)) return DLGC_BUTTON | DLGC_RADIOBUTTON;
+            if (kind == BS_GROUPBOX) return DLGC_STATIC;
+            return DLGC_BUTTON;
+        case WM_NCHITTEST:
+            if (kind == BS_GROUPBOX) return HTTRANSPARENT;
+            break;
+        case WM_SETFOCUS:
+            st.focus = true;
+            Redraw(hwnd);
+            // An auto radio button reached with the arrow keys becomes the checked one.
+            if (kind == BS_AUTORADIOBUTTON && st.check != BST_CHECKED &&
+                (KeyDown(VK_UP) || KeyDown(VK_DOWN) || KeyDown(VK_LEFT) || KeyDown(VK_RIGHT)))
                 Click(hwnd, st);
-        }
-        return 0;
-    case WM_KEYDOWN:
-        if (wParam == VK_SPACE && kind != BS_GROUPBOX) {
-            if (!st.spaceDown) {
-                st.spaceDown = true;
-                SetPushed(hwnd, st, true);
+            return 0;
+        case WM_KILLFOCUS:
+            st.focus = false;
+            st.spaceDown = false;
+            EndTracking(st.tracking);
+            st.pushed = false;
+            Redraw(hwnd);
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            if (IsRadio(kind) || kind == BS_USERBUTTON || kind == BS_OWNERDRAW) {
+                Notify(hwnd, BN_DOUBLECLICKED);
+                return 0;
+            }
+            [[fallthrough]];
+        case WM_LBUTTONDOWN:
+            if (kind == BS_GROUPBOX) return 0;
+            if (GetFocus() != hwnd) SetFocus(hwnd);
+            BeginTracking(hwnd, st.tracking);
+            SetPushed(hwnd, st, true);
+            return 0;
+        case WM_MOUSEMOVE:
+            if (st.tracking) {
+                RECT rc;
+                GetClientRect(hwnd, &rc);
+                POINT p{(short)LOWORD(lParam), (short)HIWORD(lParam)};
+                SetPushed(hwnd, st, PtInRect(&rc, p) != 0);
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (st.tracking) {
+                st.tracking = false;
+                ReleaseCapture();
+                bool inside = st.pushed;
+                SetPushed(hwnd, st, false);
+                if (inside) Click(hwnd, st);
+            }
+            return 0;
+        case WM_KEYDOWN:
+            if (wParam == VK_SPACE && kind != BS_GROUPBOX) {
+                if (!st.spaceDown) {
+                    st.spaceDown = true;
+                    SetPushed(hwnd, st, true);
+                }
+                return 0;
+            }
+            break;
+        case WM_KEYUP:
+            if (wParam == VK_SPACE && st.spaceDown) {
+                st.spaceDown = false;
+                SetPushed(hwnd, st, false);
+                Click(hwnd, st);
+                return 0;
+            }
+            break;
+        case WM_CHAR:
+            if (wParam == ' ') return 0;
+            break;
+        case BM_GETCHECK: return (IsCheck(kind) || IsRadio(kind)) ? st.check : 0;
+        case BM_SETCHECK: {
+            if (!IsCheck(kind) && !IsRadio(kind)) return 0;
+            UINT v = (UINT)wParam;
+            if (v > 2 || (v == 2 && kind != BS_3STATE && kind != BS_AUTO3STATE))
+                v = v ? BST_CHECKED : BST_UNCHECKED;
+            if (v != st.check) {
+                st.check = v;
+                Redraw(hwnd);
             }
             return 0;
         }
-        break;
-    case WM_KEYUP:
-        if (wParam == VK_SPACE && st.spaceDown) {
-            st.spaceDown = false;
-            SetPushed(hwnd, st, false);
-            Click(hwnd, st);
+        case BM_GETSTATE: return (LRESULT)(st.check | (st.pushed ? 4 : 0) | (st.focus ? 8 : 0));
+        case BM_SETSTATE: SetPushed(hwnd, st, wParam != 0); return 0;
+        case BM_SETSTYLE: {
+            DWORD style = Style(hwnd);
+            style = (style & ~0xFFFFul) | (DWORD)(wParam & 0xFFFF);
+            SetWindowLong(hwnd, GWL_STYLE, (LONG_PTR)style);
+            if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
             return 0;
         }
-        break;
-    case WM_CHAR:
-        if (wParam == ' ')
-            return 0;
-        break;
-    case BM_GETCHECK:
-        return (IsCheck(kind) || IsRadio(kind)) ? st.check : 0;
-    case BM_SETCHECK: {
-        if (!IsCheck(kind) && !IsRadio(kind))
-            return 0;
-        UINT v = (UINT)wParam;
-        if (v > 2 || (v == 2 && kind != BS_3STATE && kind != BS_AUTO3STATE))
-            v = v ? BST_CHECKED : BST_UNCHECKED;
-        if (v != st.check) {
-            st.check = v;
-            Redraw(hwnd);
-        }
-        return 0;
-    }
-    case BM_GETSTATE:
-        return (LRESULT)(st.check | (st.pushed ? 4 : 0) | (st.focus ? 8 : 0));
-    case BM_SETSTATE:
-        SetPushed(hwnd, st, wParam != 0);
-        return 0;
-    case BM_SETSTYLE: {
-        DWORD style = Style(hwnd);
-        style = (style & ~0xFFFFul) | (DWORD)(wParam & 0xFFFF);
-        SetWindowLong(hwnd, GWL_STYLE, (LONG_PTR)style);
-        if (LOWORD(lParam))
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    }
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }

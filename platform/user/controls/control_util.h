@@ -39,8 +39,7 @@ inline DWORD Style(HWND hwnd) { return (DWORD)GetWindowLong(hwnd, GWL_STYLE); }
 // WM_COMMAND with Win16 packing: wParam = id, lParam = MAKELONG(hwnd, code). NotifyTo names
 // the window that hears it (a combo box hears its list); Notify tells the parent.
 inline void NotifyTo(HWND target, HWND hwnd, int code) {
-    if (target)
-        SendMessage(target, WM_COMMAND, (WPARAM)GetDlgCtrlID(hwnd), MAKELPARAM(hwnd, code));
+    if (target) SendMessage(target, WM_COMMAND, (WPARAM)GetDlgCtrlID(hwnd), MAKELPARAM(hwnd, code));
 }
 inline void Notify(HWND hwnd, int code) { NotifyTo(GetParent(hwnd), hwnd, code); }
 
@@ -50,8 +49,7 @@ inline HBRUSH CtlColorFrom(HWND target, HWND hwnd, HDC hdc, int type) {
     SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(hdc, GetSysColor(COLOR_WINDOW));
     HBRUSH b = 0;
-    if (target)
-        b = (HBRUSH)SendMessage(target, WM_CTLCOLOR, (WPARAM)hdc, MAKELPARAM(hwnd, type));
+    if (target) b = (HBRUSH)SendMessage(target, WM_CTLCOLOR, (WPARAM)hdc, MAKELPARAM(hwnd, type));
     if (!b) {
         SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
         SetBkColor(hdc, GetSysColor(COLOR_WINDOW));

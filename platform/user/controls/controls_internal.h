@@ -17,8 +17,8 @@ LRESULT ScrollBarWndProc(HWND, UINT, WPARAM, LPARAM);
 // item chooses it (the combo is told with LBN_SELCHANGE then kComboChosen).
 void ListBoxSetCombo(HWND list, HWND combo, bool dropDown);
 // Notification codes only a combo box hears from its list.
-constexpr int kComboChosen = 0x7F01;    // an item was chosen by a release in the drop-down
-constexpr int kComboDismiss = 0x7F02;   // a press outside the drop-down: close it unchanged
+constexpr int kComboChosen = 0x7F01;   // an item was chosen by a release in the drop-down
+constexpr int kComboDismiss = 0x7F02;  // a press outside the drop-down: close it unchanged
 // Whether an edit control is a combo box's field (it hands some keys to the combo).
 bool EditInCombo(HWND edit);
 

@@ -17,19 +17,15 @@ void EditBuffer::setText(std::string_view t) {
 
 void EditBuffer::rebuildLines() {
     starts_.assign(1, 0);
-    if (!multiline_)
-        return;
+    if (!multiline_) return;
     for (size_t i = 0; i + 1 < text_.size(); ++i)
-        if (text_[i] == '\r' && text_[i + 1] == '\n')
-            starts_.push_back(i + 2);
+        if (text_[i] == '\r' && text_[i + 1] == '\n') starts_.push_back(i + 2);
 }
 
 size_t EditBuffer::clampPos(size_t p) const {
-    if (p > text_.size())
-        p = text_.size();
+    if (p > text_.size()) p = text_.size();
     // Never between CR and LF.
-    if (multiline_ && p > 0 && p < text_.size() && text_[p - 1] == '\r' && text_[p] == '\n')
-        --p;
+    if (multiline_ && p > 0 && p < text_.size() && text_[p - 1] == '\r' && text_[p] == '\n') --p;
     return p;
 }
 
@@ -40,32 +36,27 @@ void EditBuffer::setSel(size_t anchor, size_t caret) {
 
 void EditBuffer::setCaret(size_t pos, bool extend) {
     caret_ = clampPos(pos);
-    if (!extend)
-        anchor_ = caret_;
+    if (!extend) anchor_ = caret_;
 }
 
 void EditBuffer::splice(size_t pos, size_t len, std::string_view t) {
     const size_t m = t.size();
     text_.replace(pos, len, t);
-    if (!multiline_)
-        return;
+    if (!multiline_) return;
     // Starts whose CR LF lies wholly before pos stay; those whose CR LF lies wholly in the old
     // tail shift; the pairs touching the new bytes or the joints are found again.
     std::vector<size_t> next;
     next.reserve(starts_.size() + 4);
     size_t i = 0;
-    for (; i < starts_.size() && starts_[i] <= pos; ++i)
-        next.push_back(starts_[i]);
+    for (; i < starts_.size() && starts_[i] <= pos; ++i) next.push_back(starts_[i]);
     size_t from = pos > 0 ? pos - 1 : 0;
     for (size_t k = from; k < pos + m && k + 1 < text_.size(); ++k)
-        if (text_[k] == '\r' && text_[k + 1] == '\n' && k + 2 > next.back())
-            next.push_back(k + 2);
+        if (text_[k] == '\r' && text_[k + 1] == '\n' && k + 2 > next.back()) next.push_back(k + 2);
     const ptrdiff_t delta = (ptrdiff_t)m - (ptrdiff_t)len;
     for (; i < starts_.size(); ++i) {
         if (starts_[i] >= pos + len + 2) {
             size_t s = (size_t)((ptrdiff_t)starts_[i] + delta);
-            if (s > next.back())
-                next.push_back(s);
+            if (s > next.back()) next.push_back(s);
         }
     }
     starts_.swap(next);
@@ -79,12 +70,10 @@ EditBuffer::Replace EditBuffer::replaceSel(std::string_view t, bool typing) {
     if (t.size() > room) {
         t = t.substr(0, room);
         // Do not leave half a CR LF at the cut.
-        if (multiline_ && !t.empty() && t.back() == '\r')
-            t.remove_suffix(1);
+        if (multiline_ && !t.empty() && t.back() == '\r') t.remove_suffix(1);
         r.truncated = true;
     }
-    if (t.empty() && s == e)
-        return r;
+    if (t.empty() && s == e) return r;
     // Typing right after the previous typed insertion extends its undo record.
     if (typing && undo_.valid && undo_.typing && s == e && s == undo_.pos + undo_.insertedLen) {
         undo_.insertedLen += t.size();
@@ -105,8 +94,7 @@ EditBuffer::Replace EditBuffer::replaceSel(std::string_view t, bool typing) {
 
 bool EditBuffer::deleteBack() {
     if (!hasSel()) {
-        if (caret_ == 0)
-            return false;
+        if (caret_ == 0) return false;
         size_t p = prevChar(caret_);
         // Backspace inside the run just typed shortens that run, so undo stays one step.
         if (undo_.valid && undo_.typing && caret_ == undo_.pos + undo_.insertedLen &&
@@ -125,8 +113,7 @@ bool EditBuffer::deleteBack() {
 
 bool EditBuffer::deleteForward() {
     if (!hasSel()) {
-        if (caret_ >= text_.size())
-            return false;
+        if (caret_ >= text_.size()) return false;
         anchor_ = caret_;
         caret_ = nextChar(caret_);
     }
@@ -135,8 +122,7 @@ bool EditBuffer::deleteForward() {
 }
 
 bool EditBuffer::undo() {
-    if (!undo_.valid)
-        return false;
+    if (!undo_.valid) return false;
     std::string inserted = text_.substr(undo_.pos, undo_.insertedLen);
     splice(undo_.pos, undo_.insertedLen, undo_.removed);
     anchor_ = undo_.pos;
@@ -149,8 +135,7 @@ bool EditBuffer::undo() {
 }
 
 size_t EditBuffer::lineLength(size_t line) const {
-    if (line >= starts_.size())
-        return 0;
+    if (line >= starts_.size()) return 0;
     size_t end = line + 1 < starts_.size() ? starts_[line + 1] - 2 : text_.size();
     return end - starts_[line];
 }
@@ -161,16 +146,13 @@ size_t EditBuffer::lineFromChar(size_t pos) const {
 }
 
 size_t EditBuffer::prevChar(size_t pos) const {
-    if (pos == 0)
-        return 0;
-    if (multiline_ && pos >= 2 && text_[pos - 1] == '\n' && text_[pos - 2] == '\r')
-        return pos - 2;
+    if (pos == 0) return 0;
+    if (multiline_ && pos >= 2 && text_[pos - 1] == '\n' && text_[pos - 2] == '\r') return pos - 2;
     return pos - 1;
 }
 
 size_t EditBuffer::nextChar(size_t pos) const {
-    if (pos >= text_.size())
-        return text_.size();
+    if (pos >= text_.size()) return text_.size();
     if (multiline_ && pos + 1 < text_.size() && text_[pos] == '\r' && text_[pos + 1] == '\n')
         return pos + 2;
     return pos + 1;
@@ -178,47 +160,36 @@ size_t EditBuffer::nextChar(size_t pos) const {
 
 CharClass EditBuffer::classOf(size_t pos) const {
     unsigned char c = (unsigned char)text_[pos];
-    if (c == '\r' || c == '\n')
-        return CharClass::Break;
-    if (c == ' ' || c == '\t')
-        return CharClass::Space;
-    if (std::isalnum(c) || c >= 0xC0 || c == '_')
-        return CharClass::Word;
+    if (c == '\r' || c == '\n') return CharClass::Break;
+    if (c == ' ' || c == '\t') return CharClass::Space;
+    if (std::isalnum(c) || c >= 0xC0 || c == '_') return CharClass::Word;
     return CharClass::Punct;
 }
 
 size_t EditBuffer::wordLeft(size_t pos) const {
     pos = clampPos(pos);
-    if (pos == 0)
-        return 0;
+    if (pos == 0) return 0;
     // A line break is a stop of its own.
     size_t p = prevChar(pos);
-    if (classOf(p) == CharClass::Break)
-        return p;
-    while (p > 0 && classOf(p) == CharClass::Space)
-        p = prevChar(p);
+    if (classOf(p) == CharClass::Break) return p;
+    while (p > 0 && classOf(p) == CharClass::Space) p = prevChar(p);
     if (classOf(p) == CharClass::Space || classOf(p) == CharClass::Break)
         return classOf(p) == CharClass::Break ? nextChar(p) : p;
     CharClass c = classOf(p);
-    while (p > 0 && classOf(p - 1) == c)
-        --p;
+    while (p > 0 && classOf(p - 1) == c) --p;
     return p;
 }
 
 size_t EditBuffer::wordRight(size_t pos) const {
     pos = clampPos(pos);
     size_t n = text_.size();
-    if (pos >= n)
-        return n;
-    if (classOf(pos) == CharClass::Break)
-        return nextChar(pos);
+    if (pos >= n) return n;
+    if (classOf(pos) == CharClass::Break) return nextChar(pos);
     CharClass c = classOf(pos);
     size_t p = pos;
     if (c != CharClass::Space)
-        while (p < n && classOf(p) == c)
-            ++p;
-    while (p < n && classOf(p) == CharClass::Space)
-        ++p;
+        while (p < n && classOf(p) == c) ++p;
+    while (p < n && classOf(p) == CharClass::Space) ++p;
     return p;
 }
 
@@ -230,23 +201,19 @@ void EditBuffer::wordAt(size_t pos, size_t &start, size_t &end) const {
         return;
     }
     size_t p = pos < n ? pos : n - 1;
-    if (classOf(p) == CharClass::Break && p > 0 && pos == p)
-        p = prevChar(p);
+    if (classOf(p) == CharClass::Break && p > 0 && pos == p) p = prevChar(p);
     if (classOf(p) == CharClass::Break) {
         start = end = pos;
         return;
     }
     CharClass c = classOf(p);
     start = p;
-    while (start > 0 && classOf(start - 1) == c)
-        --start;
+    while (start > 0 && classOf(start - 1) == c) --start;
     end = p;
-    while (end < n && classOf(end) == c)
-        ++end;
+    while (end < n && classOf(end) == c) ++end;
     // A word takes the spaces after it, as a double click selects "word ".
     if (c == CharClass::Word)
-        while (end < n && classOf(end) == CharClass::Space)
-            ++end;
+        while (end < n && classOf(end) == CharClass::Space) ++end;
 }
 
 }  // namespace plat::edit

@@ -76,8 +76,7 @@ HWND Target(HWND hwnd, const ListState &st) { return st.combo ? st.combo : GetPa
 
 void NotifyParent(HWND hwnd, ListState &st, int code) {
     // The combo box always hears its list; others only with LBS_NOTIFY (errors always).
-    if (!st.combo && !(st.style & LBS_NOTIFY) && code != LBN_ERRSPACE)
-        return;
+    if (!st.combo && !(st.style & LBS_NOTIFY) && code != LBN_ERRSPACE) return;
     NotifyTo(Target(hwnd, st), hwnd, code);
 }
 
@@ -139,14 +138,12 @@ int ItemAt(HWND hwnd, const ListState &st, POINT p, bool clampToRange) {
             row = std::clamp(row, -1, std::max(0, rc.bottom / std::max(1, st.itemHeight)));
         i = st.top + row;
     }
-    if (clampToRange)
-        return std::clamp(i, 0, std::max(0, st.model.count() - 1));
+    if (clampToRange) return std::clamp(i, 0, std::max(0, st.model.count() - 1));
     return st.model.valid(i) ? i : -1;
 }
 
 void UpdateBars(HWND hwnd, ListState &st) {
-    if (!st.redraw || st.updatingBars)
-        return;
+    if (!st.redraw || st.updatingBars) return;
     st.updatingBars = true;
     DWORD style = st.bars;
     if (MultiCol(st)) {
@@ -181,7 +178,8 @@ struct ItemDC {
     HGDIOBJ oldFont;
     HBRUSH brush;
     COLORREF text, back;
-    ItemDC(HWND h, ListState &st, HDC given = 0) : hwnd(h), hdc(given ? given : GetDC(h)), own(!given) {
+    ItemDC(HWND h, ListState &st, HDC given = 0)
+        : hwnd(h), hdc(given ? given : GetDC(h)), own(!given) {
         oldFont = SelectObject(hdc, FontOr(st.font));
         brush = CtlColorFrom(Target(h, st), h, hdc, CTLCOLOR_LISTBOX);
         text = GetTextColor(hdc);
@@ -189,14 +187,12 @@ struct ItemDC {
     }
     ~ItemDC() {
         SelectObject(hdc, oldFont);
-        if (own)
-            ReleaseDC(hwnd, hdc);
+        if (own) ReleaseDC(hwnd, hdc);
     }
 };
 
 void DrawItem(HWND hwnd, ListState &st, ItemDC &dc, int i, UINT action) {
-    if (!st.model.valid(i))
-        return;
+    if (!st.model.valid(i)) return;
     RECT r = ItemRect(hwnd, st, i);
     const lb::Item &item = st.model.at(i);
     bool focus = st.focus && i == st.caret;
@@ -226,12 +222,12 @@ void DrawItem(HWND hwnd, ListState &st, ItemDC &dc, int i, UINT action) {
     if (!item.text.empty()) {
         if (st.style & LBS_USETABSTOPS)
             TabbedTextOut(dc.hdc, r.left + 2, r.top, item.text.c_str(), (int)item.text.size(),
-                          (int)st.tabs.size(), st.tabs.empty() ? nullptr : st.tabs.data(), r.left + 2);
+                          (int)st.tabs.size(), st.tabs.empty() ? nullptr : st.tabs.data(),
+                          r.left + 2);
         else
             TextOut(dc.hdc, r.left + 2, r.top, item.text.c_str(), (int)item.text.size());
     }
-    if (focus)
-        DrawFocusRect(dc.hdc, &r);
+    if (focus) DrawFocusRect(dc.hdc, &r);
 }
 
 bool CanDraw(HWND hwnd, const ListState &st) { return st.redraw && IsWindowVisible(hwnd); }
@@ -257,22 +253,19 @@ struct Change {
     int caret, top, hOffset;
     explicit Change(const ListState &st) : caret(st.caret), top(st.top), hOffset(st.hOffset) {
         sel.reserve((size_t)st.model.count());
-        for (int i = 0; i < st.model.count(); ++i)
-            sel.push_back(st.model.at(i).selected);
+        for (int i = 0; i < st.model.count(); ++i) sel.push_back(st.model.at(i).selected);
     }
     // Returns whether the selection changed.
     bool finish(HWND hwnd, ListState &st) {
         bool selChanged = false;
         for (int i = 0; i < st.model.count() && i < (int)sel.size(); ++i)
-            if (sel[(size_t)i] != st.model.at(i).selected)
-                selChanged = true;
+            if (sel[(size_t)i] != st.model.at(i).selected) selChanged = true;
         if (st.top != top || st.hOffset != hOffset) {
             UpdateBars(hwnd, st);
             InvalidateRect(hwnd, nullptr, TRUE);
             return selChanged;
         }
-        if (!CanDraw(hwnd, st))
-            return selChanged;
+        if (!CanDraw(hwnd, st)) return selChanged;
         ItemDC dc(hwnd, st);
         bool caretMoved = caret != st.caret && st.focus;
         // While the caret moves no item has the focus, so the selection draws show none.
@@ -282,18 +275,15 @@ struct Change {
             DrawItem(hwnd, st, dc, caret, ODA_FOCUS);
         }
         for (int i = 0; i < st.model.count() && i < (int)sel.size(); ++i)
-            if (sel[(size_t)i] != st.model.at(i).selected)
-                DrawItem(hwnd, st, dc, i, ODA_SELECT);
+            if (sel[(size_t)i] != st.model.at(i).selected) DrawItem(hwnd, st, dc, i, ODA_SELECT);
         st.caret = now;
-        if (caretMoved)
-            DrawItem(hwnd, st, dc, st.caret, ODA_FOCUS);
+        if (caretMoved) DrawItem(hwnd, st, dc, st.caret, ODA_FOCUS);
         return selChanged;
     }
 };
 
 void EnsureVisible(HWND hwnd, ListState &st, int i) {
-    if (!st.model.valid(i))
-        return;
+    if (!st.model.valid(i)) return;
     if (MultiCol(st)) {
         int rows = Rows(hwnd, st);
         int col = i / rows, topCol = st.top / rows, vis = VisibleCols(hwnd, st);
@@ -318,18 +308,15 @@ void SetTop(HWND hwnd, ListState &st, int top) {
         top = top / rows * rows;
     }
     top = std::clamp(top, 0, MaxTop(hwnd, st));
-    if (top == st.top)
-        return;
+    if (top == st.top) return;
     st.top = top;
     UpdateBars(hwnd, st);
-    if (st.redraw)
-        InvalidateRect(hwnd, nullptr, TRUE);
+    if (st.redraw) InvalidateRect(hwnd, nullptr, TRUE);
 }
 
 // Keyboard or programmatic move of the caret to i, with the selection rules of the style.
 void MoveTo(HWND hwnd, ListState &st, int i, bool shift, bool ctrl) {
-    if (st.model.count() == 0)
-        return;
+    if (st.model.count() == 0) return;
     i = std::clamp(i, 0, st.model.count() - 1);
     Change ch(st);
     if (!MultiSel(st)) {
@@ -338,8 +325,7 @@ void MoveTo(HWND hwnd, ListState &st, int i, bool shift, bool ctrl) {
         st.anchor = i;
     } else if (Extended(st)) {
         if (shift) {
-            if (!ctrl)
-                st.model.selectAll(false);
+            if (!ctrl) st.model.selectAll(false);
             st.model.selectRange(st.anchor, i, true);
         } else if (!ctrl) {
             st.model.selectAll(false);
@@ -349,25 +335,21 @@ void MoveTo(HWND hwnd, ListState &st, int i, bool shift, bool ctrl) {
     }
     st.caret = i;
     EnsureVisible(hwnd, st, i);
-    if (ch.finish(hwnd, st))
-        NotifyParent(hwnd, st, LBN_SELCHANGE);
+    if (ch.finish(hwnd, st)) NotifyParent(hwnd, st, LBN_SELCHANGE);
 }
 
 void MouseSelect(HWND hwnd, ListState &st, int i, bool shift, bool ctrl, bool press) {
-    if (!st.model.valid(i))
-        return;
+    if (!st.model.valid(i)) return;
     Change ch(st);
     if (!MultiSel(st)) {
         st.model.selectAll(false);
         st.model.at(i).selected = true;
         st.anchor = i;
     } else if (!Extended(st)) {
-        if (press)
-            st.model.at(i).selected = !st.model.at(i).selected;
+        if (press) st.model.at(i).selected = !st.model.at(i).selected;
     } else if (press) {
         if (shift) {
-            if (!ctrl)
-                st.model.selectAll(false);
+            if (!ctrl) st.model.selectAll(false);
             st.dragBase.clear();
             for (int k = 0; k < st.model.count(); ++k)
                 st.dragBase.push_back(st.model.at(k).selected);
@@ -395,8 +377,7 @@ void MouseSelect(HWND hwnd, ListState &st, int i, bool shift, bool ctrl, bool pr
     }
     st.caret = i;
     EnsureVisible(hwnd, st, i);
-    if (ch.finish(hwnd, st))
-        NotifyParent(hwnd, st, LBN_SELCHANGE);
+    if (ch.finish(hwnd, st)) NotifyParent(hwnd, st, LBN_SELCHANGE);
 }
 
 //--------------------------------------------------------------------------------------------------
@@ -404,8 +385,7 @@ void MouseSelect(HWND hwnd, ListState &st, int i, bool shift, bool ctrl, bool pr
 //--------------------------------------------------------------------------------------------------
 
 int Compare(HWND hwnd, ListState &st, const lb::Item &a, const lb::Item &b) {
-    if (HasStrings(st))
-        return lstrcmpi(a.text.c_str(), b.text.c_str());
+    if (HasStrings(st)) return lstrcmpi(a.text.c_str(), b.text.c_str());
     COMPAREITEMSTRUCT cis{};
     cis.CtlType = st.combo ? ODT_COMBOBOX : ODT_LISTBOX;
     cis.CtlID = (UINT)GetDlgCtrlID(hwnd);
@@ -434,21 +414,16 @@ LRESULT AddOrInsert(HWND hwnd, ListState &st, int index, LPARAM lParam, bool sor
         NotifyParent(hwnd, st, LBN_ERRSPACE);
         return LB_ERRSPACE;
     }
-    if (r < 0)
-        return r;
-    if (st.caret >= r && st.model.count() > 1)
-        ++st.caret;
-    if (st.anchor >= r && st.model.count() > 1)
-        ++st.anchor;
+    if (r < 0) return r;
+    if (st.caret >= r && st.model.count() > 1) ++st.caret;
+    if (st.anchor >= r && st.model.count() > 1) ++st.anchor;
     UpdateBars(hwnd, st);
-    if (st.redraw)
-        InvalidateRect(hwnd, nullptr, TRUE);
+    if (st.redraw) InvalidateRect(hwnd, nullptr, TRUE);
     return r;
 }
 
 void SendDeleteItem(HWND hwnd, ListState &st, int i) {
-    if (!OwnerDraw(st))
-        return;
+    if (!OwnerDraw(st)) return;
     DELETEITEMSTRUCT dis{};
     dis.CtlType = st.combo ? ODT_COMBOBOX : ODT_LISTBOX;
     dis.CtlID = (UINT)GetDlgCtrlID(hwnd);
@@ -459,11 +434,9 @@ void SendDeleteItem(HWND hwnd, ListState &st, int i) {
 }
 
 int CurSel(const ListState &st) {
-    if (MultiSel(st))
-        return st.model.valid(st.caret) ? st.caret : LB_ERR;
+    if (MultiSel(st)) return st.model.valid(st.caret) ? st.caret : LB_ERR;
     for (int i = 0; i < st.model.count(); ++i)
-        if (st.model.at(i).selected)
-            return i;
+        if (st.model.at(i).selected) return i;
     return LB_ERR;
 }
 
@@ -489,8 +462,7 @@ void Paint(HWND hwnd, ListState &st, HDC hdc) {
     int n = st.model.count();
     int last = MultiCol(st) ? st.top + Rows(hwnd, st) * (VisibleCols(hwnd, st) + 1)
                             : st.top + Rows(hwnd, st) + 1;
-    for (int i = st.top; i < n && i <= last; ++i)
-        DrawItem(hwnd, st, dc, i, ODA_DRAWENTIRE);
+    for (int i = st.top; i < n && i <= last; ++i) DrawItem(hwnd, st, dc, i, ODA_DRAWENTIRE);
     // An empty list with the focus still shows where the caret is.
     if (n == 0 && st.focus && !OwnerDraw(st)) {
         RECT r{0, 0, rc.right, st.itemHeight};
@@ -504,15 +476,15 @@ void Scroll(HWND hwnd, ListState &st, int code, int pos, bool horizontal) {
         int maxOff = std::max(0, st.hExtent - Client(hwnd).right);
         int off = st.hOffset;
         switch (code) {
-        case SB_LINEUP: off -= st.aveChar; break;
-        case SB_LINEDOWN: off += st.aveChar; break;
-        case SB_PAGEUP: off -= page; break;
-        case SB_PAGEDOWN: off += page; break;
-        case SB_TOP: off = 0; break;
-        case SB_BOTTOM: off = maxOff; break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: off = pos; break;
-        default: return;
+            case SB_LINEUP: off -= st.aveChar; break;
+            case SB_LINEDOWN: off += st.aveChar; break;
+            case SB_PAGEUP: off -= page; break;
+            case SB_PAGEDOWN: off += page; break;
+            case SB_TOP: off = 0; break;
+            case SB_BOTTOM: off = maxOff; break;
+            case SB_THUMBTRACK:
+            case SB_THUMBPOSITION: off = pos; break;
+            default: return;
         }
         off = std::clamp(off, 0, maxOff);
         if (off != st.hOffset) {
@@ -526,15 +498,15 @@ void Scroll(HWND hwnd, ListState &st, int code, int pos, bool horizontal) {
     int page = MultiCol(st) ? VisibleCols(hwnd, st) * unit : std::max(1, Rows(hwnd, st) - 1);
     int top = st.top;
     switch (code) {
-    case SB_LINEUP: top -= unit; break;
-    case SB_LINEDOWN: top += unit; break;
-    case SB_PAGEUP: top -= page; break;
-    case SB_PAGEDOWN: top += page; break;
-    case SB_TOP: top = 0; break;
-    case SB_BOTTOM: top = MaxTop(hwnd, st); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: top = pos * unit; break;
-    default: return;
+        case SB_LINEUP: top -= unit; break;
+        case SB_LINEDOWN: top += unit; break;
+        case SB_PAGEUP: top -= page; break;
+        case SB_PAGEDOWN: top += page; break;
+        case SB_TOP: top = 0; break;
+        case SB_BOTTOM: top = MaxTop(hwnd, st); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: top = pos * unit; break;
+        default: return;
     }
     SetTop(hwnd, st, top);
 }
@@ -547,15 +519,13 @@ void Measure(HWND hwnd, ListState &st) {
 
 void SetTabs(ListState &st, int count, const int *stops) {
     int base = LOWORD(GetDialogBaseUnits());
-    if (base <= 0)
-        base = 8;
+    if (base <= 0) base = 8;
     st.tabs.clear();
     if (count <= 0 || !stops) {
         st.tabs.push_back(32 * base / 4);  // every 32 dialog units
         return;
     }
-    for (int k = 0; k < count; ++k)
-        st.tabs.push_back(stops[k] * base / 4);
+    for (int k = 0; k < count; ++k) st.tabs.push_back(stops[k] * base / 4);
 }
 
 //--------------------------------------------------------------------------------------------------
@@ -566,30 +536,25 @@ LRESULT Dir(HWND hwnd, ListState &st, UINT attrs, LPCSTR spec) {
     int last = LB_ERR;
     auto add = [&](const std::string &s) {
         LRESULT r = AddOrInsert(hwnd, st, -1, (LPARAM)s.c_str(), true);
-        if (r >= 0)
-            last = (int)r;
+        if (r >= 0) last = (int)r;
         return r >= 0 || r == LB_ERR;
     };
     if (!(attrs & DDL_EXCLUSIVE) || (attrs & ~(DDL_EXCLUSIVE | DDL_DRIVES | DDL_POSTMSGS)) != 0) {
-        unsigned mask = attrs & (DDL_READONLY | DDL_HIDDEN | DDL_SYSTEM | DDL_DIRECTORY | DDL_ARCHIVE);
+        unsigned mask =
+            attrs & (DDL_READONLY | DDL_HIDDEN | DDL_SYSTEM | DDL_DIRECTORY | DDL_ARCHIVE);
         find_t f{};
         if (spec && _dos_findfirst(spec, mask, &f) == 0) {
             do {
                 std::string name = f.name;
                 AnsiLower(name.data());
                 bool isDir = (f.attrib & DDL_DIRECTORY) != 0;
-                if (name == ".")
-                    continue;
+                if (name == ".") continue;
                 if (isDir) {
-                    if (!(attrs & DDL_DIRECTORY))
-                        continue;
-                    if (!add("[" + name + "]"))
-                        break;
+                    if (!(attrs & DDL_DIRECTORY)) continue;
+                    if (!add("[" + name + "]")) break;
                 } else {
-                    if ((attrs & DDL_EXCLUSIVE) && !(f.attrib & mask))
-                        continue;
-                    if (!add(name))
-                        break;
+                    if ((attrs & DDL_EXCLUSIVE) && !(f.attrib & mask)) continue;
+                    if (!add(name)) break;
                 }
             } while (_dos_findnext(&f) == 0);
             dos_find_close(&f);
@@ -601,8 +566,7 @@ LRESULT Dir(HWND hwnd, ListState &st, UINT attrs, LPCSTR spec) {
                 std::string s = "[-";
                 s += (char)('a' + d);
                 s += "-]";
-                if (!add(s))
-                    break;
+                if (!add(s)) break;
             }
     }
     return last;
@@ -636,8 +600,7 @@ LRESULT OnCreate(HWND hwnd, ListState &st, LPARAM lParam) {
         mis.itemWidth = (UINT)Client(hwnd).right;
         mis.itemHeight = (UINT)st.itemHeight;
         SendMessage(Target(hwnd, st), WM_MEASUREITEM, mis.CtlID, (LPARAM)&mis);
-        if (mis.itemHeight > 0)
-            st.itemHeight = (int)mis.itemHeight;
+        if (mis.itemHeight > 0) st.itemHeight = (int)mis.itemHeight;
     }
     if (!(st.style & LBS_NOINTEGRALHEIGHT) && !st.combo) {
         int h = Client(hwnd).bottom;
@@ -649,8 +612,7 @@ LRESULT OnCreate(HWND hwnd, ListState &st, LPARAM lParam) {
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
-    if (st.style & LBS_NOREDRAW)
-        st.redraw = false;
+    if (st.style & LBS_NOREDRAW) st.redraw = false;
     UpdateBars(hwnd, st);
     return 0;
 }
@@ -664,8 +626,7 @@ LRESULT OnSize(HWND hwnd, ListState &st) {
 
 LRESULT OnPaint(HWND hwnd, ListState &st) {
     PaintClient(hwnd, [&](HDC hdc) {
-        if (st.redraw)
-            Paint(hwnd, st, hdc);
+        if (st.redraw) Paint(hwnd, st, hdc);
     });
     return 0;
 }
@@ -690,8 +651,7 @@ LRESULT OnSetFont(HWND hwnd, ListState &st, WPARAM wParam, LPARAM lParam) {
         st.itemHeight = h;
     }
     UpdateBars(hwnd, st);
-    if (LOWORD(lParam))
-        InvalidateRect(hwnd, nullptr, TRUE);
+    if (LOWORD(lParam)) InvalidateRect(hwnd, nullptr, TRUE);
     return 0;
 }
 
@@ -723,12 +683,10 @@ LRESULT OnLButtonDown(HWND hwnd, ListState &st, UINT msg, WPARAM wParam, LPARAM 
         SetFocus(hwnd);
     }
     int i = ItemAt(hwnd, st, p, false);
-    if (!st.dropDown)
-        BeginTracking(hwnd, st.tracking);
+    if (!st.dropDown) BeginTracking(hwnd, st.tracking);
     if (i >= 0)
         MouseSelect(hwnd, st, i, (wParam & MK_SHIFT) != 0, (wParam & MK_CONTROL) != 0, true);
-    if (msg == WM_LBUTTONDBLCLK && i >= 0)
-        NotifyParent(hwnd, st, LBN_DBLCLK);
+    if (msg == WM_LBUTTONDBLCLK && i >= 0) NotifyParent(hwnd, st, LBN_DBLCLK);
     return 0;
 }
 
@@ -738,24 +696,20 @@ LRESULT OnMouseMove(HWND hwnd, ListState &st, LPARAM lParam) {
         RECT rc = Client(hwnd);
         if (PtInRect(&rc, p)) {
             int i = ItemAt(hwnd, st, p, false);
-            if (i >= 0 && CurSel(st) != i)
-                MouseSelect(hwnd, st, i, false, false, true);
+            if (i >= 0 && CurSel(st) != i) MouseSelect(hwnd, st, i, false, false, true);
         }
         return 0;
     }
-    if (!st.tracking)
-        return 0;
+    if (!st.tracking) return 0;
     RECT rc = Client(hwnd);
     // Above or below the list the view scrolls one item toward the mouse.
     if (!MultiCol(st) && p.y < 0 && st.top > 0)
         SetTop(hwnd, st, st.top - 1);
     else if (!MultiCol(st) && p.y >= rc.bottom && st.top < MaxTop(hwnd, st))
         SetTop(hwnd, st, st.top + 1);
-    if (st.style & LBS_MULTIPLESEL)
-        return 0;
+    if (st.style & LBS_MULTIPLESEL) return 0;
     int i = ItemAt(hwnd, st, p, true);
-    if (st.model.valid(i) && i != st.caret)
-        MouseSelect(hwnd, st, i, false, false, false);
+    if (st.model.valid(i) && i != st.caret) MouseSelect(hwnd, st, i, false, false, false);
     return 0;
 }
 
@@ -774,53 +728,48 @@ LRESULT OnLButtonUp(HWND hwnd, ListState &st, LPARAM lParam) {
 LRESULT OnKeyDown(HWND hwnd, ListState &st, WPARAM wParam) {
     int vk = (int)wParam;
     if ((st.style & LBS_WANTKEYBOARDINPUT) && !st.combo) {
-        LRESULT r = SendMessage(GetParent(hwnd), WM_VKEYTOITEM, (WPARAM)vk,
-                                MAKELPARAM(hwnd, st.caret));
-        if ((int)r == -2)
-            return 0;
+        LRESULT r =
+            SendMessage(GetParent(hwnd), WM_VKEYTOITEM, (WPARAM)vk, MAKELPARAM(hwnd, st.caret));
+        if ((int)r == -2) return 0;
         if ((int)r >= 0) {
             MoveTo(hwnd, st, (int)r, false, false);
             return 0;
         }
     }
     int n = st.model.count();
-    if (n == 0)
-        return 0;
+    if (n == 0) return 0;
     bool shift = KeyDown(VK_SHIFT), ctrl = KeyDown(VK_CONTROL);
     int rows = Rows(hwnd, st);
     int page = MultiCol(st) ? rows * VisibleCols(hwnd, st) : std::max(1, rows - 1);
     int c = st.model.valid(st.caret) ? st.caret : 0;
     int to = -1;
     switch (vk) {
-    case VK_UP: to = c - 1; break;
-    case VK_DOWN: to = c + 1; break;
-    case VK_LEFT: to = MultiCol(st) ? c - rows : c - 1; break;
-    case VK_RIGHT: to = MultiCol(st) ? c + rows : c + 1; break;
-    case VK_PRIOR: to = c - page; break;
-    case VK_NEXT: to = c + page; break;
-    case VK_HOME: to = 0; break;
-    case VK_END: to = n - 1; break;
-    case VK_SPACE:
-        if (MultiSel(st)) {
-            Change ch(st);
-            if (Extended(st) && !ctrl && !shift) {
-                st.model.selectAll(false);
-                st.model.at(c).selected = true;
-                st.anchor = c;
-            } else if (Extended(st) && shift) {
-                if (!ctrl)
+        case VK_UP: to = c - 1; break;
+        case VK_DOWN: to = c + 1; break;
+        case VK_LEFT: to = MultiCol(st) ? c - rows : c - 1; break;
+        case VK_RIGHT: to = MultiCol(st) ? c + rows : c + 1; break;
+        case VK_PRIOR: to = c - page; break;
+        case VK_NEXT: to = c + page; break;
+        case VK_HOME: to = 0; break;
+        case VK_END: to = n - 1; break;
+        case VK_SPACE:
+            if (MultiSel(st)) {
+                Change ch(st);
+                if (Extended(st) && !ctrl && !shift) {
                     st.model.selectAll(false);
-                st.model.selectRange(st.anchor, c, true);
-            } else {
-                st.model.at(c).selected = !st.model.at(c).selected;
-                st.anchor = c;
+                    st.model.at(c).selected = true;
+                    st.anchor = c;
+                } else if (Extended(st) && shift) {
+                    if (!ctrl) st.model.selectAll(false);
+                    st.model.selectRange(st.anchor, c, true);
+                } else {
+                    st.model.at(c).selected = !st.model.at(c).selected;
+                    st.anchor = c;
+                }
+                if (ch.finish(hwnd, st)) NotifyParent(hwnd, st, LBN_SELCHANGE);
             }
-            if (ch.finish(hwnd, st))
-                NotifyParent(hwnd, st, LBN_SELCHANGE);
-        }
-        return 0;
-    default:
-        return 0;
+            return 0;
+        default: return 0;
     }
     to = std::clamp(to, 0, n - 1);
     if (st.style & LBS_MULTIPLESEL) {
@@ -831,27 +780,23 @@ LRESULT OnKeyDown(HWND hwnd, ListState &st, WPARAM wParam) {
         ch.finish(hwnd, st);
         return 0;
     }
-    if (to != c || CurSel(st) != to)
-        MoveTo(hwnd, st, to, shift, ctrl);
+    if (to != c || CurSel(st) != to) MoveTo(hwnd, st, to, shift, ctrl);
     return 0;
 }
 
 LRESULT OnChar(HWND hwnd, ListState &st, WPARAM wParam) {
     if (!HasStrings(st)) {
         if ((st.style & LBS_WANTKEYBOARDINPUT) && !st.combo) {
-            LRESULT r = SendMessage(GetParent(hwnd), WM_CHARTOITEM, wParam,
-                                    MAKELPARAM(hwnd, st.caret));
-            if ((int)r >= 0)
-                MoveTo(hwnd, st, (int)r, false, false);
+            LRESULT r =
+                SendMessage(GetParent(hwnd), WM_CHARTOITEM, wParam, MAKELPARAM(hwnd, st.caret));
+            if ((int)r >= 0) MoveTo(hwnd, st, (int)r, false, false);
         }
         return 0;
     }
     char ch = (char)wParam;
-    if ((unsigned char)ch < ' ')
-        return 0;
+    if ((unsigned char)ch < ' ') return 0;
     int i = st.model.find(st.caret, std::string(1, ch), false);
-    if (i >= 0)
-        MoveTo(hwnd, st, i, false, false);
+    if (i >= 0) MoveTo(hwnd, st, i, false, false);
     return 0;
 }
 
@@ -861,37 +806,30 @@ LRESULT OnChar(HWND hwnd, ListState &st, WPARAM wParam) {
 
 LRESULT OnDeleteString(HWND hwnd, ListState &st, WPARAM wParam) {
     int i = (int)(short)LOWORD(wParam);
-    if (!st.model.valid(i))
-        return LB_ERR;
+    if (!st.model.valid(i)) return LB_ERR;
     SendDeleteItem(hwnd, st, i);
     st.model.erase(i);
-    if (st.caret > i || st.caret >= st.model.count())
-        st.caret = std::max(0, st.caret - 1);
-    if (st.anchor > i || st.anchor >= st.model.count())
-        st.anchor = std::max(0, st.anchor - 1);
+    if (st.caret > i || st.caret >= st.model.count()) st.caret = std::max(0, st.caret - 1);
+    if (st.anchor > i || st.anchor >= st.model.count()) st.anchor = std::max(0, st.anchor - 1);
     st.top = std::clamp(st.top, 0, MaxTop(hwnd, st));
     UpdateBars(hwnd, st);
-    if (st.redraw)
-        InvalidateRect(hwnd, nullptr, TRUE);
+    if (st.redraw) InvalidateRect(hwnd, nullptr, TRUE);
     return st.model.count();
 }
 
 LRESULT OnResetContent(HWND hwnd, ListState &st) {
-    for (int i = 0; OwnerDraw(st) && i < st.model.count(); ++i)
-        SendDeleteItem(hwnd, st, i);
+    for (int i = 0; OwnerDraw(st) && i < st.model.count(); ++i) SendDeleteItem(hwnd, st, i);
     st.model.clear();
     st.top = st.caret = st.anchor = 0;
     st.hOffset = 0;
     UpdateBars(hwnd, st);
-    if (st.redraw)
-        InvalidateRect(hwnd, nullptr, TRUE);
+    if (st.redraw) InvalidateRect(hwnd, nullptr, TRUE);
     return LB_OKAY;
 }
 
 LRESULT OnGetItemText(ListState &st, WPARAM wParam, LPARAM lParam) {
     int i = (int)(short)LOWORD(wParam);
-    if (!st.model.valid(i) || !lParam)
-        return LB_ERR;
+    if (!st.model.valid(i) || !lParam) return LB_ERR;
     if (!HasStrings(st)) {
         LPARAM d = st.model.at(i).data;
         memcpy((void *)lParam, &d, sizeof d);
@@ -904,43 +842,38 @@ LRESULT OnGetItemText(ListState &st, WPARAM wParam, LPARAM lParam) {
 
 LRESULT OnGetItemTextLen(ListState &st, WPARAM wParam) {
     int i = (int)(short)LOWORD(wParam);
-    if (!st.model.valid(i))
-        return LB_ERR;
+    if (!st.model.valid(i)) return LB_ERR;
     return HasStrings(st) ? (LRESULT)st.model.at(i).text.size() : (LRESULT)sizeof(LPARAM);
 }
 
 LRESULT OnSetItemData(ListState &st, WPARAM wParam, LPARAM lParam) {
     int i = (int)(short)LOWORD(wParam);
-    if (!st.model.valid(i))
-        return LB_ERR;
+    if (!st.model.valid(i)) return LB_ERR;
     st.model.at(i).data = lParam;
     return LB_OKAY;
 }
 
 LRESULT OnFindString(HWND hwnd, ListState &st, UINT msg, WPARAM wParam, LPARAM lParam) {
     int start = (int)(short)LOWORD(wParam);
-    int i = HasStrings(st)
-                ? st.model.find(start, lParam ? (const char *)lParam : "", msg == LB_FINDSTRINGEXACT)
-                : st.model.findData(start, lParam);
+    int i = HasStrings(st) ? st.model.find(start, lParam ? (const char *)lParam : "",
+                                           msg == LB_FINDSTRINGEXACT)
+                           : st.model.findData(start, lParam);
     if (msg == LB_SELECTSTRING && i >= 0) {
-        if (MultiSel(st))
-            return LB_ERR;
+        if (MultiSel(st)) return LB_ERR;
         SetCurSel(hwnd, st, i);
     }
     return i;
 }
 
 LRESULT OnSetCurSel(HWND hwnd, ListState &st, WPARAM wParam) {
-    if (MultiSel(st))
-        return LB_ERR;
+    if (MultiSel(st)) return LB_ERR;
     int i = (int)(short)LOWORD(wParam);
     SetCurSel(hwnd, st, i);
     return st.model.valid(i) ? i : LB_ERR;
 }
 
 LRESULT OnSetSel(HWND hwnd, ListState &st, WPARAM wParam, LPARAM lParam) {
-    if (!MultiSel(st))
-        return LB_ERR;
+    if (!MultiSel(st)) return LB_ERR;
     int i = (int)(short)LOWORD(lParam);
     Change ch(st);
     if (i == -1)
@@ -955,26 +888,22 @@ LRESULT OnSetSel(HWND hwnd, ListState &st, WPARAM wParam, LPARAM lParam) {
 
 LRESULT OnGetSel(ListState &st, WPARAM wParam) {
     int i = (int)(short)LOWORD(wParam);
-    if (!st.model.valid(i))
-        return LB_ERR;
+    if (!st.model.valid(i)) return LB_ERR;
     return st.model.at(i).selected ? 1 : 0;
 }
 
 LRESULT OnGetSelItems(ListState &st, WPARAM wParam, LPARAM lParam) {
-    if (!MultiSel(st))
-        return LB_ERR;
+    if (!MultiSel(st)) return LB_ERR;
     std::vector<int> sel = st.model.selectedItems();
     int maxN = (int)wParam;
     int n = std::min(maxN, (int)sel.size());
     int *out = (int *)lParam;
-    for (int k = 0; k < n && out; ++k)
-        out[k] = sel[(size_t)k];
+    for (int k = 0; k < n && out; ++k) out[k] = sel[(size_t)k];
     return n;
 }
 
 LRESULT OnSelItemRange(HWND hwnd, ListState &st, WPARAM wParam, LPARAM lParam) {
-    if (!MultiSel(st))
-        return LB_ERR;
+    if (!MultiSel(st)) return LB_ERR;
     Change ch(st);
     st.model.selectRange((short)LOWORD(lParam), (short)HIWORD(lParam), wParam != 0);
     ch.finish(hwnd, st);
@@ -983,16 +912,14 @@ LRESULT OnSelItemRange(HWND hwnd, ListState &st, WPARAM wParam, LPARAM lParam) {
 
 LRESULT OnSetTopIndex(HWND hwnd, ListState &st, WPARAM wParam) {
     int i = (int)(short)LOWORD(wParam);
-    if (i < 0 || (i >= st.model.count() && st.model.count() > 0))
-        return LB_ERR;
+    if (i < 0 || (i >= st.model.count() && st.model.count() > 0)) return LB_ERR;
     SetTop(hwnd, st, i);
     return LB_OKAY;
 }
 
 LRESULT OnSetCaretIndex(HWND hwnd, ListState &st, WPARAM wParam) {
     int i = (int)(short)LOWORD(wParam);
-    if (!st.model.valid(i))
-        return LB_ERR;
+    if (!st.model.valid(i)) return LB_ERR;
     Change ch(st);
     st.caret = i;
     EnsureVisible(hwnd, st, i);
@@ -1018,16 +945,14 @@ LRESULT OnSetColumnWidth(HWND hwnd, ListState &st, WPARAM wParam) {
 
 LRESULT OnGetItemRect(HWND hwnd, ListState &st, WPARAM wParam, LPARAM lParam) {
     int i = (int)(short)LOWORD(wParam);
-    if (!(st.model.valid(i) || (i == 0 && st.model.count() == 0)) || !lParam)
-        return LB_ERR;
+    if (!(st.model.valid(i) || (i == 0 && st.model.count() == 0)) || !lParam) return LB_ERR;
     *(RECT *)lParam = ItemRect(hwnd, st, i);
     return LB_OKAY;
 }
 
 LRESULT OnSetItemHeight(HWND hwnd, ListState &st, LPARAM lParam) {
     int h = (int)(short)LOWORD(lParam);
-    if (h <= 0 || h > 255)
-        return LB_ERR;
+    if (h <= 0 || h > 255) return LB_ERR;
     st.itemHeight = h;
     st.top = std::clamp(st.top, 0, MaxTop(hwnd, st));
     UpdateBars(hwnd, st);
@@ -1053,88 +978,70 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         st.barsKnown = true;
     }
     switch (msg) {
-    case WM_CREATE: return OnCreate(hwnd, st, lParam);
-    case WM_SIZE: return OnSize(hwnd, st);
-    case WM_PAINT: return OnPaint(hwnd, st);
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SETREDRAW: return OnSetRedraw(hwnd, st, wParam);
-    case WM_SETFONT: return OnSetFont(hwnd, st, wParam, lParam);
-    case WM_GETFONT:
-        return st.font;
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS: return OnSetFocus(hwnd, st);
-    case WM_KILLFOCUS: return OnKillFocus(hwnd, st);
-    case WM_VSCROLL:
-        Scroll(hwnd, st, (int)LOWORD(wParam), (short)LOWORD(lParam), false);
-        return 0;
-    case WM_HSCROLL:
-        Scroll(hwnd, st, (int)LOWORD(wParam), (short)LOWORD(lParam), true);
-        return 0;
+        case WM_CREATE: return OnCreate(hwnd, st, lParam);
+        case WM_SIZE: return OnSize(hwnd, st);
+        case WM_PAINT: return OnPaint(hwnd, st);
+        case WM_ERASEBKGND: return 1;
+        case WM_SETREDRAW: return OnSetRedraw(hwnd, st, wParam);
+        case WM_SETFONT: return OnSetFont(hwnd, st, wParam, lParam);
+        case WM_GETFONT: return st.font;
+        case WM_ENABLE: InvalidateRect(hwnd, nullptr, TRUE); return 0;
+        case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_SETFOCUS: return OnSetFocus(hwnd, st);
+        case WM_KILLFOCUS: return OnKillFocus(hwnd, st);
+        case WM_VSCROLL:
+            Scroll(hwnd, st, (int)LOWORD(wParam), (short)LOWORD(lParam), false);
+            return 0;
+        case WM_HSCROLL:
+            Scroll(hwnd, st, (int)LOWORD(wParam), (short)LOWORD(lParam), true);
+            return 0;
 
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-        return OnLButtonDown(hwnd, st, msg, wParam, lParam);
-    case WM_MOUSEMOVE: return OnMouseMove(hwnd, st, lParam);
-    case WM_LBUTTONUP: return OnLButtonUp(hwnd, st, lParam);
-    case WM_KEYDOWN: return OnKeyDown(hwnd, st, wParam);
-    case WM_CHAR: return OnChar(hwnd, st, wParam);
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: return OnLButtonDown(hwnd, st, msg, wParam, lParam);
+        case WM_MOUSEMOVE: return OnMouseMove(hwnd, st, lParam);
+        case WM_LBUTTONUP: return OnLButtonUp(hwnd, st, lParam);
+        case WM_KEYDOWN: return OnKeyDown(hwnd, st, wParam);
+        case WM_CHAR: return OnChar(hwnd, st, wParam);
 
-    case LB_ADDSTRING:
-        return AddOrInsert(hwnd, st, -1, lParam, true);
-    case LB_INSERTSTRING:
-        return AddOrInsert(hwnd, st, (int)(short)LOWORD(wParam), lParam, false);
-    case LB_DELETESTRING: return OnDeleteString(hwnd, st, wParam);
-    case LB_RESETCONTENT: return OnResetContent(hwnd, st);
-    case LB_SETCAPACITY_PLATFORM:
-        st.model.setCapacity((int)wParam);
-        return LB_OKAY;
-    case LB_GETCOUNT:
-        return st.model.count();
-    case LB_GETTEXT: return OnGetItemText(st, wParam, lParam);
-    case LB_GETTEXTLEN: return OnGetItemTextLen(st, wParam);
-    case LB_GETITEMDATA: {
-        int i = (int)(short)LOWORD(wParam);
-        return st.model.valid(i) ? st.model.at(i).data : LB_ERR;
-    }
-    case LB_SETITEMDATA: return OnSetItemData(st, wParam, lParam);
-    case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT:
-    case LB_SELECTSTRING:
-        return OnFindString(hwnd, st, msg, wParam, lParam);
-    case LB_SETCURSEL: return OnSetCurSel(hwnd, st, wParam);
-    case LB_GETCURSEL:
-        return CurSel(st);
-    case LB_SETSEL: return OnSetSel(hwnd, st, wParam, lParam);
-    case LB_GETSEL: return OnGetSel(st, wParam);
-    case LB_GETSELCOUNT:
-        return MultiSel(st) ? st.model.selectedCount() : LB_ERR;
-    case LB_GETSELITEMS: return OnGetSelItems(st, wParam, lParam);
-    case LB_SELITEMRANGE: return OnSelItemRange(hwnd, st, wParam, lParam);
-    case LB_SETTOPINDEX: return OnSetTopIndex(hwnd, st, wParam);
-    case LB_GETTOPINDEX:
-        return st.top;
-    case LB_SETCARETINDEX: return OnSetCaretIndex(hwnd, st, wParam);
-    case LB_GETCARETINDEX:
-        return st.caret;
-    case LB_SETHORIZONTALEXTENT: return OnSetHorizontalExtent(hwnd, st, wParam);
-    case LB_GETHORIZONTALEXTENT:
-        return st.hExtent;
-    case LB_SETCOLUMNWIDTH: return OnSetColumnWidth(hwnd, st, wParam);
-    case LB_GETITEMRECT: return OnGetItemRect(hwnd, st, wParam, lParam);
-    case LB_SETITEMHEIGHT: return OnSetItemHeight(hwnd, st, lParam);
-    case LB_GETITEMHEIGHT:
-        return st.itemHeight;
-    case LB_SETTABSTOPS:
-        SetTabs(st, (int)wParam, (const int *)lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return TRUE;
-    case LB_DIR:
-        return Dir(hwnd, st, (UINT)wParam, (LPCSTR)lParam);
+        case LB_ADDSTRING: return AddOrInsert(hwnd, st, -1, lParam, true);
+        case LB_INSERTSTRING:
+            return AddOrInsert(hwnd, st, (int)(short)LOWORD(wParam), lParam, false);
+        case LB_DELETESTRING: return OnDeleteString(hwnd, st, wParam);
+        case LB_RESETCONTENT: return OnResetContent(hwnd, st);
+        case LB_SETCAPACITY_PLATFORM: st.model.setCapacity((int)wParam); return LB_OKAY;
+        case LB_GETCOUNT: return st.model.count();
+        case LB_GETTEXT: return OnGetItemText(st, wParam, lParam);
+        case LB_GETTEXTLEN: return OnGetItemTextLen(st, wParam);
+        case LB_GETITEMDATA: {
+            int i = (int)(short)LOWORD(wParam);
+            return st.model.valid(i) ? st.model.at(i).data : LB_ERR;
+        }
+        case LB_SETITEMDATA: return OnSetItemData(st, wParam, lParam);
+        case LB_FINDSTRING:
+        case LB_FINDSTRINGEXACT:
+        case LB_SELECTSTRING: return OnFindString(hwnd, st, msg, wParam, lParam);
+        case LB_SETCURSEL: return OnSetCurSel(hwnd, st, wParam);
+        case LB_GETCURSEL: return CurSel(st);
+        case LB_SETSEL: return OnSetSel(hwnd, st, wParam, lParam);
+        case LB_GETSEL: return OnGetSel(st, wParam);
+        case LB_GETSELCOUNT: return MultiSel(st) ? st.model.selectedCount() : LB_ERR;
+        case LB_GETSELITEMS: return OnGetSelItems(st, wParam, lParam);
+        case LB_SELITEMRANGE: return OnSelItemRange(hwnd, st, wParam, lParam);
+        case LB_SETTOPINDEX: return OnSetTopIndex(hwnd, st, wParam);
+        case LB_GETTOPINDEX: return st.top;
+        case LB_SETCARETINDEX: return OnSetCaretIndex(hwnd, st, wParam);
+        case LB_GETCARETINDEX: return st.caret;
+        case LB_SETHORIZONTALEXTENT: return OnSetHorizontalExtent(hwnd, st, wParam);
+        case LB_GETHORIZONTALEXTENT: return st.hExtent;
+        case LB_SETCOLUMNWIDTH: return OnSetColumnWidth(hwnd, st, wParam);
+        case LB_GETITEMRECT: return OnGetItemRect(hwnd, st, wParam, lParam);
+        case LB_SETITEMHEIGHT: return OnSetItemHeight(hwnd, st, lParam);
+        case LB_GETITEMHEIGHT: return st.itemHeight;
+        case LB_SETTABSTOPS:
+            SetTabs(st, (int)wParam, (const int *)lParam);
+            InvalidateRect(hwnd, nullptr, TRUE);
+            return TRUE;
+        case LB_DIR: return Dir(hwnd, st, (UINT)wParam, (LPCSTR)lParam);
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }

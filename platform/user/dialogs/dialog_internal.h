@@ -16,15 +16,15 @@ namespace plat::dlg {
 struct DialogState {
     HWND hwnd = 0;
     DLGPROC proc = nullptr;
-    HWND owner = 0;     // the top-level owner, 0 for none
+    HWND owner = 0;  // the top-level owner, 0 for none
     bool modal = false;
     bool ended = false;
     int result = 0;
-    int defId = 0;      // set by DM_SETDEFID; 0 = take the button styled as the default
-    HFONT font = 0;     // the template's font (owned), 0 = the system font
+    int defId = 0;   // set by DM_SETDEFID; 0 = take the button styled as the default
+    HFONT font = 0;  // the template's font (owned), 0 = the system font
     bool ownsFont = false;
-    int baseX = 8, baseY = 16;  // dialog base units of that font
-    HWND focus = 0;     // the control to give the focus back to on activation
+    int baseX = 8, baseY = 16;         // dialog base units of that font
+    HWND focus = 0;                    // the control to give the focus back to on activation
     UINT ctlColorType = CTLCOLOR_DLG;  // what the background asks WM_CTLCOLOR for
 };
 

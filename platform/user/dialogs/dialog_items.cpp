@@ -65,7 +65,9 @@ UINT GetDlgItemInt(HWND dlg, int id, BOOL *translated, BOOL isSigned) {
     return (UINT)(int)v;
 }
 
-void CheckDlgButton(HWND dlg, int id, UINT check) { SendDlgItemMessage(dlg, id, BM_SETCHECK, check, 0); }
+void CheckDlgButton(HWND dlg, int id, UINT check) {
+    SendDlgItemMessage(dlg, id, BM_SETCHECK, check, 0);
+}
 
 UINT IsDlgButtonChecked(HWND dlg, int id) {
     HWND c = GetDlgItem(dlg, id);
@@ -138,19 +140,22 @@ int DlgDirList(HWND dlg, LPSTR pathSpec, int listId, int staticId, UINT type) {
           (type & (DDL_DIRECTORY | DDL_DRIVES)))) {
         unsigned attrib = (type & (DDL_HIDDEN | DDL_SYSTEM)) & 0xFF;
         find_t f{};
-        for (unsigned rc = _dos_findfirst((base + pattern).c_str(), attrib, &f); rc == 0; rc = _dos_findnext(&f))
+        for (unsigned rc = _dos_findfirst((base + pattern).c_str(), attrib, &f); rc == 0;
+             rc = _dos_findnext(&f))
             if (!(f.attrib & _A_SUBDIR)) files.push_back(Lower(f.name));
     }
     if (type & DDL_DIRECTORY) {
         find_t f{};
-        for (unsigned rc = _dos_findfirst((base + "*.*").c_str(), _A_SUBDIR | (type & DDL_HIDDEN), &f); rc == 0;
-             rc = _dos_findnext(&f))
+        for (unsigned rc =
+                 _dos_findfirst((base + "*.*").c_str(), _A_SUBDIR | (type & DDL_HIDDEN), &f);
+             rc == 0; rc = _dos_findnext(&f))
             if ((f.attrib & _A_SUBDIR) && std::strcmp(f.name, ".") != 0)
                 dirs.push_back("[" + Lower(f.name) + "]");
     }
     if (type & DDL_DRIVES) {
         for (int d = 0; d < 26; ++d)
-            if (GetDriveType(d) >= DRIVE_REMOVABLE) drives.push_back(std::string("[-") + (char)('a' + d) + "-]");
+            if (GetDriveType(d) >= DRIVE_REMOVABLE)
+                drives.push_back(std::string("[-") + (char)('a' + d) + "-]");
     }
     std::sort(files.begin(), files.end());
     std::sort(dirs.begin(), dirs.end());

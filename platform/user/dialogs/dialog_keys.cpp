@@ -45,7 +45,8 @@ HWND CheckedInGroup(const std::vector<HWND> &children, size_t i) {
     size_t first, last;
     GroupBounds(children, i, first, last);
     for (size_t k = first; k <= last; ++k)
-        if (IsRadio(children[k]) && Usable(children[k]) && SendMessage(children[k], BM_GETCHECK, 0, 0))
+        if (IsRadio(children[k]) && Usable(children[k]) &&
+            SendMessage(children[k], BM_GETCHECK, 0, 0))
             return children[k];
     return 0;
 }
@@ -81,7 +82,8 @@ HWND MnemonicTarget(HWND dlg, char ch, HWND from) {
         for (size_t k = 1; k < children.size(); ++k) {
             HWND next = children[(i + k) % children.size()];
             UINT nc = (UINT)SendMessage(next, WM_GETDLGCODE, 0, 0);
-            if ((nc & DLGC_STATIC) || (IsButtonClass(next) && ButtonType(next) == BS_GROUPBOX)) continue;
+            if ((nc & DLGC_STATIC) || (IsButtonClass(next) && ButtonType(next) == BS_GROUPBOX))
+                continue;
             if (Usable(next)) return next;
             break;
         }
@@ -150,7 +152,8 @@ HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous) {
     GroupBounds(children, i, first, last);
     size_t count = last - first + 1;
     for (size_t k = 1; k < count; ++k) {
-        size_t j = previous ? first + (i - first + count - k) % count : first + (i - first + k) % count;
+        size_t j =
+            previous ? first + (i - first + count - k) % count : first + (i - first + k) % count;
         if (Usable(children[j])) return children[j];
     }
     return own;
@@ -169,34 +172,32 @@ BOOL IsDialogMessage(HWND dlg, MSG *msg) {
             // The control wants every key (e.g. a multi-line edit's Enter).
         } else if (m == WM_KEYDOWN) {
             switch (msg->wParam) {
-            case VK_TAB:
-                if (code & DLGC_WANTTAB) break;
-                if (HWND next = NextTabStop(dlg, ctl, GetKeyState(VK_SHIFT) < 0)) FocusControl(dlg, next);
-                return TRUE;
-            case VK_LEFT:
-            case VK_UP:
-            case VK_RIGHT:
-            case VK_DOWN: {
-                if ((code & DLGC_WANTARROWS) || !ctl) break;
-                bool back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
-                HWND next = GetNextDlgGroupItem(dlg, ctl, back);
-                if (next && next != ctl) {
-                    FocusControl(dlg, next);
-                    if (IsRadio(next)) ClickButton(dlg, next);
+                case VK_TAB:
+                    if (code & DLGC_WANTTAB) break;
+                    if (HWND next = NextTabStop(dlg, ctl, GetKeyState(VK_SHIFT) < 0))
+                        FocusControl(dlg, next);
+                    return TRUE;
+                case VK_LEFT:
+                case VK_UP:
+                case VK_RIGHT:
+                case VK_DOWN: {
+                    if ((code & DLGC_WANTARROWS) || !ctl) break;
+                    bool back = msg->wParam == VK_LEFT || msg->wParam == VK_UP;
+                    HWND next = GetNextDlgGroupItem(dlg, ctl, back);
+                    if (next && next != ctl) {
+                        FocusControl(dlg, next);
+                        if (IsRadio(next)) ClickButton(dlg, next);
+                    }
+                    return TRUE;
                 }
-                return TRUE;
-            }
-            case VK_RETURN:
-                PressDefault(dlg);
-                return TRUE;
-            case VK_ESCAPE: {
-                HWND cancel = GetDlgItem(dlg, IDCANCEL);
-                if (cancel && !IsWindowEnabled(cancel)) return TRUE;
-                SendMessage(dlg, WM_COMMAND, IDCANCEL, MAKELPARAM(cancel, BN_CLICKED));
-                return TRUE;
-            }
-            default:
-                break;
+                case VK_RETURN: PressDefault(dlg); return TRUE;
+                case VK_ESCAPE: {
+                    HWND cancel = GetDlgItem(dlg, IDCANCEL);
+                    if (cancel && !IsWindowEnabled(cancel)) return TRUE;
+                    SendMessage(dlg, WM_COMMAND, IDCANCEL, MAKELPARAM(cancel, BN_CLICKED));
+                    return TRUE;
+                }
+                default: break;
             }
         } else {
             char ch = (char)msg->wParam;
@@ -205,7 +206,8 @@ BOOL IsDialogMessage(HWND dlg, MSG *msg) {
             if (plain && ch == '\t' && !(code & DLGC_WANTTAB)) return TRUE;
             if (plain && (ch == '\r' || ch == 0x1B)) return TRUE;
             // A plain letter is a mnemonic only where the control does not take characters.
-            if (!(plain && (code & DLGC_WANTCHARS)) && std::isprint((unsigned char)ch) && ch != ' ') {
+            if (!(plain && (code & DLGC_WANTCHARS)) && std::isprint((unsigned char)ch) &&
+                ch != ' ') {
                 if (HWND target = MnemonicTarget(dlg, ch, ctl)) {
                     if (IsButtonClass(target) && ButtonType(target) != BS_GROUPBOX) {
                         if (!IsPushButton(target)) FocusControl(dlg, target);

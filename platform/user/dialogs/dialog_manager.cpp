@@ -88,7 +88,8 @@ HWND CreateFromTemplate(HINSTANCE inst, const rc::DialogTemplate &t, HWND owner,
     if (!t.fontName.empty()) {
         int height = -MulDiv(t.fontPoints > 0 ? t.fontPoints : 8, 96, 72);
         // Dialog text is bold in this look, as the system font is.
-        state->font = CreateFont(height, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, t.fontName.c_str());
+        state->font =
+            CreateFont(height, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, t.fontName.c_str());
         state->ownsFont = state->font != 0;
     }
     BaseUnitsOf(state->font, state->baseX, state->baseY);
@@ -137,8 +138,8 @@ HWND CreateFromTemplate(HINSTANCE inst, const rc::DialogTemplate &t, HWND owner,
     HWND parent = (style & WS_CHILD) ? owner : state->owner;
     auto previous = s_creating;
     s_creating = state;
-    HWND dlg = CreateWindowEx(exStyle, cls, t.caption.c_str(), style, x, y, w, h, parent, menu, inst,
-                              nullptr);
+    HWND dlg = CreateWindowEx(exStyle, cls, t.caption.c_str(), style, x, y, w, h, parent, menu,
+                              inst, nullptr);
     s_creating = previous;
     if (!dlg) {
         std::fprintf(stderr, "dialog: cannot create a window of class \"%s\"\n", cls);
@@ -324,7 +325,8 @@ LRESULT DefaultCtlColor(HDC hdc, UINT type) {
 int StyledDefault(HWND dlg) {
     for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         if (!IsButtonClass(c)) continue;
-        if ((SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) || ButtonType(c) == BS_DEFPUSHBUTTON)
+        if ((SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) ||
+            ButtonType(c) == BS_DEFPUSHBUTTON)
             return GetDlgCtrlID(c);
     }
     return 0;
@@ -343,92 +345,93 @@ LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         SetWindowLong(dlg, DWL_MSGRESULT, 0);
         BOOL r = s->proc(dlg, msg, wParam, lParam);
         switch (msg) {
-        case WM_CTLCOLOR:
-        case WM_COMPAREITEM:
-        case WM_VKEYTOITEM:
-        case WM_CHARTOITEM:
-        case WM_QUERYDRAGICON:
-        case WM_INITDIALOG:
-            if (r || msg == WM_INITDIALOG) return r;
-            break;
-        default:
-            if (r) return IsWindow(dlg) ? GetWindowLong(dlg, DWL_MSGRESULT) : 0;
+            case WM_CTLCOLOR:
+            case WM_COMPAREITEM:
+            case WM_VKEYTOITEM:
+            case WM_CHARTOITEM:
+            case WM_QUERYDRAGICON:
+            case WM_INITDIALOG:
+                if (r || msg == WM_INITDIALOG) return r;
+                break;
+            default:
+                if (r) return IsWindow(dlg) ? GetWindowLong(dlg, DWL_MSGRESULT) : 0;
         }
         if (!IsWindow(dlg)) return 0;
     }
     switch (msg) {
-    case WM_INITDIALOG:
-        return TRUE;
-    case WM_CTLCOLOR:
-        return DefaultCtlColor((HDC)wParam, HIWORD(lParam));
-    case WM_ERASEBKGND: {
-        HDC hdc = (HDC)wParam;
-        UINT type = s ? s->ctlColorType : CTLCOLOR_DLG;
-        HBRUSH brush = (HBRUSH)SendMessage(dlg, WM_CTLCOLOR, (WPARAM)hdc, MAKELPARAM(dlg, type));
-        if (!brush) brush = GetSysColorBrush(COLOR_WINDOW);
-        RECT r;
-        GetClientRect(dlg, &r);
-        FillRect(hdc, &r, brush);
-        return 1;
-    }
-    case WM_CLOSE: {
-        // Closing (system menu Close, Alt+F4) is Cancel, which the procedure ends the dialog on.
-        HWND cancel = GetDlgItem(dlg, IDCANCEL);
-        if (cancel && !IsWindowEnabled(cancel)) return 0;
-        PostMessage(dlg, WM_COMMAND, IDCANCEL, MAKELPARAM(cancel, BN_CLICKED));
-        return 0;
-    }
-    case WM_GETFONT:
-        return s ? (LRESULT)s->font : 0;
-    case WM_SETFONT:
-        return 0;
-    case DM_GETDEFID: {
-        int id = s && s->defId ? s->defId : StyledDefault(dlg);
-        if (s && s->defId == 0 && id == 0) return 0;
-        return MAKELRESULT(id, DC_HASDEFID);
-    }
-    case DM_SETDEFID: {
-        int newId = (int)(INT16)(WORD)wParam;
-        int oldId = s && s->defId ? s->defId : StyledDefault(dlg);
-        if (oldId && oldId != newId)
-            if (HWND old = GetDlgItem(dlg, oldId); old && IsPushButton(old))
-                SendMessage(old, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-        if (HWND now = GetDlgItem(dlg, newId); now && IsPushButton(now))
-            SendMessage(now, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-        if (s) s->defId = newId;
-        return TRUE;
-    }
-    case WM_NEXTDLGCTL: {
-        HWND target = lParam ? (HWND)wParam
-                             : GetNextDlgTabItem(dlg, DialogChild(dlg, GetFocus()), wParam != 0);
-        FocusControl(dlg, target);
-        return 0;
-    }
-    case WM_ACTIVATE:
-        if (s) {
-            if (LOWORD(wParam) == WA_INACTIVE) {
-                if (HWND f = DialogChild(dlg, GetFocus())) s->focus = f;
-            } else if (!IsIconic(dlg)) {
-                HWND f = s->focus && IsWindow(s->focus) ? s->focus : GetNextDlgTabItem(dlg, 0, FALSE);
-                if (f) SetFocus(f);
+        case WM_INITDIALOG: return TRUE;
+        case WM_CTLCOLOR: return DefaultCtlColor((HDC)wParam, HIWORD(lParam));
+        case WM_ERASEBKGND: {
+            HDC hdc = (HDC)wParam;
+            UINT type = s ? s->ctlColorType : CTLCOLOR_DLG;
+            HBRUSH brush =
+                (HBRUSH)SendMessage(dlg, WM_CTLCOLOR, (WPARAM)hdc, MAKELPARAM(dlg, type));
+            if (!brush) brush = GetSysColorBrush(COLOR_WINDOW);
+            RECT r;
+            GetClientRect(dlg, &r);
+            FillRect(hdc, &r, brush);
+            return 1;
+        }
+        case WM_CLOSE: {
+            // Closing (system menu Close, Alt+F4) is Cancel, which the procedure ends the dialog
+            // on.
+            HWND cancel = GetDlgItem(dlg, IDCANCEL);
+            if (cancel && !IsWindowEnabled(cancel)) return 0;
+            PostMessage(dlg, WM_COMMAND, IDCANCEL, MAKELPARAM(cancel, BN_CLICKED));
+            return 0;
+        }
+        case WM_GETFONT: return s ? (LRESULT)s->font : 0;
+        case WM_SETFONT: return 0;
+        case DM_GETDEFID: {
+            int id = s && s->defId ? s->defId : StyledDefault(dlg);
+            if (s && s->defId == 0 && id == 0) return 0;
+            return MAKELRESULT(id, DC_HASDEFID);
+        }
+        case DM_SETDEFID: {
+            int newId = (int)(INT16)(WORD)wParam;
+            int oldId = s && s->defId ? s->defId : StyledDefault(dlg);
+            if (oldId && oldId != newId)
+                if (HWND old = GetDlgItem(dlg, oldId); old && IsPushButton(old))
+                    SendMessage(old, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+            if (HWND now = GetDlgItem(dlg, newId); now && IsPushButton(now))
+                SendMessage(now, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+            if (s) s->defId = newId;
+            return TRUE;
+        }
+        case WM_NEXTDLGCTL: {
+            HWND target = lParam
+                              ? (HWND)wParam
+                              : GetNextDlgTabItem(dlg, DialogChild(dlg, GetFocus()), wParam != 0);
+            FocusControl(dlg, target);
+            return 0;
+        }
+        case WM_ACTIVATE:
+            if (s) {
+                if (LOWORD(wParam) == WA_INACTIVE) {
+                    if (HWND f = DialogChild(dlg, GetFocus())) s->focus = f;
+                } else if (!IsIconic(dlg)) {
+                    HWND f = s->focus && IsWindow(s->focus) ? s->focus
+                                                            : GetNextDlgTabItem(dlg, 0, FALSE);
+                    if (f) SetFocus(f);
+                }
             }
+            return 0;
+        case WM_SETFOCUS:
+            if (s) {
+                HWND f =
+                    s->focus && IsWindow(s->focus) ? s->focus : GetNextDlgTabItem(dlg, 0, FALSE);
+                if (f && f != dlg) SetFocus(f);
+            }
+            return 0;
+        case WM_NCDESTROY: {
+            LRESULT r = DefWindowProc(dlg, msg, wParam, lParam);
+            if (s) {
+                if (s->ownsFont && s->font) DeleteObject(s->font);
+                s->ownsFont = false;
+                States().erase(dlg);
+            }
+            return r;
         }
-        return 0;
-    case WM_SETFOCUS:
-        if (s) {
-            HWND f = s->focus && IsWindow(s->focus) ? s->focus : GetNextDlgTabItem(dlg, 0, FALSE);
-            if (f && f != dlg) SetFocus(f);
-        }
-        return 0;
-    case WM_NCDESTROY: {
-        LRESULT r = DefWindowProc(dlg, msg, wParam, lParam);
-        if (s) {
-            if (s->ownsFont && s->font) DeleteObject(s->font);
-            s->ownsFont = false;
-            States().erase(dlg);
-        }
-        return r;
-    }
     }
     return DefWindowProc(dlg, msg, wParam, lParam);
 }
@@ -436,8 +439,9 @@ LRESULT DefDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
 int DialogBoxParam(HINSTANCE inst, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM init) {
     const rc::DialogTemplate *t = rc::FindDialog(templateName);
     if (!t) {
-        std::fprintf(stderr, "dialog: no dialog template \"%s\"\n",
-                     IS_INTRESOURCE(templateName) ? rc::ResourceKey(templateName).c_str() : templateName);
+        std::fprintf(
+            stderr, "dialog: no dialog template \"%s\"\n",
+            IS_INTRESOURCE(templateName) ? rc::ResourceKey(templateName).c_str() : templateName);
         return -1;
     }
     HWND dlg = CreateFromTemplate(inst, *t, owner, proc, init, true, false);
@@ -452,8 +456,9 @@ int DialogBox(HINSTANCE inst, LPCSTR templateName, HWND owner, DLGPROC proc) {
 HWND CreateDialogParam(HINSTANCE inst, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM init) {
     const rc::DialogTemplate *t = rc::FindDialog(templateName);
     if (!t) {
-        std::fprintf(stderr, "dialog: no dialog template \"%s\"\n",
-                     IS_INTRESOURCE(templateName) ? rc::ResourceKey(templateName).c_str() : templateName);
+        std::fprintf(
+            stderr, "dialog: no dialog template \"%s\"\n",
+            IS_INTRESOURCE(templateName) ? rc::ResourceKey(templateName).c_str() : templateName);
         return 0;
     }
     return CreateFromTemplate(inst, *t, owner, proc, init, false, false);

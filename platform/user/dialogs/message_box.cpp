@@ -2,9 +2,9 @@
 // id 0xFFFF sized by word-wrapping, a row of buttons), the four icons drawn as pixel art, the
 // modal modes and the answers.
 #include <algorithm>
-#include <utility>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/user/dialogs/dialog_internal.h"
@@ -28,12 +28,13 @@ struct BoxInfo {
 
 std::vector<ButtonDef> ButtonsFor(UINT type) {
     switch (type & 0x0F) {
-    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
-    case MB_YESNOCANCEL: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
-    case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
-    case MB_RETRYCANCEL: return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
-    default: return {{IDOK, "OK"}};
+        case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+        case MB_ABORTRETRYIGNORE:
+            return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
+        case MB_YESNOCANCEL: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
+        case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
+        case MB_RETRYCANCEL: return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
+        default: return {{IDOK, "OK"}};
     }
 }
 
@@ -52,8 +53,8 @@ void DrawBoxIcon(HDC hdc, int x, int y, UINT icon) {
         // A red stop sign with "STOP" on it.
         HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
         HGDIOBJ oldBrush = SelectObject(hdc, red);
-        POINT oct[8] = {{x + 9, y + 0},   {x + 22, y + 0},  {x + 31, y + 9},  {x + 31, y + 22},
-                        {x + 22, y + 31}, {x + 9, y + 31},  {x + 0, y + 22},  {x + 0, y + 9}};
+        POINT oct[8] = {{x + 9, y + 0},   {x + 22, y + 0}, {x + 31, y + 9}, {x + 31, y + 22},
+                        {x + 22, y + 31}, {x + 9, y + 31}, {x + 0, y + 22}, {x + 0, y + 9}};
         Polygon(hdc, oct, 8);
         static const char *glyphs[4][5] = {{"111", "100", "111", "001", "111"},
                                            {"111", "010", "010", "010", "010"},
@@ -62,7 +63,8 @@ void DrawBoxIcon(HDC hdc, int x, int y, UINT icon) {
         for (int g = 0; g < 4; ++g)
             for (int row = 0; row < 5; ++row)
                 for (int col = 0; col < 3; ++col)
-                    if (glyphs[g][row][col] == '1') Fill(hdc, x + 3 + g * 7 + col * 2, y + 11 + row * 2, 2, 2, white);
+                    if (glyphs[g][row][col] == '1')
+                        Fill(hdc, x + 3 + g * 7 + col * 2, y + 11 + row * 2, 2, 2, white);
         SelectObject(hdc, oldBrush);
         DeleteObject(red);
     } else {
@@ -100,35 +102,36 @@ void DrawBoxIcon(HDC hdc, int x, int y, UINT icon) {
 BOOL MessageBoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto *info = reinterpret_cast<BoxInfo *>(GetWindowLong(box, DWL_USER));
     switch (msg) {
-    case WM_INITDIALOG: {
-        SetWindowLong(box, DWL_USER, lParam);
-        info = reinterpret_cast<BoxInfo *>(lParam);
-        if (DialogState *s = Find(box)) s->ctlColorType = CTLCOLOR_MSGBOX;
-        HWND def = GetDlgItem(box, info->buttons[info->defaultIndex].id);
-        SendMessage(box, DM_SETDEFID, (WPARAM)info->buttons[info->defaultIndex].id, 0);
-        if (def) FocusControl(box, def);
-        return FALSE;  // the focus is set
-    }
-    case WM_COMMAND: {
-        if (!info) return FALSE;
-        int id = (int)LOWORD(wParam);
-        for (const auto &b : info->buttons)
-            if (b.id == id) {
-                EndDialog(box, id);
-                return TRUE;
-            }
-        // Esc and Close answer a box that has only OK with OK; boxes without Cancel ignore them.
-        if (id == IDCANCEL && info->buttons.size() == 1) EndDialog(box, info->buttons[0].id);
-        return TRUE;
-    }
-    case WM_PAINT: {
-        if (!info || !info->icon) return FALSE;
-        PAINTSTRUCT ps;
-        HDC hdc = BeginPaint(box, &ps);
-        DrawBoxIcon(hdc, info->iconRect.left, info->iconRect.top, info->icon);
-        EndPaint(box, &ps);
-        return TRUE;
-    }
+        case WM_INITDIALOG: {
+            SetWindowLong(box, DWL_USER, lParam);
+            info = reinterpret_cast<BoxInfo *>(lParam);
+            if (DialogState *s = Find(box)) s->ctlColorType = CTLCOLOR_MSGBOX;
+            HWND def = GetDlgItem(box, info->buttons[info->defaultIndex].id);
+            SendMessage(box, DM_SETDEFID, (WPARAM)info->buttons[info->defaultIndex].id, 0);
+            if (def) FocusControl(box, def);
+            return FALSE;  // the focus is set
+        }
+        case WM_COMMAND: {
+            if (!info) return FALSE;
+            int id = (int)LOWORD(wParam);
+            for (const auto &b : info->buttons)
+                if (b.id == id) {
+                    EndDialog(box, id);
+                    return TRUE;
+                }
+            // Esc and Close answer a box that has only OK with OK; boxes without Cancel ignore
+            // them.
+            if (id == IDCANCEL && info->buttons.size() == 1) EndDialog(box, info->buttons[0].id);
+            return TRUE;
+        }
+        case WM_PAINT: {
+            if (!info || !info->icon) return FALSE;
+            PAINTSTRUCT ps;
+            HDC hdc = BeginPaint(box, &ps);
+            DrawBoxIcon(hdc, info->iconRect.left, info->iconRect.top, info->icon);
+            EndPaint(box, &ps);
+            return TRUE;
+        }
     }
     return FALSE;
 }
@@ -189,7 +192,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     }
     int textW = std::max(1, std::min(widest + 1, maxTextW));
     RECT tr{0, 0, textW, 0};
-    DrawText(dc, body.c_str(), (int)body.size(), &tr, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    DrawText(dc, body.c_str(), (int)body.size(), &tr,
+             DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     int textH = std::max((int)(tr.bottom - tr.top), by);
     textW = std::max(textW, (int)(tr.right - tr.left));
     int buttonW = bx * 10;
@@ -210,13 +214,16 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     int contentH = std::max(textH, info.icon ? 32 : 0);
     int clientW = std::max(margin + iconSpace + textW + margin, rowW + 2 * margin);
     int clientH = margin + contentH + margin + buttonH + margin;
-    if (info.icon) info.iconRect = {margin, margin + (contentH - 32) / 2, margin + 32, margin + (contentH - 32) / 2 + 32};
+    if (info.icon)
+        info.iconRect = {margin, margin + (contentH - 32) / 2, margin + 32,
+                         margin + (contentH - 32) / 2 + 32};
 
     rc::DialogTemplate t;
     t.className = "MessageBox";
     t.caption = caption ? caption : "Error";
     bool closable = info.buttons.size() == 1 ||
-                    std::any_of(info.buttons.begin(), info.buttons.end(), [](const ButtonDef &b) { return b.id == IDCANCEL; });
+                    std::any_of(info.buttons.begin(), info.buttons.end(),
+                                [](const ButtonDef &b) { return b.id == IDCANCEL; });
     t.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_ABSALIGN | (closable ? WS_SYSMENU : 0);
     if (type & MB_SYSTEMMODAL) t.style |= DS_SYSMODAL;
     t.cx = clientW;
@@ -256,4 +263,3 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if (!box) return 0;
     return RunModal(box, taskModal);
 }
-

@@ -48,8 +48,7 @@ int CascadeStep() {
 void Prune(Client &c) {
     auto dead = [](HWND h) { return !IsWindow(h); };
     size_t before = c.children.size();
-    c.children.erase(std::remove_if(c.children.begin(), c.children.end(), dead),
-                     c.children.end());
+    c.children.erase(std::remove_if(c.children.begin(), c.children.end(), dead), c.children.end());
     c.recent.erase(std::remove_if(c.recent.begin(), c.recent.end(), dead), c.recent.end());
     if (c.active && !IsWindow(c.active)) {
         c.active = 0;
@@ -625,7 +624,8 @@ HWND CreateChild(Client &c, const MDICREATESTRUCT *cs) {
 LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_CREATE) {
         const CREATESTRUCT *cs = (const CREATESTRUCT *)lParam;
-        const CLIENTCREATESTRUCT *ccs = cs ? (const CLIENTCREATESTRUCT *)cs->lpCreateParams : nullptr;
+        const CLIENTCREATESTRUCT *ccs =
+            cs ? (const CLIENTCREATESTRUCT *)cs->lpCreateParams : nullptr;
         Client c;
         c.hwnd = hwnd;
         c.frame = GetParent(hwnd);
@@ -641,11 +641,8 @@ LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
     switch (msg) {
-        case WM_MDICREATE:
-            return (LRESULT)CreateChild(*c, (const MDICREATESTRUCT *)lParam);
-        case WM_MDIDESTROY:
-            Destroy(*c, (HWND)wParam);
-            return 0;
+        case WM_MDICREATE: return (LRESULT)CreateChild(*c, (const MDICREATESTRUCT *)lParam);
+        case WM_MDIDESTROY: Destroy(*c, (HWND)wParam); return 0;
         case WM_MDIACTIVATE:
             if (IsIconic((HWND)wParam) && c->maximized) {
                 ShowWindow((HWND)wParam, SW_RESTORE);
@@ -654,21 +651,11 @@ LRESULT ClientProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_MDIGETACTIVE:
             return (LRESULT)MAKELONG(c->active, c->active && c->maximized ? 1 : 0);
-        case WM_MDIMAXIMIZE:
-            Maximize(*c, (HWND)wParam);
-            return 0;
-        case WM_MDIRESTORE:
-            Restore(*c, (HWND)wParam);
-            return 0;
-        case WM_MDINEXT:
-            Next(*c, (HWND)wParam, lParam != 0);
-            return 0;
-        case WM_MDITILE:
-            Tile(*c, (UINT)wParam);
-            return TRUE;
-        case WM_MDICASCADE:
-            Cascade(*c, (UINT)wParam);
-            return TRUE;
+        case WM_MDIMAXIMIZE: Maximize(*c, (HWND)wParam); return 0;
+        case WM_MDIRESTORE: Restore(*c, (HWND)wParam); return 0;
+        case WM_MDINEXT: Next(*c, (HWND)wParam, lParam != 0); return 0;
+        case WM_MDITILE: Tile(*c, (UINT)wParam); return TRUE;
+        case WM_MDICASCADE: Cascade(*c, (UINT)wParam); return TRUE;
         case WM_MDIICONARRANGE:
             ArrangeIcons(hwnd);
             UpdateScrollBars(*c);

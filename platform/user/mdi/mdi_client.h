@@ -22,13 +22,13 @@ struct Client {
     std::vector<HWND> children;  // creation order; child i has id firstId + i
     std::vector<HWND> recent;    // activation order, most recent last
     HWND active = 0;
-    bool maximized = false;      // the active child is maximised
-    HWND mergedChild = 0;        // whose system menu sits in the frame's bar
-    std::string frameTitle;      // the frame's caption before a child was maximised
-    std::map<HWND, RECT> normal; // each child's restored rectangle (client coordinates)
+    bool maximized = false;       // the active child is maximised
+    HWND mergedChild = 0;         // whose system menu sits in the frame's bar
+    std::string frameTitle;       // the frame's caption before a child was maximised
+    std::map<HWND, RECT> normal;  // each child's restored rectangle (client coordinates)
     bool separatorAdded = false;
-    int defaultCount = 0;        // default positions handed out
-    POINT scroll{0, 0};          // how far the children have been scrolled
+    int defaultCount = 0;  // default positions handed out
+    POINT scroll{0, 0};    // how far the children have been scrolled
 };
 
 Client *FindClient(HWND client);

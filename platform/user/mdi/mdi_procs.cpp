@@ -2,16 +2,14 @@
 // arrangement of icons, plus the "More Windows..." list shown when the Window menu is full.
 #include <algorithm>
 
-#include "platform/user/menu_hooks.h"
 #include "platform/user/mdi/mdi_client.h"
+#include "platform/user/menu_hooks.h"
 
 using namespace plat::mdi;
 
 namespace {
 
-HWND FrameClient(HWND frame, HWND client) {
-    return FindClient(client) ? client : 0;
-}
+HWND FrameClient(HWND frame, HWND client) { return FindClient(client) ? client : 0; }
 
 }  // namespace
 
@@ -49,9 +47,7 @@ LRESULT DefFrameProc(HWND frame, HWND client, UINT msg, WPARAM wParam, LPARAM lP
                 MoveWindow(client, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
             }
             break;
-        case WM_SETFOCUS:
-            SetFocus(client);
-            return 0;
+        case WM_SETFOCUS: SetFocus(client); return 0;
         case WM_NCACTIVATE: {
             LRESULT r = DefWindowProc(frame, msg, wParam, lParam);
             if (c->active && IsWindow(c->active)) {
@@ -76,29 +72,15 @@ LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(child, msg, wParam, lParam);
     }
     switch (msg) {
-        case WM_CLOSE:
-            SendMessage(c->hwnd, WM_MDIDESTROY, child, 0);
-            return 0;
+        case WM_CLOSE: SendMessage(c->hwnd, WM_MDIDESTROY, child, 0); return 0;
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {
-                case SC_NEXTWINDOW:
-                    Next(*c, child, false);
-                    return 0;
-                case SC_PREVWINDOW:
-                    Next(*c, child, true);
-                    return 0;
-                case SC_CLOSE:
-                    SendMessage(child, WM_CLOSE, 0, 0);
-                    return 0;
-                case SC_MINIMIZE:
-                    Minimize(*c, child);
-                    return 0;
-                case SC_MAXIMIZE:
-                    Maximize(*c, child);
-                    return 0;
-                case SC_RESTORE:
-                    Restore(*c, child);
-                    return 0;
+                case SC_NEXTWINDOW: Next(*c, child, false); return 0;
+                case SC_PREVWINDOW: Next(*c, child, true); return 0;
+                case SC_CLOSE: SendMessage(child, WM_CLOSE, 0, 0); return 0;
+                case SC_MINIMIZE: Minimize(*c, child); return 0;
+                case SC_MAXIMIZE: Maximize(*c, child); return 0;
+                case SC_RESTORE: Restore(*c, child); return 0;
                 case SC_KEYMENU:
                     if (lParam == '-') {
                         Activate(*c, child);
@@ -107,21 +89,13 @@ LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wParam, LPARAM lParam) {
                     }
                     // Other Alt keys open the frame's menu.
                     return SendMessage(c->frame, WM_SYSCOMMAND, wParam, lParam);
-                case SC_MOUSEMENU:
-                    Activate(*c, child);
-                    break;
+                case SC_MOUSEMENU: Activate(*c, child); break;
             }
             break;
-        case WM_CHILDACTIVATE:
-            Activate(*c, child);
-            return 0;
-        case WM_MOUSEACTIVATE:
-            Activate(*c, child);
-            return MA_ACTIVATE;
+        case WM_CHILDACTIVATE: Activate(*c, child); return 0;
+        case WM_MOUSEACTIVATE: Activate(*c, child); return MA_ACTIVATE;
         case WM_NCLBUTTONDOWN:
-        case WM_NCRBUTTONDOWN:
-            Activate(*c, child);
-            break;
+        case WM_NCRBUTTONDOWN: Activate(*c, child); break;
         case WM_SETFOCUS:
             if (c->active != child) {
                 Activate(*c, child);

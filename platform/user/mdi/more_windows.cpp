@@ -37,9 +37,7 @@ LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 Finish(true);
             }
             return 0;
-        case WM_CLOSE:
-            Finish(false);
-            return 0;
+        case WM_CLOSE: Finish(false); return 0;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
@@ -61,16 +59,18 @@ void MoreWindowsDialog(Client &c) {
     GetWindowRect(c.frame, &fr);
     int w = 260, h = 220;
     int x = fr.left + (fr.right - fr.left - w) / 2, y = fr.top + (fr.bottom - fr.top - h) / 2;
-    HWND dlg = CreateWindow(kClass, "Select Window", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME,
-                            x, y, w, h, c.frame, 0, 0, nullptr);
+    HWND dlg =
+        CreateWindow(kClass, "Select Window", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME, x,
+                     y, w, h, c.frame, 0, 0, nullptr);
     if (!dlg) {
         return;
     }
     RECT cr;
     GetClientRect(dlg, &cr);
     State st;
-    st.list = CreateWindow("listbox", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY,
-                           8, 8, cr.right - 16, cr.bottom - 52, dlg, (HMENU)kListId, 0, nullptr);
+    st.list =
+        CreateWindow("listbox", "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, 8,
+                     8, cr.right - 16, cr.bottom - 52, dlg, (HMENU)kListId, 0, nullptr);
     CreateWindow("button", "OK", WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON, cr.right / 2 - 90,
                  cr.bottom - 36, 80, 26, dlg, (HMENU)IDOK, 0, nullptr);
     CreateWindow("button", "Cancel", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, cr.right / 2 + 10,

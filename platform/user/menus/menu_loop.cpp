@@ -77,10 +77,8 @@ Level *LevelOfWindow(HWND wnd) {
 
 LRESULT PopupProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_MOUSEACTIVATE:
-            return MA_NOACTIVATE;
-        case WM_ERASEBKGND:
-            return 1;
+        case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+        case WM_ERASEBKGND: return 1;
         case WM_PAINT: {
             PAINTSTRUCT ps;
             HDC hdc = BeginPaint(hwnd, &ps);
@@ -446,12 +444,8 @@ bool KeyDown(Loop &L, UINT vk) {
         return true;
     }
     switch (vk) {
-        case VK_MENU:
-            L.altSeen = true;
-            return true;
-        case VK_F10:
-            L.done = true;
-            return true;
+        case VK_MENU: L.altSeen = true; return true;
+        case VK_F10: L.done = true; return true;
         case VK_ESCAPE:
             if (inner > 0) {
                 CloseFrom(L, inner);
@@ -489,9 +483,7 @@ bool KeyDown(Loop &L, UINT vk) {
                 }
             }
             return true;
-        case VK_RETURN:
-            Activate(L, inner);
-            return true;
+        case VK_RETURN: Activate(L, inner); return true;
     }
     bool letter = (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9');
     if (!letter) {
@@ -841,8 +833,7 @@ void RunSystemMenu(HWND hwnd, POINT screenPt) {
 
 }  // namespace plat::menus
 
-BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
-                    const RECT *r) {
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT *r) {
     if (!plat::menus::Lookup(menu) || !IsWindow(owner)) {
         return FALSE;
     }

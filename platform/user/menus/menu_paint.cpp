@@ -42,7 +42,9 @@ void DrawBitmap(HDC hdc, HBITMAP bmp, int x, int y, int maxW, int maxH) {
     DeleteDC(mem);
 }
 
-void FillColor(HDC hdc, const RECT &r, int sysColor) { FillRect(hdc, &r, GetSysColorBrush(sysColor)); }
+void FillColor(HDC hdc, const RECT &r, int sysColor) {
+    FillRect(hdc, &r, GetSysColorBrush(sysColor));
+}
 
 // Draws a label with its mnemonic underlined at (x, y) in the DC's text colour.
 void DrawLabel(HDC hdc, int x, int y, int ascent, const std::string &label, COLORREF color) {
@@ -197,8 +199,9 @@ SIZE LayoutPopup(HDC hdc, Menu &m) {
         for (size_t i = c.first; i <= c.last; ++i) {
             MenuItem &it = m.items[i];
             int h = (it.flags & MF_SEPARATOR) ? mm.sepHeight
-                    : (it.flags & MF_BITMAP) ? std::max<int>(BitmapSize(it.bitmap).cy, mm.itemHeight)
-                                             : mm.itemHeight;
+                    : (it.flags & MF_BITMAP)
+                        ? std::max<int>(BitmapSize(it.bitmap).cy, mm.itemHeight)
+                        : mm.itemHeight;
             it.rect = RECT{x, y, x + w, y + h};
             y += h;
         }

@@ -25,9 +25,7 @@ std::vector<Slot> &Slots() {
     return slots;
 }
 
-HMENU MakeHandle(size_t index, WORD gen) {
-    return (HMENU)((gen << kIndexBits) | (WORD)index);
-}
+HMENU MakeHandle(size_t index, WORD gen) { return (HMENU)((gen << kIndexBits) | (WORD)index); }
 
 // Flags an item keeps; position and query flags are not stored.
 constexpr UINT kStoredFlags = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_BITMAP | MF_OWNERDRAW |
@@ -158,9 +156,8 @@ bool FindItem(HMENU menu, UINT item, UINT flags, HMENU *owner, int *index) {
 }
 
 UINT ItemState(const MenuItem &it) {
-    return it.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR |
-                       MF_BITMAP | MF_OWNERDRAW | MF_MENUBREAK | MF_MENUBARBREAK | MF_HILITE |
-                       MF_HELP);
+    return it.flags & (MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_POPUP | MF_SEPARATOR | MF_BITMAP |
+                       MF_OWNERDRAW | MF_MENUBREAK | MF_MENUBARBREAK | MF_HILITE | MF_HELP);
 }
 
 bool Selectable(const MenuItem &it) {

@@ -10,13 +10,13 @@
 namespace plat::menus {
 
 struct MenuItem {
-    std::string text;   // "&Open...\tCtrl+O"; empty for separators and bitmaps
-    UINT id = 0;        // command id; for a popup item the popup's handle
-    UINT flags = 0;     // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP, MF_SEPARATOR, MF_HILITE...
-    HMENU popup = 0;    // the submenu of an MF_POPUP item
+    std::string text;    // "&Open...\tCtrl+O"; empty for separators and bitmaps
+    UINT id = 0;         // command id; for a popup item the popup's handle
+    UINT flags = 0;      // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_POPUP, MF_SEPARATOR, MF_HILITE...
+    HMENU popup = 0;     // the submenu of an MF_POPUP item
     HBITMAP bitmap = 0;  // the image of an MF_BITMAP item
-    LPARAM itemData = 0;  // the data of an MF_OWNERDRAW item
-    HBITMAP checkedBmp = 0;    // SetMenuItemBitmaps images, 0 for the default look
+    LPARAM itemData = 0;     // the data of an MF_OWNERDRAW item
+    HBITMAP checkedBmp = 0;  // SetMenuItemBitmaps images, 0 for the default look
     HBITMAP uncheckedBmp = 0;
     RECT rect{0, 0, 0, 0};  // last layout, in the coordinates of the bar or the popup window
 };
@@ -29,9 +29,9 @@ constexpr UINT kItemRestoreBox = 0x20000;
 
 struct Menu {
     std::vector<MenuItem> items;
-    bool popup = false;      // created by CreatePopupMenu (or a POPUP of a resource)
-    bool system = false;     // a window's system menu
-    HWND sysOwner = 0;       // window of a system menu
+    bool popup = false;   // created by CreatePopupMenu (or a POPUP of a resource)
+    bool system = false;  // a window's system menu
+    HWND sysOwner = 0;    // window of a system menu
     // Where the bar was last drawn: the window and the bar rectangle in window coordinates.
     HWND barWnd = 0;
     RECT barRect{0, 0, 0, 0};

@@ -49,7 +49,8 @@ Box WindowBox(const std::string &out, const std::string &head) {
 Box TextAt(const std::string &out, const std::string &quoted, size_t from = 0) {
     std::istringstream in(out.substr(from));
     for (std::string line; std::getline(in, line);) {
-        if (line.size() < quoted.size() || line.compare(line.size() - quoted.size(), quoted.size(), quoted) != 0)
+        if (line.size() < quoted.size() ||
+            line.compare(line.size() - quoted.size(), quoted.size(), quoted) != 0)
             continue;
         Box r;
         std::istringstream xy(line);
@@ -80,8 +81,8 @@ protected:
         std::string sp = dir_ + "/script.txt";
         std::ofstream(sp) << script;
         std::string cmd = prefix + "'" + QUEN_DEMO + "'" + (headless ? " --headless" : "") +
-                          " --script " + sp + " --drive C=" + dir_ + "/c --windir " + dir_ + "/win 2>" +
-                          dir_ + "/err.txt";
+                          " --script " + sp + " --drive C=" + dir_ + "/c --windir " + dir_ +
+                          "/win 2>" + dir_ + "/err.txt";
         Outcome r;
         FILE *p = popen(cmd.c_str(), "r");
         if (!p) return r;
@@ -97,25 +98,31 @@ protected:
 
 TEST_F(DemoE2E, HeadlessWindowsTextAndScreenshot) {
     std::string png = dir_ + "/shot.png";
-    Outcome r = Drive("# the demo's frame and children\nwindows\ntext\nmsgbox\nscreenshot " + png + "\n", true);
+    Outcome r = Drive(
+        "# the demo's frame and children\nwindows\ntext\nmsgbox\nscreenshot " + png + "\n", true);
     ASSERT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("QuenDemo 0 \"Platform Demo\" 40 30 600 400 visible active\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("QuenDemo 0 \"Platform Demo\" 40 30 600 400 visible active\n"),
+              std::string::npos)
+        << r.out;
     EXPECT_NE(r.out.find("\n  mdiclient 10000 \"\" "), std::string::npos) << r.out;
     // MDI children get their ids from 4100 in creation order; the last made is active.
     EXPECT_NE(r.out.find("\n    DemoBitmap 4100 \"Bitmap\" "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\n    DemoShapes 4101 \"Shapes\" "), std::string::npos);
-    EXPECT_NE(r.out.find("\n    DemoText 4102 \"Text\" 52 80 300 150 visible focus\n"), std::string::npos);
+    EXPECT_NE(r.out.find("\n    DemoText 4102 \"Text\" 52 80 300 150 visible focus\n"),
+              std::string::npos);
     // Texts in reading order with screen positions: the caption, the menu bar, the children.
     size_t frameText = r.out.find("QuenDemo \"Platform Demo\"\n");
     ASSERT_NE(frameText, std::string::npos) << r.out;
     EXPECT_TRUE(TextAt(r.out, "\"Platform Demo\"", frameText).found);
-    Box file = TextAt(r.out, "\"File\"", frameText), window = TextAt(r.out, "\"Window\"", frameText);
+    Box file = TextAt(r.out, "\"File\"", frameText),
+        window = TextAt(r.out, "\"Window\"", frameText);
     ASSERT_TRUE(file.found && window.found) << r.out;
     EXPECT_EQ(file.y, window.y);
     EXPECT_LT(file.x, window.x);
     size_t a = r.out.find("DemoText \"Text\"\n");
     ASSERT_NE(a, std::string::npos) << r.out;
-    size_t l1 = r.out.find("\"The platform draws text,\"", a), l2 = r.out.find("\"shapes and bitmaps\"", a);
+    size_t l1 = r.out.find("\"The platform draws text,\"", a),
+           l2 = r.out.find("\"shapes and bitmaps\"", a);
     EXPECT_NE(l1, std::string::npos);
     EXPECT_LT(l1, l2);
     EXPECT_NE(r.out.find("\"Answer: none yet\"", a), std::string::npos);
@@ -143,23 +150,27 @@ TEST_F(DemoE2E, SettingsDialogByKeyboard) {
     // Alt+F, S opens the dialog from its template; typing replaces the selected name; Tab and
     // Space toggle Bold; Alt+L picks Large; Tab reaches the list (Down*3: Blue) and the combo
     // box (Down: System); Enter presses OK.
-    Outcome r = Drive("key Alt+F\nkey S\nwindows\ntype Ada\nkey Tab\nkey Space\nkey Alt+L\nkey Tab\n"
-                      "key Down*3\nkey Tab\nkey Down\nwindows\nkey Enter\nwindows\ntext\n",
-                      true);
+    Outcome r = Drive(
+        "key Alt+F\nkey S\nwindows\ntype Ada\nkey Tab\nkey Space\nkey Alt+L\nkey Tab\n"
+        "key Down*3\nkey Tab\nkey Down\nwindows\nkey Enter\nwindows\ntext\n",
+        true);
     ASSERT_EQ(r.status, 0) << r.out;
     size_t open = r.out.find("Dialog 0 \"Settings\" ");
     ASSERT_NE(open, std::string::npos) << r.out;
     EXPECT_NE(r.out.find("visible active\n", open), std::string::npos);
     EXPECT_NE(r.out.find("  edit 101 \"World\" ", open), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("QuenDemo 0 \"Platform Demo\" 40 30 600 400 visible disabled\n", open), std::string::npos);
+    EXPECT_NE(r.out.find("QuenDemo 0 \"Platform Demo\" 40 30 600 400 visible disabled\n", open),
+              std::string::npos);
     size_t chosen = r.out.find("Dialog 0 \"Settings\" ", open + 1);
     ASSERT_NE(chosen, std::string::npos) << r.out;
     EXPECT_NE(r.out.find("  edit 101 \"Ada\" ", chosen), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("    * \"Blue\"\n", chosen), std::string::npos);
     EXPECT_NE(r.out.find("  combobox 132 \"System\" ", chosen), std::string::npos);
-    EXPECT_NE(r.out.find(" visible focus\n", r.out.find("combobox 132", chosen)), std::string::npos);
+    EXPECT_NE(r.out.find(" visible focus\n", r.out.find("combobox 132", chosen)),
+              std::string::npos);
     // After OK the dialog is gone, the frame enabled, and the text window shows the choices.
-    size_t after = r.out.find("QuenDemo 0 \"Platform Demo\" 40 30 600 400 visible active\n", chosen);
+    size_t after =
+        r.out.find("QuenDemo 0 \"Platform Demo\" 40 30 600 400 visible active\n", chosen);
     ASSERT_NE(after, std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Dialog 0 \"Settings\"", after), std::string::npos);
     EXPECT_NE(r.out.find("\"Hello, Ada!\"", after), std::string::npos) << r.out;
@@ -168,25 +179,32 @@ TEST_F(DemoE2E, SettingsDialogByKeyboard) {
 
 TEST_F(DemoE2E, SettingsDialogByMouseAndCancel) {
     // Where things are: the File popup's items, then the dialog's controls.
-    Outcome menu = Drive("click 61 60\ntext\nkey Esc\nkey Esc\nkey Alt+F\nkey S\nwindows\ntext\nkey Esc\n", true);
+    Outcome menu = Drive(
+        "click 61 60\ntext\nkey Esc\nkey Esc\nkey Alt+F\nkey S\nwindows\ntext\nkey Esc\n", true);
     ASSERT_EQ(menu.status, 0) << menu.out;
     Box settings = TextAt(menu.out, "\"Settings...\"");
-    Box italic = WindowBox(menu.out, "button 112 \"&Italic\""), small = WindowBox(menu.out, "button 121 \"&Small\"");
+    Box italic = WindowBox(menu.out, "button 112 \"&Italic\""),
+        small = WindowBox(menu.out, "button 121 \"&Small\"");
     Box green = TextAt(menu.out, "\"Green\"", menu.out.find("listbox \"\"\n"));
-    Box ok = WindowBox(menu.out, "button 1 \"&OK\""), cancel = WindowBox(menu.out, "button 2 \"&Cancel\"");
-    ASSERT_TRUE(settings.found && italic.found && small.found && green.found && ok.found && cancel.found)
+    Box ok = WindowBox(menu.out, "button 1 \"&OK\""),
+        cancel = WindowBox(menu.out, "button 2 \"&Cancel\"");
+    ASSERT_TRUE(settings.found && italic.found && small.found && green.found && ok.found &&
+                cancel.found)
         << menu.out;
     // The menu by mouse, the dialog by mouse, then OK.
-    Outcome r = Drive("click 61 60\n" + Click(settings) + Click(italic) + Click(small) + Click(green, 10, 4) +
-                          "windows\n" + Click(ok, ok.w / 2, ok.h / 2) + "text\n",
-                      true);
+    Outcome r =
+        Drive("click 61 60\n" + Click(settings) + Click(italic) + Click(small) +
+                  Click(green, 10, 4) + "windows\n" + Click(ok, ok.w / 2, ok.h / 2) + "text\n",
+              true);
     ASSERT_EQ(r.status, 0) << r.out;
     size_t dlg = r.out.find("Dialog 0 \"Settings\" ");
     ASSERT_NE(dlg, std::string::npos) << r.out;
     EXPECT_NE(r.out.find("    * \"Green\"\n", dlg), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"Small, Green, Helv, italic\""), std::string::npos) << r.out;
     // Cancel leaves the settings as they were.
-    Outcome c = Drive("key Ctrl+S\n" + Click(italic) + Click(cancel, cancel.w / 2, cancel.h / 2) + "windows\ntext\n", true);
+    Outcome c = Drive("key Ctrl+S\n" + Click(italic) + Click(cancel, cancel.w / 2, cancel.h / 2) +
+                          "windows\ntext\n",
+                      true);
     ASSERT_EQ(c.status, 0) << c.out;
     EXPECT_EQ(c.out.find("Dialog 0 \"Settings\""), std::string::npos) << c.out;
     EXPECT_NE(c.out.find("\"Medium, Black, Helv\""), std::string::npos) << c.out;
@@ -199,7 +217,8 @@ TEST_F(DemoE2E, MessageBoxIsAnsweredByKeys) {
     for (const Case &k : cases) {
         Outcome r = Drive("key Ctrl+M\nmsgbox\n" + k.keys + "msgbox\ntext\n", true);
         ASSERT_EQ(r.status, 0) << r.out;
-        EXPECT_EQ(r.out.find("caption: Platform Demo\ntext: The platform draws message boxes.\\nDo you like this one?\n"),
+        EXPECT_EQ(r.out.find("caption: Platform Demo\ntext: The platform draws message boxes.\\nDo "
+                             "you like this one?\n"),
                   0u)
             << r.out;
         EXPECT_NE(r.out.find("\nnone\n"), std::string::npos) << k.answer;
@@ -210,7 +229,8 @@ TEST_F(DemoE2E, MessageBoxIsAnsweredByKeys) {
 // The rectangles of the three children in a `windows` output, from `from` on.
 std::vector<Box> Children(const std::string &out, size_t from) {
     std::string rest = out.substr(from);
-    return {WindowBox(rest, "DemoBitmap 4100 \"Bitmap\""), WindowBox(rest, "DemoShapes 4101 \"Shapes\""),
+    return {WindowBox(rest, "DemoBitmap 4100 \"Bitmap\""),
+            WindowBox(rest, "DemoShapes 4101 \"Shapes\""),
             WindowBox(rest, "DemoText 4102 \"Text\"")};
 }
 
@@ -220,7 +240,8 @@ TEST_F(DemoE2E, WindowMenuTilesAndCascadesByMouseKeyboardAndKeys) {
     ASSERT_TRUE(tile.found && cascade.found) << where.out;
     // The Window menu lists the children after its own items.
     EXPECT_TRUE(TextAt(where.out, "\"3 Text\"").found) << where.out;
-    Outcome r = Drive("click 105 60\n" + Click(tile) + "windows\nkey Alt+W\nkey C\nwindows\nkey Shift+F4\nwindows\n",
+    Outcome r = Drive("click 105 60\n" + Click(tile) +
+                          "windows\nkey Alt+W\nkey C\nwindows\nkey Shift+F4\nwindows\n",
                       true);
     ASSERT_EQ(r.status, 0) << r.out;
     Box client = WindowBox(r.out, "mdiclient 10000 \"\"");
@@ -254,8 +275,9 @@ TEST_F(DemoE2E, WindowMenuTilesAndCascadesByMouseKeyboardAndKeys) {
         EXPECT_EQ(kids[i].w, kids[0].w);
         EXPECT_EQ(kids[i].h, kids[0].h);
     }
-    EXPECT_NE(r.out.find("DemoText 4102 \"Text\" " + std::to_string(kids[2].x) + " " + std::to_string(kids[2].y) +
-                         " " + std::to_string(kids[2].w) + " " + std::to_string(kids[2].h) + " visible focus\n",
+    EXPECT_NE(r.out.find("DemoText 4102 \"Text\" " + std::to_string(kids[2].x) + " " +
+                             std::to_string(kids[2].y) + " " + std::to_string(kids[2].w) + " " +
+                             std::to_string(kids[2].h) + " visible focus\n",
                          second),
               std::string::npos)
         << r.out;
@@ -265,7 +287,8 @@ TEST_F(DemoE2E, MaximisedChildMergesIntoTheMenuBar) {
     // A double click on the Text window's caption maximises it: its system menu joins the bar
     // at the left (the bar's popups move right by one place), the frame's title names it, and
     // Alt+W still opens the Window menu, now the third item.
-    Outcome r = Drive("text\ndblclick 200 89\nwindows\ntext\nkey Alt+W\ntext\nkey Esc\nkey Esc\n", true);
+    Outcome r =
+        Drive("text\ndblclick 200 89\nwindows\ntext\nkey Alt+W\ntext\nkey Esc\nkey Esc\n", true);
     ASSERT_EQ(r.status, 0) << r.out;
     Box before = TextAt(r.out, "\"File\"");
     size_t tree = r.out.find("QuenDemo 0 \"Platform Demo - Text\" 40 30 600 400 visible active\n");
@@ -302,12 +325,15 @@ TEST_F(DemoE2E, QuitClosesTheProgram) {
 }
 
 TEST_F(DemoE2E, SdlUnderXvfbGivesTheSamePixels) {
-    if (system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
     std::string a = dir_ + "/headless.png", b = dir_ + "/sdl.png";
-    std::string script = "click 300 200\nwait 100\nkey Alt+F\nkey S\ntype Ada\nkey Tab\nkey Space\nscreenshot ";
+    std::string script =
+        "click 300 200\nwait 100\nkey Alt+F\nkey S\ntype Ada\nkey Tab\nkey Space\nscreenshot ";
     Outcome h = Drive(script + a + "\n", true);
     ASSERT_EQ(h.status, 0);
-    Outcome x = Drive(script + b + "\n", false, "SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1280x1024x24' ");
+    Outcome x = Drive(script + b + "\n", false,
+                      "SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1280x1024x24' ");
     ASSERT_EQ(x.status, 0) << "the SDL run failed";
     cairo_surface_t *sa = cairo_image_surface_create_from_png(a.c_str());
     cairo_surface_t *sb = cairo_image_surface_create_from_png(b.c_str());
@@ -318,8 +344,10 @@ TEST_F(DemoE2E, SdlUnderXvfbGivesTheSamePixels) {
     int w = cairo_image_surface_get_width(sa), hgt = cairo_image_surface_get_height(sa);
     int diff = 0;
     for (int y = 0; y < hgt; ++y) {
-        auto *ra = (uint32_t *)(cairo_image_surface_get_data(sa) + y * cairo_image_surface_get_stride(sa));
-        auto *rb = (uint32_t *)(cairo_image_surface_get_data(sb) + y * cairo_image_surface_get_stride(sb));
+        auto *ra =
+            (uint32_t *)(cairo_image_surface_get_data(sa) + y * cairo_image_surface_get_stride(sa));
+        auto *rb =
+            (uint32_t *)(cairo_image_surface_get_data(sb) + y * cairo_image_surface_get_stride(sb));
         for (int x = 0; x < w; ++x) diff += (ra[x] & 0xFFFFFF) != (rb[x] & 0xFFFFFF);
     }
     EXPECT_EQ(diff, 0);

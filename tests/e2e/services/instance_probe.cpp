@@ -11,19 +11,17 @@ namespace {
 
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-    case WM_COMMAND:
-        if (wp == 101) {
-            const char *text = reinterpret_cast<const char *>(lp);
-            std::printf("open: %s\n", text ? text : "(null)");
-            std::printf("active: %s\n", GetActiveWindow() == hwnd ? "yes" : "no");
-            std::fflush(stdout);
-            if (text && !std::strcmp(text, "quit-probe")) DestroyWindow(hwnd);
-            return 0;
-        }
-        break;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
+        case WM_COMMAND:
+            if (wp == 101) {
+                const char *text = reinterpret_cast<const char *>(lp);
+                std::printf("open: %s\n", text ? text : "(null)");
+                std::printf("active: %s\n", GetActiveWindow() == hwnd ? "yes" : "no");
+                std::fflush(stdout);
+                if (text && !std::strcmp(text, "quit-probe")) DestroyWindow(hwnd);
+                return 0;
+            }
+            break;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProc(hwnd, msg, wp, lp);
 }
@@ -47,7 +45,8 @@ int PASCAL WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR cmdLine, int show) {
     wc.lpszClassName = "QuenMainClass";
     wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
     RegisterClass(&wc);
-    HWND frame = CreateWindow("QuenMainClass", "Probe", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, 0, 0, inst, nullptr);
+    HWND frame = CreateWindow("QuenMainClass", "Probe", WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, 0, 0,
+                              inst, nullptr);
     ShowWindow(frame, show);
     // Another window takes the front, so the hand-over must bring the frame back.
     WNDCLASS oc{};
@@ -55,7 +54,8 @@ int PASCAL WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR cmdLine, int show) {
     oc.hInstance = inst;
     oc.lpszClassName = "ProbeOther";
     RegisterClass(&oc);
-    HWND other = CreateWindow("ProbeOther", "Other", WS_OVERLAPPEDWINDOW, 40, 40, 300, 200, 0, 0, inst, nullptr);
+    HWND other = CreateWindow("ProbeOther", "Other", WS_OVERLAPPEDWINDOW, 40, 40, 300, 200, 0, 0,
+                              inst, nullptr);
     ShowWindow(other, SW_SHOWNORMAL);
     std::printf("active before: %s\n", GetActiveWindow() == frame ? "frame" : "other");
     std::printf("first: listening\n");

@@ -17,7 +17,9 @@ namespace {
 
 class DosTest : public KernelTest {
 protected:
-    void Touch(const std::string &rel, const std::string &text = "x") { Write(cdir + "/" + rel, text); }
+    void Touch(const std::string &rel, const std::string &text = "x") {
+        Write(cdir + "/" + rel, text);
+    }
     void Dir(const std::string &rel) { mkdir((cdir + "/" + rel).c_str(), 0755); }
     // name -> attribute of every entry a search returns.
     std::map<std::string, unsigned> List(const char *mask, unsigned attrib) {
@@ -41,12 +43,13 @@ TEST_F(DosTest, HostNamesBecomeStableUniqueAliases) {
                           "a long file name.tex2", "plus+sign.c", "x.tar.gz", ".bashrc", "ok.c"})
         Touch(n);
     V first = Names("C:\\*.*", _A_HIDDEN);
-    EXPECT_EQ(first, (V{"ALONGF~1.TEX", "ALONGF~2.TEX", "BASHRC~1", "OK.C", "PLUS_S~1.C", "README.TXT",
-                        "README~1.TXT", "README~2.TXT", "XTAR~1.GZ"}));
+    EXPECT_EQ(first, (V{"ALONGF~1.TEX", "ALONGF~2.TEX", "BASHRC~1", "OK.C", "PLUS_S~1.C",
+                        "README.TXT", "README~1.TXT", "README~2.TXT", "XTAR~1.GZ"}));
     // Stable across listings and after new names arrive.
     Touch("a long file name.tex0");
     V second = Names("C:\\*.*", _A_HIDDEN);
-    for (const auto &n : first) EXPECT_NE(std::find(second.begin(), second.end(), n), second.end()) << n;
+    for (const auto &n : first)
+        EXPECT_NE(std::find(second.begin(), second.end(), n), second.end()) << n;
     EXPECT_EQ(second.size(), first.size() + 1);
     // The upper-case host name owns the plain name; an alias reaches its own host file.
     Write(cdir + "/readme.txt", "lower");
@@ -182,7 +185,8 @@ TEST_F(DosTest, FindReportsSizeTimeAndLargeSizes) {
     Touch("five.txt", "12345");
     struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
     struct tm t = {};
-    t.tm_year = 95, t.tm_mon = 5, t.tm_mday = 17, t.tm_hour = 13, t.tm_min = 45, t.tm_sec = 30, t.tm_isdst = -1;
+    t.tm_year = 95, t.tm_mon = 5, t.tm_mday = 17, t.tm_hour = 13, t.tm_min = 45, t.tm_sec = 30,
+    t.tm_isdst = -1;
     times[1].tv_sec = mktime(&t);
     utimensat(AT_FDCWD, (cdir + "/five.txt").c_str(), times, 0);
     std::string big = cdir + "/big.bin";
@@ -207,7 +211,8 @@ TEST_F(DosTest, ExtendedErrors) {
         const char *path;
         unsigned want;
     } cases[] = {
-        {"C:\\NOPE.TXT", 2}, {"C:\\*.XYZ", 18}, {"C:\\NODIR\\*.*", 3}, {"Q:\\*.*", 15}, {"C:\\EMPTY\\*.*", 18},
+        {"C:\\NOPE.TXT", 2}, {"C:\\*.XYZ", 18},      {"C:\\NODIR\\*.*", 3},
+        {"Q:\\*.*", 15},     {"C:\\EMPTY\\*.*", 18},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(_dos_findfirst(c.path, 0, &f), c.want) << c.path;
@@ -251,8 +256,9 @@ TEST_F(DosTest, CurrentDirectoryPerDrive) {
     Touch("work/file.txt");
     std::vector<std::string> names;
     find_t f;
-    for (unsigned e = _dos_findfirst("C:*.*", 0, &f); e == 0; e = _dos_findnext(&f)) names.push_back(f.name);
-    EXPECT_EQ(names, (V{"FILE.TXT"}));  // "C:" is C:'s current directory
+    for (unsigned e = _dos_findfirst("C:*.*", 0, &f); e == 0; e = _dos_findnext(&f))
+        names.push_back(f.name);
+    EXPECT_EQ(names, (V{"FILE.TXT"}));        // "C:" is C:'s current directory
     EXPECT_EQ(_getdcwd(3, buf, 5), nullptr);  // too small a buffer
     // The overlays reach the Windows and program folders.
     ASSERT_EQ(_chdir("C:\\WINDOWS"), 0);

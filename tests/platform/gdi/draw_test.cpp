@@ -222,15 +222,16 @@ HDC MemoryWith(HDC screen, COLORREF c, HBITMAP &bmp, int w = 4, int h = 4) {
 }
 
 TEST_F(ScreenTest, BitBltRasterOperations) {
-    const COLORREF src = RGB(0xF0, 0x0F, 0x33), dst = RGB(0xCC, 0xAA, 0x0F), pat = RGB(0x55, 0xFF, 0x00);
+    const COLORREF src = RGB(0xF0, 0x0F, 0x33), dst = RGB(0xCC, 0xAA, 0x0F),
+                   pat = RGB(0x55, 0xFF, 0x00);
     auto op = [](unsigned code, uint32_t p, uint32_t s, uint32_t d) {
         uint32_t r = 0;
         for (unsigned i = 0; i < 8; ++i)
             if (code & (1u << i)) r |= ((i & 4) ? p : ~p) & ((i & 2) ? s : ~s) & ((i & 1) ? d : ~d);
         return r & 0xFFFFFF;
     };
-    DWORD rops[] = {SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, SRCERASE, NOTSRCCOPY, NOTSRCERASE,
-                    MERGECOPY, MERGEPAINT, PATCOPY, PATPAINT, PATINVERT, DSTINVERT};
+    DWORD rops[] = {SRCCOPY,   SRCAND,     SRCPAINT, SRCINVERT, SRCERASE,  NOTSRCCOPY, NOTSRCERASE,
+                    MERGECOPY, MERGEPAINT, PATCOPY,  PATPAINT,  PATINVERT, DSTINVERT};
     HBITMAP bmp;
     HDC mem = MemoryWith(hdc, src, bmp);
     HBRUSH pb = CreateSolidBrush(pat);
@@ -337,7 +338,8 @@ TEST_F(ScreenTest, ClippingRectanglesAndRegions) {
 }
 
 TEST(Regions, CombineModes) {
-    HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(5, 5, 15, 15), d = CreateRectRgn(0, 0, 0, 0);
+    HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(5, 5, 15, 15),
+         d = CreateRectRgn(0, 0, 0, 0);
     struct Case {
         int mode, kind;
         POINT in, out;

@@ -15,9 +15,9 @@ HFONT Font(const char *face, int height, int weight = FW_NORMAL, BYTE italic = 0
 }
 
 TEST_F(ScreenTest, EveryFaceDrawsInsideTheCellItsMetricsPromise) {
-    const char *faces[] = {"Terminal", "System", "Courier", "Helv", "Tms Rmn", "Arial",
-                           "Times New Roman", "Courier New", "DejaVu Sans", "DejaVu Serif",
-                           "DejaVu Sans Mono"};
+    const char *faces[] = {"Terminal",    "System",       "Courier",         "Helv",
+                           "Tms Rmn",     "Arial",        "Times New Roman", "Courier New",
+                           "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"};
     for (const char *face : faces) {
         HFONT f = Font(face, -13);
         HGDIOBJ old = SelectObject(hdc, f);
@@ -65,7 +65,9 @@ TEST_F(ScreenTest, PitchBitSetMeansVariablePitch) {
         TEXTMETRIC tm;
         GetTextMetrics(hdc, &tm);
         EXPECT_EQ((tm.tmPitchAndFamily & 1) != 0, c.variable) << c.face;
-        if (!c.variable) { EXPECT_EQ(tm.tmAveCharWidth, tm.tmMaxCharWidth) << c.face; }
+        if (!c.variable) {
+            EXPECT_EQ(tm.tmAveCharWidth, tm.tmMaxCharWidth) << c.face;
+        }
         SelectObject(hdc, old);
         DeleteObject(f);
     }
@@ -97,13 +99,11 @@ TEST_F(ScreenTest, MatchingPicksTheNearestSizeAndStyle) {
         int wantCharHeight;  // tmHeight - tmInternalLeading, or -1 for "any usable"
         bool bold;
     } cases[] = {
-        {"Terminal", -12, FW_NORMAL, 0, 12, false},
-        {"Terminal", -16, FW_BOLD, 0, 16, true},
+        {"Terminal", -12, FW_NORMAL, 0, 12, false},    {"Terminal", -16, FW_BOLD, 0, 16, true},
         {"Terminal", -15, FW_NORMAL, 0, 14, false},  // the largest not taller
         {"Terminal", -5, FW_NORMAL, 0, 12, false},   // smaller than any: the smallest
         {"Terminal", 300, FW_NORMAL, 0, 32, false},  // larger than any: the largest
-        {"Arial", -40, FW_BOLD, 1, 40, true},
-        {"Courier", -14, FW_BOLD, 0, -1, true},
+        {"Arial", -40, FW_BOLD, 1, 40, true},          {"Courier", -14, FW_BOLD, 0, -1, true},
         {"No Such Face", -13, FW_NORMAL, 0, -1, true},  // falls back to System, a bold face
     };
     for (const Case &c : cases) {
@@ -111,7 +111,9 @@ TEST_F(ScreenTest, MatchingPicksTheNearestSizeAndStyle) {
         HGDIOBJ old = SelectObject(hdc, f);
         TEXTMETRIC tm;
         GetTextMetrics(hdc, &tm);
-        if (c.wantCharHeight >= 0) { EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, c.wantCharHeight) << c.face << c.height; }
+        if (c.wantCharHeight >= 0) {
+            EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, c.wantCharHeight) << c.face << c.height;
+        }
         EXPECT_GT(tm.tmHeight, 0) << c.face;
         EXPECT_EQ(tm.tmWeight > 600, c.bold) << c.face;
         EXPECT_EQ(tm.tmItalic != 0, c.italic != 0) << c.face;
@@ -169,7 +171,8 @@ TEST_F(ScreenTest, EnumFontsListsFacesAndRasterSizes) {
     Enumerated term;
     EnumFonts(hdc, "Terminal", Collect, LPARAM(&term));
     ASSERT_GE(term.heights.size(), 5u);
-    for (size_t i = 1; i < term.heights.size(); ++i) EXPECT_LT(term.heights[i - 1], term.heights[i]);
+    for (size_t i = 1; i < term.heights.size(); ++i)
+        EXPECT_LT(term.heights[i - 1], term.heights[i]);
     Enumerated arial;
     EnumFonts(hdc, "Arial", Collect, LPARAM(&arial));
     EXPECT_EQ(arial.faces.size(), 1u);
@@ -250,7 +253,9 @@ TEST_F(ScreenTest, ExtTextOutOpaqueAndClipped) {
     SetBkColor(hdc, kRed);
     RECT r{10, 10, 30, 20};
     ExtTextOut(hdc, 10, 10, ETO_OPAQUE | ETO_CLIPPED, &r, "WWWWWWWW", 8, nullptr);
-    EXPECT_EQ(Count({0, 0, W, 10}, kBlack) + Count({30, 0, W, H}, kBlack) + Count({0, 20, W, H}, kBlack), 0);
+    EXPECT_EQ(
+        Count({0, 0, W, 10}, kBlack) + Count({30, 0, W, H}, kBlack) + Count({0, 20, W, H}, kBlack),
+        0);
     EXPECT_EQ(Count(r, kRed) + Count(r, kBlack), 200);
 }
 

@@ -29,8 +29,8 @@ void Put32(Bytes &b, uint32_t v) {
 
 // A DIB (header, palette, bits bottom-up) of w x h from a pixel function giving palette
 // indexes (or 0xRRGGBB for 24 bits); iconMask appends an AND mask for icon images.
-Bytes Dib(int w, int h, int bpp, const std::vector<uint32_t> &pal,
-          uint32_t (*px)(int x, int y), bool iconImage, uint8_t (*mask)(int x, int y) = nullptr) {
+Bytes Dib(int w, int h, int bpp, const std::vector<uint32_t> &pal, uint32_t (*px)(int x, int y),
+          bool iconImage, uint8_t (*mask)(int x, int y) = nullptr) {
     Bytes b;
     Put32(b, 40);
     Put32(b, uint32_t(w));
@@ -50,14 +50,16 @@ Bytes Dib(int w, int h, int bpp, const std::vector<uint32_t> &pal,
         for (int x = 0; x < w; ++x) {
             uint32_t v = px(x, y);
             switch (bpp) {
-            case 1: if (v) row[size_t(x) / 8] |= uint8_t(0x80 >> (x & 7)); break;
-            case 4: row[size_t(x) / 2] |= uint8_t((x & 1) ? v : v << 4); break;
-            case 8: row[size_t(x)] = uint8_t(v); break;
-            case 24:
-                row[size_t(x) * 3] = v & 0xFF;
-                row[size_t(x) * 3 + 1] = (v >> 8) & 0xFF;
-                row[size_t(x) * 3 + 2] = (v >> 16) & 0xFF;
-                break;
+                case 1:
+                    if (v) row[size_t(x) / 8] |= uint8_t(0x80 >> (x & 7));
+                    break;
+                case 4: row[size_t(x) / 2] |= uint8_t((x & 1) ? v : v << 4); break;
+                case 8: row[size_t(x)] = uint8_t(v); break;
+                case 24:
+                    row[size_t(x) * 3] = v & 0xFF;
+                    row[size_t(x) * 3 + 1] = (v >> 8) & 0xFF;
+                    row[size_t(x) * 3 + 2] = (v >> 16) & 0xFF;
+                    break;
             }
         }
         b.insert(b.end(), row.begin(), row.end());
@@ -83,7 +85,8 @@ Bytes BmpFile(const Bytes &dib) {
     return b;
 }
 
-Bytes IconFile(const std::vector<std::pair<int, Bytes>> &images, bool cursor, int hx = 0, int hy = 0) {
+Bytes IconFile(const std::vector<std::pair<int, Bytes>> &images, bool cursor, int hx = 0,
+               int hy = 0) {
     Bytes b;
     Put16(b, 0);
     Put16(b, cursor ? 2 : 1);
@@ -150,7 +153,8 @@ TEST(ImageReaders, MalformedFilesAreRefused) {
     Bytes good = BmpFile(Dib(8, 8, 4, kPal16, px, false));
     ASSERT_NE(plat::CreateBitmapFromBmp(good), 0);
     std::vector<Bytes> bad;
-    for (size_t n : {size_t(0), size_t(2), size_t(20), size_t(60), good.size() - 1}) bad.emplace_back(good.begin(), good.begin() + long(n));
+    for (size_t n : {size_t(0), size_t(2), size_t(20), size_t(60), good.size() - 1})
+        bad.emplace_back(good.begin(), good.begin() + long(n));
     Bytes huge = good;
     huge[14 + 4] = 0xFF, huge[14 + 5] = 0xFF, huge[14 + 6] = 0xFF, huge[14 + 7] = 0x7F;  // width
     bad.push_back(huge);
@@ -166,7 +170,8 @@ TEST(ImageReaders, MalformedFilesAreRefused) {
     Bytes ico = IconFile({{32, Dib(32, 32, 4, kPal16, px, true, m)}}, false);
     ASSERT_NE(plat::CreateIconFromFile(ico, false), 0);
     for (size_t n : {size_t(0), size_t(5), size_t(21), size_t(60), ico.size() - 1})
-        EXPECT_EQ(plat::CreateIconFromFile(Bytes(ico.begin(), ico.begin() + long(n)), false), 0) << n;
+        EXPECT_EQ(plat::CreateIconFromFile(Bytes(ico.begin(), ico.begin() + long(n)), false), 0)
+            << n;
     Bytes offs = ico;
     offs[18] = 0xFF, offs[19] = 0xFF, offs[20] = 0xFF;  // image offset past the end
     EXPECT_EQ(plat::CreateIconFromFile(offs, false), 0);
@@ -177,20 +182,23 @@ TEST_F(ScreenTest, IconsPickThirtyTwoAndDrawWithTheirMasks) {
     // inverting in the top-right quarter (mask 1, colour white).
     auto red = [](int, int) -> uint32_t { return 9; };
     auto m16 = [](int, int) -> uint8_t { return 0; };
-    auto blue = [](int x, int y) -> uint32_t { return x >= 16 && y < 16 ? 15u : x >= 16 ? 12u : 0u; };
+    auto blue = [](int x, int y) -> uint32_t {
+        return x >= 16 && y < 16 ? 15u : x >= 16 ? 12u : 0u;
+    };
     auto m32 = [](int x, int y) -> uint8_t { return x < 16 || y < 16 ? 1 : 0; };
     Bytes file = IconFile({{16, Dib(16, 16, 4, kPal16, red, true, m16)},
-                           {32, Dib(32, 32, 4, kPal16, blue, true, m32)}}, false);
+                           {32, Dib(32, 32, 4, kPal16, blue, true, m32)}},
+                          false);
     HICON icon = plat::CreateIconFromFile(file, false);
     ASSERT_NE(icon, 0);
     Clear(RGB(0, 255, 0));
     DrawIcon(hdc, 10, 10, icon);
-    EXPECT_EQ(Px(12, 40), RGB(0, 255, 0));        // transparent: the screen shows through
-    EXPECT_EQ(Px(30, 12), RGB(255, 0, 255));      // inverted
-    EXPECT_EQ(Px(30, 30), RGB(0, 0, 255));        // opaque blue
-    EXPECT_EQ(Px(42, 42), RGB(0, 255, 0));        // outside the 32 x 32 image
+    EXPECT_EQ(Px(12, 40), RGB(0, 255, 0));    // transparent: the screen shows through
+    EXPECT_EQ(Px(30, 12), RGB(255, 0, 255));  // inverted
+    EXPECT_EQ(Px(30, 30), RGB(0, 0, 255));    // opaque blue
+    EXPECT_EQ(Px(42, 42), RGB(0, 255, 0));    // outside the 32 x 32 image
     EXPECT_TRUE(DestroyIcon(icon));
-    EXPECT_FALSE(DrawIcon(hdc, 0, 0, icon));      // destroyed
+    EXPECT_FALSE(DrawIcon(hdc, 0, 0, icon));  // destroyed
 
     Bytes cur = IconFile({{32, Dib(32, 32, 1, {0, 0xFFFFFF}, red, true, m16)}}, true, 5, 7);
     HCURSOR c = plat::CreateIconFromFile(cur, true);

@@ -96,7 +96,8 @@ TEST_F(PrinterTest, ThreePagesMakeOnePdfAndNothingIsOverwritten) {
     if (access("/usr/bin/pdfinfo", X_OK) == 0) {
         std::string cmd = "/usr/bin/pdfinfo '" + first + "' 2>/dev/null | grep -q '^Pages: *3$'";
         EXPECT_EQ(system(cmd.c_str()), 0);
-        cmd = "/usr/bin/pdfinfo '" + dir + "/QUEN Print_ NOTES.TXT (2).pdf' 2>/dev/null | grep -q '^Pages: *1$'";
+        cmd = "/usr/bin/pdfinfo '" + dir +
+              "/QUEN Print_ NOTES.TXT (2).pdf' 2>/dev/null | grep -q '^Pages: *1$'";
         EXPECT_EQ(system(cmd.c_str()), 0);
     }
 }

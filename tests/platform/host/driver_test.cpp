@@ -55,7 +55,8 @@ TEST(DriverLines, RejectsWhatItCannotParse) {
         EXPECT_FALSE(h.run(bad, nullptr, &err)) << bad;
         EXPECT_FALSE(err.empty()) << bad;
     }
-    for (const char *good : {"# a comment", "", "   ", "wait 0", "click 1 1", "msgbox", "type hello world"})
+    for (const char *good :
+         {"# a comment", "", "   ", "wait 0", "click 1 1", "msgbox", "type hello world"})
         EXPECT_TRUE(h.run(good)) << good;
 }
 
@@ -80,7 +81,8 @@ protected:
         wc.lpszClassName = "PlainFrame";
         wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
         ASSERT_TRUE(RegisterClass(&wc));
-        frame_ = CreateWindow("PlainFrame", "Fr\"ame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 10, 400, 300, 0, 0, 0, nullptr);
+        frame_ = CreateWindow("PlainFrame", "Fr\"ame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 10,
+                              400, 300, 0, 0, 0, nullptr);
         ASSERT_TRUE(frame_);
     }
     plat::test::Harness h;
@@ -88,12 +90,15 @@ protected:
 };
 
 TEST_F(DriverOutput, WindowTreeWithItemsAndFlags) {
-    HWND list = CreateWindow("listbox", "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 5, 5, 100, 80, frame_, (HMENU)10, 0, nullptr);
-    HWND edit = CreateWindow("edit", "abc", WS_CHILD | WS_VISIBLE | WS_DISABLED, 5, 100, 100, 20, frame_, (HMENU)11, 0, nullptr);
-    HWND hidden = CreateWindow("PlainFrame", "gone", WS_CHILD, 0, 0, 5, 5, frame_, (HMENU)12, 0, nullptr);
+    HWND list = CreateWindow("listbox", "", WS_CHILD | WS_VISIBLE | LBS_NOTIFY, 5, 5, 100, 80,
+                             frame_, (HMENU)10, 0, nullptr);
+    HWND edit = CreateWindow("edit", "abc", WS_CHILD | WS_VISIBLE | WS_DISABLED, 5, 100, 100, 20,
+                             frame_, (HMENU)11, 0, nullptr);
+    HWND hidden =
+        CreateWindow("PlainFrame", "gone", WS_CHILD, 0, 0, 5, 5, frame_, (HMENU)12, 0, nullptr);
     ASSERT_TRUE(list && edit && hidden);
-    SendMessage(list, LB_ADDSTRING, 0, (LPARAM)"one");
-    SendMessage(list, LB_ADDSTRING, 0, (LPARAM)"two");
+    SendMessage(list, LB_ADDSTRING, 0, (LPARAM) "one");
+    SendMessage(list, LB_ADDSTRING, 0, (LPARAM) "two");
     SendMessage(list, LB_SETCURSEL, 1, 0);
     SetFocus(list);
     std::string out = h.windows();
@@ -105,7 +110,9 @@ TEST_F(DriverOutput, WindowTreeWithItemsAndFlags) {
     POINT o{5, 5};
     ClientToScreen(frame_, &o);
     char line[128];
-    snprintf(line, sizeof line, "  listbox 10 \"\" %d %d 100 80 visible focus\n    \"one\"\n    * \"two\"\n", o.x, o.y);
+    snprintf(line, sizeof line,
+             "  listbox 10 \"\" %d %d 100 80 visible focus\n    \"one\"\n    * \"two\"\n", o.x,
+             o.y);
     EXPECT_NE(out.find(line), std::string::npos) << out;
     EXPECT_NE(out.find("\"abc\""), std::string::npos);
     EXPECT_NE(out.find(" visible disabled\n    text: \"abc\"\n"), std::string::npos) << out;
@@ -121,7 +128,8 @@ TEST_F(DriverOutput, TextInReadingOrderWithScreenPositions) {
     size_t at = out.find(want);
     ASSERT_NE(at, std::string::npos) << out;
     auto pos = [&](const char *s, int x, int y) {
-        return out.find(std::to_string(o.x + x) + " " + std::to_string(o.y + y) + " \"" + s + "\"\n", at);
+        return out.find(
+            std::to_string(o.x + x) + " " + std::to_string(o.y + y) + " \"" + s + "\"\n", at);
     };
     size_t upper = pos("upper", 5, 5), right = pos("right", 100, 5), lower = pos("lower", 5, 30);
     ASSERT_NE(upper, std::string::npos) << out;
@@ -130,7 +138,8 @@ TEST_F(DriverOutput, TextInReadingOrderWithScreenPositions) {
     EXPECT_LT(upper, right);
     EXPECT_LT(right, lower);
     // A window covering the frame hides the strings under it.
-    HWND cover = CreateWindow("PlainFrame", "cover", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, 0, 0, 0, nullptr);
+    HWND cover = CreateWindow("PlainFrame", "cover", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, 0, 0,
+                              0, nullptr);
     ASSERT_TRUE(cover);
     out = h.text();
     EXPECT_EQ(out.find("Fr\\\"ame"), std::string::npos) << out;
@@ -142,8 +151,8 @@ TEST_F(DriverOutput, MessageBoxCaptionAndText) {
                     {"msgbox", "key N"});
     EXPECT_EQ(r, IDNO);
     EXPECT_EQ(h.modalOutput(), "caption: Careful\ntext: Line one\\nLine two\n");
-    int r2 = h.modal(
-        [&] { return MessageBox(frame_, "Gone?", nullptr, MB_OKCANCEL); }, {"msgbox", "key Esc"});
+    int r2 = h.modal([&] { return MessageBox(frame_, "Gone?", nullptr, MB_OKCANCEL); },
+                     {"msgbox", "key Esc"});
     EXPECT_EQ(r2, IDCANCEL);
     EXPECT_EQ(h.modalOutput(), "caption: Error\ntext: Gone?\n");
     EXPECT_EQ(h.msgbox(), "none\n");

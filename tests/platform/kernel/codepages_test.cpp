@@ -23,9 +23,9 @@ TEST(CodePages, EveryByteRoundTripsThroughUtf8) {
 }
 
 TEST(CodePages, SharedCharactersAndControlPictures) {
-    EXPECT_EQ(plat::Cp437ToUnicode(0x82), 0x00E9u);   // é
+    EXPECT_EQ(plat::Cp437ToUnicode(0x82), 0x00E9u);  // é
     EXPECT_EQ(plat::Cp1252ToUnicode(0xE9), 0x00E9u);
-    EXPECT_EQ(plat::Cp437ToUnicode(0x9F), 0x0192u);   // ƒ in both
+    EXPECT_EQ(plat::Cp437ToUnicode(0x9F), 0x0192u);  // ƒ in both
     EXPECT_EQ(plat::Cp1252ToUnicode(0x83), 0x0192u);
     EXPECT_EQ(plat::Cp437ToUnicode(0x01), 0x263Au);   // the face picture for a control byte
     EXPECT_EQ(plat::Cp1252ToUnicode(0x81), 0x0081u);  // undefined: keeps its value
@@ -37,10 +37,14 @@ TEST(CodePages, MalformedUtf8) {
         std::string text;
         std::vector<uint32_t> points;
     } cases[] = {
-        {"\x80" "a", {0xFFFD, 'a'}},            // a lone continuation byte
-        {"\xC3", {0xFFFD}},                      // cut short at the end
-        {"\xE2\x82" "x", {0xFFFD, 'x'}},        // cut short before an ASCII byte
-        {"\xF0\x9F\x98\x80", {0x1F600}},         // four bytes
+        {"\x80"
+         "a",
+         {0xFFFD, 'a'}},     // a lone continuation byte
+        {"\xC3", {0xFFFD}},  // cut short at the end
+        {"\xE2\x82"
+         "x",
+         {0xFFFD, 'x'}},                  // cut short before an ASCII byte
+        {"\xF0\x9F\x98\x80", {0x1F600}},  // four bytes
         {"\xC3\xA9\xE2\x82\xAC", {0xE9, 0x20AC}},
     };
     for (const Case &c : cases) {

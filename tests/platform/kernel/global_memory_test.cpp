@@ -23,7 +23,8 @@ TEST_F(MemoryTest, HandlesAreNeverSpecialValuesAndStaleOnesFail) {
         if (i % 1000 == 0) {
             testing::internal::CaptureStderr();
             EXPECT_EQ(GlobalLock(h), nullptr);
-            EXPECT_NE(testing::internal::GetCapturedStderr().find("GlobalLock: stale handle 0x"), std::string::npos);
+            EXPECT_NE(testing::internal::GetCapturedStderr().find("GlobalLock: stale handle 0x"),
+                      std::string::npos);
         }
     }
     EXPECT_EQ(seen.size(), 15000u);

@@ -49,7 +49,8 @@ TEST_F(ServicesTest, WinExecFailsForMissingPrograms) {
     for (const char *cmd : {"no-such-program-quen", "C:\\NOSUCH.EXE file.txt", "FOO.EXE", ""})
         EXPECT_LT(WinExec(cmd, 1), 32u) << cmd;
     // An alias from the platform settings names the host program.
-    Write(windir + "/QUENPLAT.INI", "[Programs]\nmyed.exe=true %*\nbroken.exe=no-such-program-quen\n");
+    Write(windir + "/QUENPLAT.INI",
+          "[Programs]\nmyed.exe=true %*\nbroken.exe=no-such-program-quen\n");
     EXPECT_EQ(WinExec("MYED.EXE C:\\A.TXT", 1), 33u);
     EXPECT_LT(WinExec("broken.exe", 1), 32u);
 }

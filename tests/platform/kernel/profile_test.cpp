@@ -38,7 +38,7 @@ TEST_F(ProfileTest, ReadsWithWindowsRules) {
         {"QUEN for Windows", "Empty", ""},          // present but empty: not the default
         {"QUEN for Windows", "Missing", "dflt"},
         {"Nowhere", "Window", "dflt"},
-        {"masks", "mask1", "*.TXT"},                // CRLF lines
+        {"masks", "mask1", "*.TXT"},  // CRLF lines
         {"QUEN for Windows", "noequals line", "dflt"},
     };
     for (const auto &c : cases) EXPECT_EQ(Get(c.sec, c.key), c.want) << c.sec << "/" << c.key;
@@ -55,12 +55,14 @@ TEST_F(ProfileTest, TruncatesToTheBuffer) {
 }
 
 TEST_F(ProfileTest, EnumeratesKeysAndSections) {
-    Write(ini(), "[Special Types]\nexe=1\nEXE=2\n;c=3\ndll=4\n[Other]\nx=1\n[Special Types]\nlate=1\n");
+    Write(ini(),
+          "[Special Types]\nexe=1\nEXE=2\n;c=3\ndll=4\n[Other]\nx=1\n[Special Types]\nlate=1\n");
     char buf[64];
     int n = GetPrivateProfileString("special types", nullptr, "", buf, sizeof buf, "QUEN.INI");
     EXPECT_EQ(std::string(buf, (size_t)n + 1), std::string("exe\0dll\0\0", 9));
     n = GetPrivateProfileString(nullptr, nullptr, "", buf, sizeof buf, "QUEN.INI");
-    EXPECT_EQ(std::string(buf, (size_t)n + 1), std::string("Special Types\0Other\0Special Types\0\0", 35));
+    EXPECT_EQ(std::string(buf, (size_t)n + 1),
+              std::string("Special Types\0Other\0Special Types\0\0", 35));
     // Too small a buffer: the list is cut and still ends in two NULs.
     n = GetPrivateProfileString("special types", nullptr, "", buf, 6, "QUEN.INI");
     EXPECT_EQ(n, 4);
@@ -73,8 +75,10 @@ TEST_F(ProfileTest, ReadsIntegers) {
     struct Case {
         const char *key;
         UINT want;
-    } cases[] = {{"A", 42}, {"B", 17}, {"C", 99}, {"D", 99}, {"E", (UINT)-3}, {"F", 4294967295u}, {"Z", 99}};
-    for (const auto &c : cases) EXPECT_EQ(GetPrivateProfileInt("s", c.key, 99, "QUEN.INI"), c.want) << c.key;
+    } cases[] = {{"A", 42},       {"B", 17},          {"C", 99}, {"D", 99},
+                 {"E", (UINT)-3}, {"F", 4294967295u}, {"Z", 99}};
+    for (const auto &c : cases)
+        EXPECT_EQ(GetPrivateProfileInt("s", c.key, 99, "QUEN.INI"), c.want) << c.key;
 }
 
 TEST_F(ProfileTest, WritesKeepEverythingElse) {
@@ -83,14 +87,18 @@ TEST_F(ProfileTest, WritesKeepEverythingElse) {
         "[Masks]\r\nMask1=*.C\r\n";
     Write(ini(), original);
     ASSERT_TRUE(WritePrivateProfileString("quen for windows", "WINDOW", "5 6 7 8", "QUEN.INI"));
-    EXPECT_EQ(Read(ini()), "; my settings\r\n[QUEN for Windows]\r\nWINDOW=5 6 7 8\r\n; note\r\nDummy=1\r\n\r\n"
-                           "[Masks]\r\nMask1=*.C\r\n");
+    EXPECT_EQ(Read(ini()),
+              "; my settings\r\n[QUEN for Windows]\r\nWINDOW=5 6 7 8\r\n; note\r\nDummy=1\r\n\r\n"
+              "[Masks]\r\nMask1=*.C\r\n");
     ASSERT_TRUE(WritePrivateProfileString("QUEN for Windows", "New", "x", "QUEN.INI"));
-    EXPECT_EQ(Read(ini()), "; my settings\r\n[QUEN for Windows]\r\nWINDOW=5 6 7 8\r\n; note\r\nDummy=1\r\nNew=x\r\n\r\n"
-                           "[Masks]\r\nMask1=*.C\r\n");
+    EXPECT_EQ(Read(ini()),
+              "; my settings\r\n[QUEN for Windows]\r\nWINDOW=5 6 7 8\r\n; "
+              "note\r\nDummy=1\r\nNew=x\r\n\r\n"
+              "[Masks]\r\nMask1=*.C\r\n");
     ASSERT_TRUE(WritePrivateProfileString("QUEN for Windows", "Dummy", nullptr, "QUEN.INI"));
     ASSERT_TRUE(WritePrivateProfileString("Masks", nullptr, nullptr, "QUEN.INI"));
-    EXPECT_EQ(Read(ini()), "; my settings\r\n[QUEN for Windows]\r\nWINDOW=5 6 7 8\r\n; note\r\nNew=x\r\n\r\n");
+    EXPECT_EQ(Read(ini()),
+              "; my settings\r\n[QUEN for Windows]\r\nWINDOW=5 6 7 8\r\n; note\r\nNew=x\r\n\r\n");
     ASSERT_TRUE(WritePrivateProfileString("Fresh", "k", "v", "QUEN.INI"));
     EXPECT_EQ(Get("fresh", "K"), "v");
     // Deleting what is not there changes nothing.
@@ -104,7 +112,8 @@ TEST_F(ProfileTest, CreatesFileAndLeavesNoTemporaries) {
     ASSERT_TRUE(WritePrivateProfileString("S", "K", "V", "NEW.INI"));
     EXPECT_EQ(Read(windir + "/NEW.INI"), "[S]\nK=V\n");
     DIR *d = opendir(windir.c_str());
-    while (dirent *e = readdir(d)) EXPECT_EQ(std::string(e->d_name).find(".NEW.INI."), std::string::npos);
+    while (dirent *e = readdir(d))
+        EXPECT_EQ(std::string(e->d_name).find(".NEW.INI."), std::string::npos);
     closedir(d);
     // A file named by a DOS path on another drive.
     ASSERT_TRUE(WritePrivateProfileString("S", "K", "V", "D:\\OTHER.INI"));

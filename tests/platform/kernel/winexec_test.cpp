@@ -24,8 +24,10 @@ protected:
     }
     void Fake(const std::string &name) {
         svc_test::WriteFile(bin + "/" + name,
-                            "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + got + "/" + name + ".tmp'\n"
-                            "/bin/mv '" + got + "/" + name + ".tmp' '" + got + "/" + name + "'\n",
+                            "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + got + "/" + name +
+                                ".tmp'\n"
+                                "/bin/mv '" +
+                                got + "/" + name + ".tmp' '" + got + "/" + name + "'\n",
                             0755);
     }
     // What the fake wrote once it ran (the launch does not wait for the program).
@@ -42,7 +44,8 @@ protected:
 };
 
 TEST_F(LaunchAliasTest, NoHostProgramGivesTheFailureCode) {
-    for (const char *cmd : {"control.exe", "CONTROL.EXE", "Notepad.exe C:\\README.TXT", "notepad.exe"})
+    for (const char *cmd :
+         {"control.exe", "CONTROL.EXE", "Notepad.exe C:\\README.TXT", "notepad.exe"})
         EXPECT_LT(WinExec(cmd, SW_SHOWNORMAL), 32u) << cmd;
 }
 

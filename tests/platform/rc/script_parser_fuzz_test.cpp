@@ -40,7 +40,8 @@ TEST(ScriptInput, ConditionNestingIsBoundedAndArithmeticWraps) {
         for (int i = 0; i < 20000; ++i) deep += open;
         deep += "1";
         if (std::string(open) == "(") deep += std::string(20000, ')');
-        if (std::string(open) == "1?") for (int i = 0; i < 20000; ++i) deep += ":0";
+        if (std::string(open) == "1?")
+            for (int i = 0; i < 20000; ++i) deep += ":0";
         deep += "\n#endif\n";
         EXPECT_EQ(parse(deep, error), nullptr) << open;
         EXPECT_EQ(error, "deep.rc:2: #if expression nested too deeply") << open;

@@ -30,7 +30,8 @@ std::vector<unsigned char> ReadBytes(const std::string &path) {
 }
 
 std::unique_ptr<rc::Module> ParseFull(std::string &error) {
-    return rc::ParseScript(ReadText(kFixtures + "/full.rc"), kFixtures + "/full.rc", kFixtures, error);
+    return rc::ParseScript(ReadText(kFixtures + "/full.rc"), kFixtures + "/full.rc", kFixtures,
+                           error);
 }
 
 // Parses text with in-memory files.
@@ -95,8 +96,8 @@ TEST(RcScript, AcceleratorForms) {
         WORD key, cmd;
         BYTE flags;
     } expected[] = {
-        {3, 220, 0},                                                  // "^C": the control code
-        {'a', 221, 0},                                                // ASCII "a"
+        {3, 220, 0},    // "^C": the control code
+        {'a', 221, 0},  // ASCII "a"
         {'A', 222, rc::kAccelVirtKey | rc::kAccelControl | rc::kAccelShift},  // VIRTKEY "a" = 'A'
         {VK_F1, 300, rc::kAccelVirtKey},
         {VK_INSERT, 220, rc::kAccelVirtKey | rc::kAccelControl | rc::kAccelNoInvert},
@@ -201,7 +202,8 @@ TEST(RcScript, ConditionalsAndDefines) {
         "#define A 3\n#define B (A * 2)\n#define C 1\n#undef C\n"
         "#ifdef C\n#error C is gone\n#endif\n"
         "#ifndef C\nSTRINGTABLE BEGIN B, \"six\" END\n#endif\n"
-        "#if B == 6 && !defined C\nSTRINGTABLE BEGIN 7 \"seven\" END\n#else\nsyntax error here\n#endif\n",
+        "#if B == 6 && !defined C\nSTRINGTABLE BEGIN 7 \"seven\" END\n#else\nsyntax error "
+        "here\n#endif\n",
         error);
     ASSERT_TRUE(m) << error;
     EXPECT_EQ(m->strings.at(6), "six");
@@ -221,21 +223,22 @@ TEST(RcScript, ErrorsNameFileAndLine) {
     } cases[] = {
         {"\n\nFoo WIDGET BEGIN END\n", "app/test.rc:3:", "unknown resource type 'WIDGET'"},
         {"M MENU\nBEGIN\n  MENUITEM \"x\" 5\nEND\n", "app/test.rc:3:", "expected ','"},
-        {"D DIALOG 0, 0, 10, 10\nBEGIN\n  LTEXT \"a\", NOPE, 1, 2, 3, 4\nEND\n", "app/test.rc:3:",
-         "undefined symbol 'NOPE'"},
+        {"D DIALOG 0, 0, 10, 10\nBEGIN\n  LTEXT \"a\", NOPE, 1, 2, 3, 4\nEND\n",
+         "app/test.rc:3:", "undefined symbol 'NOPE'"},
         {"STRINGTABLE BEGIN\n 1, \"open\nEND\n", "app/test.rc:2:", "unterminated string"},
         {"M MENU\nBEGIN\n  MENUITEM \"x\", 1\n", "app/test.rc:4:", "missing END of menu"},
         {"#include \"nothere.h\"\n", "app/test.rc:1:", "cannot open include file 'nothere.h'"},
         {"#include \"bad.h\"\n", "app/bad.h:2:", "#if needs an expression"},
-        {"#include \"good.h\"\nA ACCELERATORS BEGIN\n \"ab\", X\nEND\n", "app/test.rc:3:",
-         "one character"},
+        {"#include \"good.h\"\nA ACCELERATORS BEGIN\n \"ab\", X\nEND\n",
+         "app/test.rc:3:", "one character"},
         {"A ACCELERATORS BEGIN\n \"^C\", 1, VIRTKEY\nEND\n", "app/test.rc:2:", "cannot be VIRTKEY"},
-        {"D DIALOG 0,0,1,1 BEGIN END\n\nd DIALOG 0,0,1,1 BEGIN END\n", "app/test.rc:3:", "duplicate dialog"},
+        {"D DIALOG 0,0,1,1 BEGIN END\n\nd DIALOG 0,0,1,1 BEGIN END\n",
+         "app/test.rc:3:", "duplicate dialog"},
         {"I ICON missing.ico\n", "app/test.rc:1:", "cannot read file 'missing.ico'"},
         {"\nI ICON \"fake.ico\"\n", "app/test.rc:2:", "not an icon"},
         {"#ifdef X\n", "app/test.rc:1:", "missing #endif"},
-        {"D DIALOG 0,0,1,1\nSTYLE WS_POPUP\nBEGIN\n  WIDGET 1, 2, 3, 4, 5\nEND\n", "app/test.rc:4:",
-         "unknown control statement 'WIDGET'"},
+        {"D DIALOG 0,0,1,1\nSTYLE WS_POPUP\nBEGIN\n  WIDGET 1, 2, 3, 4, 5\nEND\n",
+         "app/test.rc:4:", "unknown control statement 'WIDGET'"},
         {"/* never closed\n\n", "app/test.rc:1:", "unterminated comment"},
         {"M MENU BEGIN MENUITEM \"a\", 1, SHINY END\n", "app/test.rc:1:", "unknown menu option"},
     };
@@ -287,7 +290,8 @@ int RunTool(const std::string &args, std::string &err) {
     if (fd < 0) return -1;
     close(fd);
     std::string errFile = errTmpl;
-    std::string cmd = std::string(QUEN_BINARY_DIR) + "/platform/rc/quen_rc " + args + " 2>" + errFile;
+    std::string cmd =
+        std::string(QUEN_BINARY_DIR) + "/platform/rc/quen_rc " + args + " 2>" + errFile;
     int status = std::system(cmd.c_str());
     err = ReadText(errFile);
     unlink(errTmpl);

@@ -26,8 +26,7 @@ std::string Read(HANDLE h) {
 
 std::string HighBytes() {
     std::string s;
-    for (int c = 0x80; c <= 0xFF; ++c)
-        s += (char)c;
+    for (int c = 0x80; c <= 0xFF; ++c) s += (char)c;
     return s;
 }
 
@@ -59,9 +58,9 @@ TEST_F(Clipboard, EachTextFormatConvertsToTheOther) {
         UINT get;
         std::string expect;
     } cases[] = {
-        {CF_TEXT, "caf\xE9 \x80", CF_OEMTEXT, "caf\x82 ?"},   // e acute; the euro has no OEM byte
+        {CF_TEXT, "caf\xE9 \x80", CF_OEMTEXT, "caf\x82 ?"},     // e acute; the euro has no OEM byte
         {CF_OEMTEXT, "\x81\x9C\xE1", CF_TEXT, "\xFC\xA3\xDF"},  // u umlaut, pound, sharp s
-        {CF_OEMTEXT, "\xC9\xCD", CF_TEXT, "??"},                 // box drawing has no ANSI byte
+        {CF_OEMTEXT, "\xC9\xCD", CF_TEXT, "??"},                // box drawing has no ANSI byte
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(OpenClipboard(kA));
@@ -111,8 +110,7 @@ TEST_F(Clipboard, HostSeesUtf8WithLfAndItsTextComesInAsAnsi) {
     bool hostHas = false;
     plat::SetHostClipboard([&](const std::string &s) { host = s; },
                            [&](std::string &s) {
-                               if (hostHas)
-                                   s = host;
+                               if (hostHas) s = host;
                                return hostHas;
                            });
     ASSERT_TRUE(OpenClipboard(kA));

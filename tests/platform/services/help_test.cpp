@@ -54,7 +54,7 @@ TEST(HelpFormat, OddFilesGiveSoundDocuments) {
     } cases[] = {
         {"", 0, 0},
         {"no topics at all\n", 0, 0},
-        {"@topic 7\nuntitled\n@topic 8 Eight\n", 2, 7},                   // no @index: the first
+        {"@topic 7\nuntitled\n@topic 8 Eight\n", 2, 7},  // no @index: the first
         {"@topic 99999999999 Too big\nx\n@topic 4294967295 Max\n", 1, 4294967295u},
         {"@topic 5 A\n[[5|self]] [[12 broken [[x|y]]\n", 1, 5},
         {"@topic 1 Bin\n\xff\xfe\x01\x02\n", 1, 1},
@@ -62,8 +62,10 @@ TEST(HelpFormat, OddFilesGiveSoundDocuments) {
     for (const Case &c : cases) {
         Document d = Parse(c.text);
         EXPECT_EQ(d.topics.size(), c.topics) << c.text;
-        if (c.topics) EXPECT_EQ(d.find(0)->context, c.index) << c.text;
-        else EXPECT_EQ(d.find(0), nullptr);
+        if (c.topics)
+            EXPECT_EQ(d.find(0)->context, c.index) << c.text;
+        else
+            EXPECT_EQ(d.find(0), nullptr);
     }
     EXPECT_EQ(Parse("@topic 7\nuntitled\n").topics.at(7).title, "Topic 7");
     Document links = Parse("@topic 5 A\n[[5|self]] [[12 broken [[x|y]]\n");
@@ -130,7 +132,8 @@ TEST_F(WinHelpTest, ContextIndexBackAndQuit) {
 }
 
 TEST_F(WinHelpTest, BareNameIsFoundInTheWindowsDirectory) {
-    svc_test::WriteFile(h.windowsDir() + "/QUEN.HLP", "@topic 1 Only\nfrom the Windows directory\n");
+    svc_test::WriteFile(h.windowsDir() + "/QUEN.HLP",
+                        "@topic 1 Only\nfrom the Windows directory\n");
     ASSERT_TRUE(WinHelp(0, "quen.hlp", HELP_CONTEXT, 1));
     EXPECT_EQ(Title(), "QUEN Help - Only");
 }
@@ -143,11 +146,16 @@ TEST_F(WinHelpTest, HelpOnHelpNeedsNoFile) {
 
 TEST_F(WinHelpTest, MissingFileShowsAMessageAndFails) {
     BOOL ok = TRUE;
-    h.modal([&] { ok = WinHelp(0, "C:\\QUEN\\MISSING.HLP", HELP_CONTEXT, 200); return 0; },
-            {"msgbox", "key Enter"});
+    h.modal(
+        [&] {
+            ok = WinHelp(0, "C:\\QUEN\\MISSING.HLP", HELP_CONTEXT, 200);
+            return 0;
+        },
+        {"msgbox", "key Enter"});
     std::string shown = h.modalOutput();
     EXPECT_FALSE(ok);
-    EXPECT_NE(shown.find("Cannot find the help file C:\\QUEN\\MISSING.HLP."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Cannot find the help file C:\\QUEN\\MISSING.HLP."), std::string::npos)
+        << shown;
     EXPECT_EQ(plat::help::HelpWindow(), 0);
 }
 

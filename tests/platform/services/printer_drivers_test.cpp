@@ -58,7 +58,8 @@ protected:
 bool HaveTool(const char *path) { return access(path, X_OK) == 0; }
 
 TEST_F(PrinterDriverTest, ThreePagesReadBackInOrder) {
-    if (!HaveTool("/usr/bin/pdftotext") || !HaveTool("/usr/bin/pdfinfo")) GTEST_SKIP() << "poppler-utils missing";
+    if (!HaveTool("/usr/bin/pdftotext") || !HaveTool("/usr/bin/pdfinfo"))
+        GTEST_SKIP() << "poppler-utils missing";
     HDC dc = CreateDC("PDF", "PDF", out.c_str(), nullptr);
     ASSERT_NE(dc, 0);
     ASSERT_EQ(PrintJob(dc, 3), 1);
@@ -100,7 +101,8 @@ TEST_F(PrinterDriverTest, ExtDeviceModeSizeCopyAndModify) {
         INT16 orient, paper;
         INT16 wantOrient, wantPaper;
     } cases[] = {
-        {DM_ORIENTATION | DM_PAPERSIZE, DMORIENT_LANDSCAPE, DMPAPER_A4, DMORIENT_LANDSCAPE, DMPAPER_A4},
+        {DM_ORIENTATION | DM_PAPERSIZE, DMORIENT_LANDSCAPE, DMPAPER_A4, DMORIENT_LANDSCAPE,
+         DMPAPER_A4},
         {DM_ORIENTATION, DMORIENT_LANDSCAPE, DMPAPER_A4, DMORIENT_LANDSCAPE, DMPAPER_LETTER},
         {DM_ORIENTATION | DM_PAPERSIZE, 7, 77, DMORIENT_PORTRAIT, DMPAPER_LETTER},
     };
@@ -152,8 +154,11 @@ TEST_F(PrinterDriverTest, SetupDialogOkStoresTheChoiceAndCancelKeepsIt) {
     ASSERT_NE(edm, nullptr);
     DEVMODE dm{};
     // The dialog opens on the current settings; A4 and Landscape chosen, then OK.
-    int r = h.modal([&] { return edm(0, lib, &dm, "PDF", "QUEN Print", nullptr, nullptr, DM_COPY | DM_PROMPT); },
-                    {"key Alt+A", "key Alt+N", "key Enter"});
+    int r = h.modal(
+        [&] {
+            return edm(0, lib, &dm, "PDF", "QUEN Print", nullptr, nullptr, DM_COPY | DM_PROMPT);
+        },
+        {"key Alt+A", "key Alt+N", "key Enter"});
     ASSERT_EQ(r, IDOK);
     EXPECT_EQ(dm.dmPaperSize, DMPAPER_A4);
     EXPECT_EQ(dm.dmOrientation, DMORIENT_LANDSCAPE);
@@ -171,8 +176,11 @@ TEST_F(PrinterDriverTest, SetupDialogOkStoresTheChoiceAndCancelKeepsIt) {
     DEVMODE untouched{};
     std::memset(&untouched, 0x5A, sizeof untouched);
     DEVMODE copy = untouched;
-    r = h.modal([&] { return edm(0, lib, &copy, "PDF", "QUEN Print", nullptr, nullptr, DM_COPY | DM_PROMPT); },
-                {"key Alt+L", "key Alt+P", "key Esc"});
+    r = h.modal(
+        [&] {
+            return edm(0, lib, &copy, "PDF", "QUEN Print", nullptr, nullptr, DM_COPY | DM_PROMPT);
+        },
+        {"key Alt+L", "key Alt+P", "key Esc"});
     EXPECT_EQ(r, IDCANCEL);
     EXPECT_EQ(std::memcmp(&copy, &untouched, sizeof copy), 0);
     EXPECT_EQ(plat::LoadPrinterSettings("PDF").paper, DMPAPER_A4);
@@ -180,7 +188,12 @@ TEST_F(PrinterDriverTest, SetupDialogOkStoresTheChoiceAndCancelKeepsIt) {
     // DEVICEMODE shows the same dialog and keeps the choice itself.
     auto dmProc = reinterpret_cast<DEVICEMODEPROC>(GetProcAddress(lib, "DEVICEMODE"));
     ASSERT_NE(dmProc, nullptr);
-    h.modal([&] { dmProc(0, lib, "PDF", "QUEN Print"); return 0; }, {"key Alt+L", "key Alt+P", "key Enter"});
+    h.modal(
+        [&] {
+            dmProc(0, lib, "PDF", "QUEN Print");
+            return 0;
+        },
+        {"key Alt+L", "key Alt+P", "key Enter"});
     plat::PrinterSettings s = plat::LoadPrinterSettings("PDF");
     EXPECT_EQ(s.paper, DMPAPER_LETTER);
     EXPECT_EQ(s.orientation, DMORIENT_PORTRAIT);
@@ -226,10 +239,15 @@ protected:
     void FakeLp(int status) {
         svc_test::WriteFile(bin + "/lp",
                             "#!/bin/sh\n"
-                            "printf '%s\\n' \"$@\" > '" + got + "/args'\n"
-                            "for last; do :; done\n"
-                            "cp \"$last\" '" + got + "/job.pdf'\n"
-                            "exit " + std::to_string(status) + "\n",
+                            "printf '%s\\n' \"$@\" > '" +
+                                got +
+                                "/args'\n"
+                                "for last; do :; done\n"
+                                "cp \"$last\" '" +
+                                got +
+                                "/job.pdf'\n"
+                                "exit " +
+                                std::to_string(status) + "\n",
                             0755);
     }
     quen_test::TempFolder binDir_, gotDir_;
@@ -246,13 +264,16 @@ TEST_F(CupsTest, JobGoesToLpAndTheSpoolFileIsRemoved) {
     ASSERT_EQ(args.compare(0, 10, "-d\noffice\n"), 0) << args;
     std::string sent = args.substr(10);
     sent.pop_back();
-    EXPECT_EQ(sent.compare(0, runtime.size(), runtime), 0) << "spooled outside the runtime folder: " << sent;
+    EXPECT_EQ(sent.compare(0, runtime.size(), runtime), 0)
+        << "spooled outside the runtime folder: " << sent;
     EXPECT_NE(access(sent.c_str(), F_OK), 0) << "spool file left behind";
     EXPECT_EQ(ReadFile(got + "/job.pdf").compare(0, 5, "%PDF-"), 0);
     if (HaveTool("/usr/bin/pdfinfo")) {
-        EXPECT_NE(RunTool("pdfinfo '" + got + "/job.pdf' 2>/dev/null").find("Pages:           2"), std::string::npos);
+        EXPECT_NE(RunTool("pdfinfo '" + got + "/job.pdf' 2>/dev/null").find("Pages:           2"),
+                  std::string::npos);
     }
-    EXPECT_FALSE(std::filesystem::exists(std::string(getenv("HOME") ? getenv("HOME") : "/nonexistent") + "/office/job.pdf"));
+    EXPECT_FALSE(std::filesystem::exists(
+        std::string(getenv("HOME") ? getenv("HOME") : "/nonexistent") + "/office/job.pdf"));
 }
 
 TEST_F(CupsTest, FailingLpIsAFailedJob) {

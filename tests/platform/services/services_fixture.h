@@ -55,8 +55,10 @@ public:
     }
     ~EnvGuard() {
         for (auto &kv : saved_) {
-            if (kv.second) setenv(kv.first.c_str(), kv.second->c_str(), 1);
-            else unsetenv(kv.first.c_str());
+            if (kv.second)
+                setenv(kv.first.c_str(), kv.second->c_str(), 1);
+            else
+                unsetenv(kv.first.c_str());
         }
     }
 

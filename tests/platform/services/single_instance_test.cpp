@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/host/backend.h"
 #include "platform/automation/test_harness.h"
+#include "platform/host/backend.h"
 #include "platform/services/single_instance.h"
 #include "services_fixture.h"
 #include "windows.h"
@@ -53,9 +53,7 @@ protected:
         ASSERT_FALSE(plat::ConnectRunningInstance());  // nobody runs: this one listens
         path = plat::InstanceSocketPath();
     }
-    void TearDown() override {
-        plat::StopInstanceService();
-    }
+    void TearDown() override { plat::StopInstanceService(); }
     // Sends raw bytes as one connection, then lets the listener read until it has acted.
     void Send(const std::string &bytes, std::function<bool()> done = nullptr) {
         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -63,12 +61,17 @@ protected:
         a.sun_family = AF_UNIX;
         std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
         ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-        if (!bytes.empty()) { ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), (ssize_t)bytes.size()); }
+        if (!bytes.empty()) {
+            ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), (ssize_t)bytes.size());
+        }
         close(fd);
         if (bytes.empty()) return;  // nothing for the listener to act on
         int before = plat::DroppedInstanceMessages();
         size_t opened = s_opened.size();
-        if (!done) done = [&] { return plat::DroppedInstanceMessages() != before || s_opened.size() != opened; };
+        if (!done)
+            done = [&] {
+                return plat::DroppedInstanceMessages() != before || s_opened.size() != opened;
+            };
         for (int i = 0; i < 200 && !done(); ++i) {
             plat::PollExternalSources(20);
             h.pump();
@@ -117,13 +120,13 @@ TEST_F(SingleInstanceTest, MalformedRequestsAreDropped) {
     for (int i = 0; i < 4; ++i) tooLong += char((n >> (8 * i)) & 0xFF);
     tooLong += 'O' + big;
     const std::string cases[] = {
-        std::string("HELO\x05\0\0\0Oabcd", 13),  // wrong magic
-        std::string("QUEN\0\0\0\0", 8),           // empty body
-        tooLong,                                  // longer than allowed
-        Message('O', std::string("a\0b", 3)),     // a NUL inside the text
-        Message('X', "abc"),                      // unknown kind
-        Message('R', "extra"),                    // raise carries no text
-        Message('O', "abc").substr(0, 10),        // cut short, then closed
+        std::string("HELO\x05\0\0\0Oabcd", 13),     // wrong magic
+        std::string("QUEN\0\0\0\0", 8),             // empty body
+        tooLong,                                    // longer than allowed
+        Message('O', std::string("a\0b", 3)),       // a NUL inside the text
+        Message('X', "abc"),                        // unknown kind
+        Message('R', "extra"),                      // raise carries no text
+        Message('O', "abc").substr(0, 10),          // cut short, then closed
         Message('O', "one") + Message('O', "two"),  // one message per connection
     };
     int dropped = 0;

@@ -16,10 +16,10 @@ std::vector<std::string> s_events;
 
 LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
     switch (m) {
-    case WM_VSCROLL: s_scroll.emplace_back((int)wp, (INT16)LOWORD(lp)); return 0;
-    case WM_SIZE: s_events.push_back("size " + std::to_string(wp)); break;
-    case WM_CLOSE: s_events.push_back("close"); break;
-    case WM_QUERYOPEN: s_events.push_back("queryopen"); break;
+        case WM_VSCROLL: s_scroll.emplace_back((int)wp, (INT16)LOWORD(lp)); return 0;
+        case WM_SIZE: s_events.push_back("size " + std::to_string(wp)); break;
+        case WM_CLOSE: s_events.push_back("close"); break;
+        case WM_QUERYOPEN: s_events.push_back("queryopen"); break;
     }
     return DefWindowProc(h, m, wp, lp);
 }
@@ -34,7 +34,8 @@ protected:
         wc.lpszClassName = "NcTest";
         wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
         ASSERT_TRUE(RegisterClass(&wc));
-        w_ = CreateWindow("NcTest", "Title", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 100, 100, 400, 300, 0, 0, 0, nullptr);
+        w_ = CreateWindow("NcTest", "Title", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 100,
+                          100, 400, 300, 0, 0, 0, nullptr);
         ASSERT_TRUE(w_);
         h.pump();
     }
@@ -56,12 +57,14 @@ TEST_F(NonClientTest, FrameCaptionAndScrollBarLeaveTheClientArea) {
         int x, y;
         LRESULT want;
     } hits[] = {
-        {300, 250, HTCLIENT}, {300, 110, HTCAPTION}, {110, 110, HTSYSMENU}, {490, 110, HTMAXBUTTON},
-        {472, 110, HTMINBUTTON}, {101, 250, HTLEFT}, {300, 398, HTBOTTOM}, {101, 101, HTTOPLEFT},
-        {495, 250, HTVSCROLL}, {50, 50, HTNOWHERE},
+        {300, 250, HTCLIENT},    {300, 110, HTCAPTION},   {110, 110, HTSYSMENU},
+        {490, 110, HTMAXBUTTON}, {472, 110, HTMINBUTTON}, {101, 250, HTLEFT},
+        {300, 398, HTBOTTOM},    {101, 101, HTTOPLEFT},   {495, 250, HTVSCROLL},
+        {50, 50, HTNOWHERE},
     };
     for (const Hit &t : hits)
-        EXPECT_EQ(SendMessage(w_, WM_NCHITTEST, 0, MAKELPARAM(t.x, t.y)), t.want) << t.x << "," << t.y;
+        EXPECT_EQ(SendMessage(w_, WM_NCHITTEST, 0, MAKELPARAM(t.x, t.y)), t.want)
+            << t.x << "," << t.y;
 }
 
 TEST_F(NonClientTest, ScrollBarClicksAndThumbDrag) {
@@ -134,8 +137,8 @@ TEST_F(NonClientTest, MinimiseRestoreAndClose) {
 TEST_F(NonClientTest, AMaximisedWindowFollowsTheScreenSizeWithoutTakingTheActivation) {
     ShowWindow(w_, SW_SHOWMAXIMIZED);
     h.pump();
-    HWND other = CreateWindow("NcTest", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200,
-                              100, 0, 0, 0, nullptr);
+    HWND other = CreateWindow("NcTest", "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100,
+                              0, 0, 0, nullptr);
     h.pump();
     ASSERT_EQ(GetActiveWindow(), other);
     const int f = GetSystemMetrics(SM_CXFRAME);

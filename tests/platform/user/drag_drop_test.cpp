@@ -40,8 +40,8 @@ HWND MakeTarget(BOOL accept) {
     wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
     wc.lpszClassName = "DropTarget";
     RegisterClass(&wc);
-    HWND w = CreateWindow("DropTarget", "Drops", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 400,
-                          300, 0, 0, 0, nullptr);
+    HWND w = CreateWindow("DropTarget", "Drops", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 400, 300,
+                          0, 0, 0, nullptr);
     DragAcceptFiles(w, accept);
     return w;
 }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/backend.h"
 #include "platform/automation/driver.h"
 #include "platform/automation/test_harness.h"
+#include "platform/host/backend.h"
 #include "windows.h"
 
 namespace {
@@ -19,26 +19,26 @@ int s_depth = 0;
 
 std::string Name(UINT m) {
     switch (m) {
-    case WM_CREATE: return "CREATE";
-    case WM_NCCREATE: return "NCCREATE";
-    case WM_DESTROY: return "DESTROY";
-    case WM_NCDESTROY: return "NCDESTROY";
-    case WM_PAINT: return "PAINT";
-    case WM_TIMER: return "TIMER";
-    case WM_SETFOCUS: return "SETFOCUS";
-    case WM_KILLFOCUS: return "KILLFOCUS";
-    case WM_USER: return "USER";
-    case WM_USER + 1: return "USER1";
-    case WM_USER + 2: return "USER2";
-    case WM_PARENTNOTIFY: return "PARENTNOTIFY";
-    case WM_SIZE: return "SIZE";
-    case WM_MOVE: return "MOVE";
-    case WM_LBUTTONDOWN: return "LBUTTONDOWN";
-    case WM_LBUTTONUP: return "LBUTTONUP";
-    case WM_LBUTTONDBLCLK: return "LBUTTONDBLCLK";
-    case WM_MOUSEMOVE: return "MOUSEMOVE";
-    case WM_KEYDOWN: return "KEYDOWN";
-    case WM_CHAR: return "CHAR";
+        case WM_CREATE: return "CREATE";
+        case WM_NCCREATE: return "NCCREATE";
+        case WM_DESTROY: return "DESTROY";
+        case WM_NCDESTROY: return "NCDESTROY";
+        case WM_PAINT: return "PAINT";
+        case WM_TIMER: return "TIMER";
+        case WM_SETFOCUS: return "SETFOCUS";
+        case WM_KILLFOCUS: return "KILLFOCUS";
+        case WM_USER: return "USER";
+        case WM_USER + 1: return "USER1";
+        case WM_USER + 2: return "USER2";
+        case WM_PARENTNOTIFY: return "PARENTNOTIFY";
+        case WM_SIZE: return "SIZE";
+        case WM_MOVE: return "MOVE";
+        case WM_LBUTTONDOWN: return "LBUTTONDOWN";
+        case WM_LBUTTONUP: return "LBUTTONUP";
+        case WM_LBUTTONDBLCLK: return "LBUTTONDBLCLK";
+        case WM_MOUSEMOVE: return "MOUSEMOVE";
+        case WM_KEYDOWN: return "KEYDOWN";
+        case WM_CHAR: return "CHAR";
     }
     return "";
 }
@@ -83,7 +83,8 @@ protected:
         ASSERT_TRUE(RegisterClass(&wc));
     }
     HWND Top(const char *name, int x = 10, int y = 10) {
-        return CreateWindow("LogClass", name, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, 300, 200, 0, 0, 0, nullptr);
+        return CreateWindow("LogClass", name, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, 300, 200, 0,
+                            0, 0, nullptr);
     }
     plat::test::Harness h;
 };
@@ -100,7 +101,8 @@ TEST_F(MessagesTest, PostedMessagesComeInOrderAndSentOnesAtOnce) {
     EXPECT_EQ(s_log, (std::vector<std::string>{"w:USER", "w:USER1", "w:USER2"}));
     s_log.clear();
     SendMessage(w, WM_USER, 1, 0);
-    EXPECT_EQ(s_log, (std::vector<std::string>{"w:USER", "w:USER", "w:USER", "w:USER", "back", "back", "back"}));
+    EXPECT_EQ(s_log, (std::vector<std::string>{"w:USER", "w:USER", "w:USER", "w:USER", "back",
+                                               "back", "back"}));
 }
 
 TEST_F(MessagesTest, PeekFiltersByWindowAndRangeAndLeavesTheRest) {
@@ -189,8 +191,10 @@ TEST_F(MessagesTest, InvalidationGivesOnePaintWithTheUpdateRectangle) {
 
 TEST_F(MessagesTest, FocusMovesWithKillAndSetFocus) {
     HWND w = Top("w");
-    HWND a = CreateWindow("LogClass", "a", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, w, (HMENU)1, 0, nullptr);
-    HWND b = CreateWindow("LogClass", "b", WS_CHILD | WS_VISIBLE, 0, 30, 50, 20, w, (HMENU)2, 0, nullptr);
+    HWND a =
+        CreateWindow("LogClass", "a", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, w, (HMENU)1, 0, nullptr);
+    HWND b = CreateWindow("LogClass", "b", WS_CHILD | WS_VISIBLE, 0, 30, 50, 20, w, (HMENU)2, 0,
+                          nullptr);
     h.pump();
     SetFocus(a);
     s_log.clear();
@@ -204,7 +208,8 @@ TEST_F(MessagesTest, FocusMovesWithKillAndSetFocus) {
 
 TEST_F(MessagesTest, CaptureGetsMouseWithSignedCoordinates) {
     HWND w = Top("w", 100, 100);
-    HWND c = CreateWindow("LogClass", "c", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, w, (HMENU)1, 0, nullptr);
+    HWND c = CreateWindow("LogClass", "c", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, w, (HMENU)1, 0,
+                          nullptr);
     h.pump();
     SetCapture(c);
     s_log.clear();
@@ -230,7 +235,8 @@ TEST_F(MessagesTest, CaptureGetsMouseWithSignedCoordinates) {
 
 TEST_F(MessagesTest, DoubleClicksOnlyForClassesThatAskForThem) {
     HWND plain = Top("plain", 0, 0);
-    HWND dbl = CreateWindow("DblClass", "dbl", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 0, 300, 200, 0, 0, 0, nullptr);
+    HWND dbl = CreateWindow("DblClass", "dbl", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 0, 300, 200,
+                            0, 0, 0, nullptr);
     h.pump();
     POINT p{150, 100}, q{550, 100};
     s_log.clear();
@@ -253,12 +259,15 @@ TEST_F(MessagesTest, DoubleClicksOnlyForClassesThatAskForThem) {
 
 TEST_F(MessagesTest, DestroySequenceAndStaleHandles) {
     HWND w = Top("w");
-    HWND c = CreateWindow("LogClass", "c", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, w, (HMENU)7, 0, nullptr);
-    HWND gc = CreateWindow("LogClass", "gc", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, c, (HMENU)8, 0, nullptr);
+    HWND c =
+        CreateWindow("LogClass", "c", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, w, (HMENU)7, 0, nullptr);
+    HWND gc = CreateWindow("LogClass", "gc", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, c, (HMENU)8, 0,
+                           nullptr);
     h.pump();
     s_log.clear();
     ASSERT_TRUE(DestroyWindow(w));
-    std::vector<std::string> want = {"w:DESTROY", "c:DESTROY", "gc:DESTROY", "gc:NCDESTROY", "c:NCDESTROY", "w:NCDESTROY"};
+    std::vector<std::string> want = {"w:DESTROY",    "c:DESTROY",   "gc:DESTROY",
+                                     "gc:NCDESTROY", "c:NCDESTROY", "w:NCDESTROY"};
     std::vector<std::string> seq;
     for (auto &s : s_log)
         if (s.find("DESTROY") != std::string::npos) seq.push_back(s);

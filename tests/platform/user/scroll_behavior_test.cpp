@@ -38,11 +38,11 @@ struct Case {
 
 Outcome Feed(Tracker &t, const Step &s) {
     switch (s.in) {
-    case In::Press: return plat::scroll::Press(t, s.hit, s.pos);
-    case In::Move: return plat::scroll::Move(t, s.hit, s.pos);
-    case In::Tick: return plat::scroll::Tick(t, s.hit);
-    case In::Release: return plat::scroll::Release(t);
-    case In::Cancel: return plat::scroll::Cancel(t);
+        case In::Press: return plat::scroll::Press(t, s.hit, s.pos);
+        case In::Move: return plat::scroll::Move(t, s.hit, s.pos);
+        case In::Tick: return plat::scroll::Tick(t, s.hit);
+        case In::Release: return plat::scroll::Release(t);
+        case In::Cancel: return plat::scroll::Cancel(t);
     }
     return {};
 }
@@ -60,8 +60,11 @@ TEST(ScrollBehavior, OutcomesOfEachInput) {
          {kFirst, kNext, kNext},
          true},
         {"off the part: no repeat, timer kept; back on: repeats",
-         {{In::Press, kPgDn, 5}, {In::Move, kNone, 0}, {In::Tick, kNone, 0},
-          {In::Move, kPgDn, 0}, {In::Tick, kPgDn, 0}},
+         {{In::Press, kPgDn, 5},
+          {In::Move, kNone, 0},
+          {In::Tick, kNone, 0},
+          {In::Move, kPgDn, 0},
+          {In::Tick, kPgDn, 0}},
          {{SB_PAGEDOWN, 0}, {SB_PAGEDOWN, 0}},
          {kFirst, kNext, kNext},
          false},
@@ -71,8 +74,12 @@ TEST(ScrollBehavior, OutcomesOfEachInput) {
          {kFirst, kNext},
          false},
         {"thumb drag tracks changes only, ends where it is",
-         {{In::Press, kThumb, 10}, {In::Move, kThumb, 12}, {In::Move, kThumb, 12},
-          {In::Move, kThumb, 20}, {In::Tick, kThumb, 0}, {In::Release, kNone, 0}},
+         {{In::Press, kThumb, 10},
+          {In::Move, kThumb, 12},
+          {In::Move, kThumb, 12},
+          {In::Move, kThumb, 20},
+          {In::Tick, kThumb, 0},
+          {In::Release, kNone, 0}},
          {{SB_THUMBTRACK, 12}, {SB_THUMBTRACK, 20}, {SB_THUMBPOSITION, 20}, {SB_ENDSCROLL, 0}},
          {},
          true},
@@ -141,8 +148,8 @@ protected:
         wc.lpszClassName = "ScrollEsc";
         wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
         ASSERT_TRUE(RegisterClass(&wc));
-        w_ = CreateWindow("ScrollEsc", "Bars", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE,
-                          100, 100, 400, 300, 0, 0, 0, nullptr);
+        w_ = CreateWindow("ScrollEsc", "Bars", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_VISIBLE, 100,
+                          100, 400, 300, 0, 0, 0, nullptr);
         ASSERT_TRUE(w_);
         h.pump();
     }

@@ -11,16 +11,14 @@ namespace {
 
 std::vector<size_t> StartsOf(const EditBuffer &b) {
     std::vector<size_t> v;
-    for (size_t l = 0; l < b.lineCount(); ++l)
-        v.push_back(b.lineStart(l));
+    for (size_t l = 0; l < b.lineCount(); ++l) v.push_back(b.lineStart(l));
     return v;
 }
 
 std::vector<size_t> Expected(const std::string &t) {
     std::vector<size_t> v{0};
     for (size_t i = 0; i + 1 < t.size(); ++i)
-        if (t[i] == '\r' && t[i + 1] == '\n')
-            v.push_back(i + 2);
+        if (t[i] == '\r' && t[i + 1] == '\n') v.push_back(i + 2);
     return v;
 }
 
@@ -37,8 +35,7 @@ TEST(EditBuffer, IncrementalLineIndexMatchesAFullScan) {
         size_t s = n ? rng() % (n + 1) : 0, e = n ? rng() % (n + 1) : 0;
         b.setSel(s, e);
         std::string ins;
-        for (int k = rng() % 4; k > 0; --k)
-            ins += alphabet[rng() % sizeof alphabet];
+        for (int k = rng() % 4; k > 0; --k) ins += alphabet[rng() % sizeof alphabet];
         b.replaceSel(ins);
         ASSERT_EQ(StartsOf(b), Expected(b.text())) << "round " << round;
     }
@@ -78,8 +75,7 @@ TEST(EditBuffer, TypingUndoesAsOneStepAndUndoRedoes) {
     EditBuffer b(false);
     b.setText("hello");
     b.setSel(5, 5);
-    for (char c : std::string(" world"))
-        b.replaceSel(std::string(1, c), true);
+    for (char c : std::string(" world")) b.replaceSel(std::string(1, c), true);
     b.deleteBack();  // shortens the typed run, still one undo step
     EXPECT_EQ(b.text(), "hello worl");
     EXPECT_TRUE(b.modified());

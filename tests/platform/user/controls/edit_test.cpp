@@ -27,30 +27,30 @@ int s_measureCount = 0;
 
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_COMMAND:
-        s_events.push_back({msg, (int)wParam, (int)(short)HIWORD(lParam), 0, 0, 0,
-                            (HWND)LOWORD(lParam)});
-        return 0;
-    case WM_VSCROLL:
-    case WM_HSCROLL:
-        s_events.push_back({msg, 0, (int)wParam, 0, 0, (int)(short)LOWORD(lParam),
-                            (HWND)HIWORD(lParam)});
-        return 0;
-    case WM_DRAWITEM: {
-        auto *d = (DRAWITEMSTRUCT *)lParam;
-        s_events.push_back({msg, (int)d->CtlID, (int)d->itemID, d->itemAction, d->itemState,
-                            (int)d->itemData, d->hwndItem});
-        return TRUE;
-    }
-    case WM_MEASUREITEM: {
-        auto *m = (MEASUREITEMSTRUCT *)lParam;
-        ++s_measureCount;
-        m->itemHeight = 20;
-        return TRUE;
-    }
-    case WM_VKEYTOITEM:
-        s_events.push_back({msg, 0, (int)wParam, 0, 0, (int)(short)HIWORD(lParam), 0});
-        return s_vkeyAnswer;
+        case WM_COMMAND:
+            s_events.push_back(
+                {msg, (int)wParam, (int)(short)HIWORD(lParam), 0, 0, 0, (HWND)LOWORD(lParam)});
+            return 0;
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+            s_events.push_back(
+                {msg, 0, (int)wParam, 0, 0, (int)(short)LOWORD(lParam), (HWND)HIWORD(lParam)});
+            return 0;
+        case WM_DRAWITEM: {
+            auto *d = (DRAWITEMSTRUCT *)lParam;
+            s_events.push_back({msg, (int)d->CtlID, (int)d->itemID, d->itemAction, d->itemState,
+                                (int)d->itemData, d->hwndItem});
+            return TRUE;
+        }
+        case WM_MEASUREITEM: {
+            auto *m = (MEASUREITEMSTRUCT *)lParam;
+            ++s_measureCount;
+            m->itemHeight = 20;
+            return TRUE;
+        }
+        case WM_VKEYTOITEM:
+            s_events.push_back({msg, 0, (int)wParam, 0, 0, (int)(short)HIWORD(lParam), 0});
+            return s_vkeyAnswer;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
@@ -58,15 +58,13 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 std::vector<int> Codes(UINT msg, int id) {
     std::vector<int> v;
     for (const auto &e : s_events)
-        if (e.msg == msg && (id < 0 || e.id == id))
-            v.push_back(e.code);
+        if (e.msg == msg && (id < 0 || e.id == id)) v.push_back(e.code);
     return v;
 }
 
 bool Has(UINT msg, int id, int code) {
     for (const auto &e : s_events)
-        if (e.msg == msg && e.id == id && e.code == code)
-            return true;
+        if (e.msg == msg && e.id == id && e.code == code) return true;
     return false;
 }
 
@@ -83,8 +81,8 @@ struct Controls : ::testing::Test {
         wc.lpszClassName = "ControlsTestParent";
         wc.hCursor = LoadCursor(0, IDC_ARROW);
         RegisterClass(&wc);
-        parent = CreateWindow("ControlsTestParent", "Parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                              0, 0, 800, 600, 0, 0, 0, nullptr);
+        parent = CreateWindow("ControlsTestParent", "Parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                              0, 800, 600, 0, 0, 0, nullptr);
         h.pump();
     }
     HWND Child(LPCSTR cls, LPCSTR text, DWORD style, int x, int y, int w, int hh, int id,
@@ -118,8 +116,7 @@ struct Controls : ::testing::Test {
     std::vector<int> Selected(HWND list) {
         int n = (int)SendMessage(list, LB_GETSELCOUNT, 0, 0);
         std::vector<int> v((size_t)std::max(n, 0));
-        if (n > 0)
-            SendMessage(list, LB_GETSELITEMS, (WPARAM)n, (LPARAM)v.data());
+        if (n > 0) SendMessage(list, LB_GETSELITEMS, (WPARAM)n, (LPARAM)v.data());
         return v;
     }
     std::string Text(HWND w) {
@@ -134,8 +131,8 @@ struct Controls : ::testing::Test {
 // ---- List box -------------------------------------------------------------------------------
 
 TEST_F(Controls, ExtendedSelectionWithMouseAndKeyboard) {
-    HWND list = Child("listbox", "", LBS_NOTIFY | LBS_EXTENDEDSEL | WS_VSCROLL | WS_BORDER, 10,
-                      10, 200, 300, 42);
+    HWND list = Child("listbox", "", LBS_NOTIFY | LBS_EXTENDEDSEL | WS_VSCROLL | WS_BORDER, 10, 10,
+                      200, 300, 42);
     for (int i = 0; i < 12; ++i)
         SendMessage(list, LB_ADDSTRING, 0, (LPARAM)("item " + std::to_string(i)).c_str());
     h.pump();
@@ -168,8 +165,7 @@ TEST_F(Controls, SingleAndMultipleSelectionRules) {
     HWND single = Child("listbox", "", LBS_NOTIFY | WS_BORDER, 10, 10, 150, 200, 1);
     HWND multi = Child("listbox", "", LBS_MULTIPLESEL | WS_BORDER, 200, 10, 150, 200, 2);
     for (HWND l : {single, multi})
-        for (const char *s : {"a", "b", "c", "d"})
-            SendMessage(l, LB_ADDSTRING, 0, (LPARAM)s);
+        for (const char *s : {"a", "b", "c", "d"}) SendMessage(l, LB_ADDSTRING, 0, (LPARAM)s);
     EXPECT_EQ(SendMessage(single, LB_GETSELCOUNT, 0, 0), LB_ERR);
     EXPECT_EQ(SendMessage(single, LB_SETSEL, TRUE, 1), LB_ERR);
     EXPECT_EQ(SendMessage(single, LB_GETCURSEL, 0, 0), LB_ERR);
@@ -204,24 +200,23 @@ TEST_F(Controls, SortedInsertionFullAndErrorCodes) {
     EXPECT_STREQ(buf, "pear");
     EXPECT_EQ(SendMessage(list, LB_GETTEXTLEN, 9, 0), LB_ERR);
     EXPECT_EQ(SendMessage(list, LB_DELETESTRING, 9, 0), LB_ERR);
-    EXPECT_EQ(SendMessage(list, LB_FINDSTRING, (WPARAM)-1, (LPARAM)"F"), 2);
-    EXPECT_EQ(SendMessage(list, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)"APPLE"), 0);
-    EXPECT_EQ(SendMessage(list, LB_SELECTSTRING, (WPARAM)-1, (LPARAM)"pe"), 3);
+    EXPECT_EQ(SendMessage(list, LB_FINDSTRING, (WPARAM)-1, (LPARAM) "F"), 2);
+    EXPECT_EQ(SendMessage(list, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM) "APPLE"), 0);
+    EXPECT_EQ(SendMessage(list, LB_SELECTSTRING, (WPARAM)-1, (LPARAM) "pe"), 3);
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 3);
     EXPECT_EQ(SendMessage(list, LB_DELETESTRING, 0, 0), 3);
-    EXPECT_EQ(SendMessage(list, LB_INSERTSTRING, (WPARAM)-1, (LPARAM)"zzz"), 3);  // no sorting
-    EXPECT_EQ(SendMessage(list, LB_INSERTSTRING, 0, (LPARAM)"x"), LB_ERRSPACE);
+    EXPECT_EQ(SendMessage(list, LB_INSERTSTRING, (WPARAM)-1, (LPARAM) "zzz"), 3);  // no sorting
+    EXPECT_EQ(SendMessage(list, LB_INSERTSTRING, 0, (LPARAM) "x"), LB_ERRSPACE);
     SendMessage(list, LB_RESETCONTENT, 0, 0);
-    EXPECT_EQ(SendMessage(list, LB_INSERTSTRING, 2, (LPARAM)"x"), LB_ERR);
+    EXPECT_EQ(SendMessage(list, LB_INSERTSTRING, 2, (LPARAM) "x"), LB_ERR);
 }
 
 TEST_F(Controls, OwnerDrawMessagesAndTheirOrder) {
-    HWND list = Child("listbox", "", LBS_OWNERDRAWFIXED | LBS_NOTIFY | WS_BORDER, 10, 10, 200,
-                      200, 41);
+    HWND list =
+        Child("listbox", "", LBS_OWNERDRAWFIXED | LBS_NOTIFY | WS_BORDER, 10, 10, 200, 200, 41);
     EXPECT_EQ(s_measureCount, 1);
     EXPECT_EQ(SendMessage(list, LB_GETITEMHEIGHT, 0, 0), 20);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(SendMessage(list, LB_ADDSTRING, 0, (LPARAM)(100 + i)), i);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(SendMessage(list, LB_ADDSTRING, 0, (LPARAM)(100 + i)), i);
     EXPECT_EQ(SendMessage(list, LB_GETITEMDATA, 2, 0), 102);
     EXPECT_EQ(SendMessage(list, LB_FINDSTRING, (WPARAM)-1, 101), 1);  // by item data
     s_events.clear();
@@ -241,8 +236,7 @@ TEST_F(Controls, OwnerDrawMessagesAndTheirOrder) {
     ClickItem(list, 2);
     std::vector<Event> draws;
     for (const auto &e : s_events)
-        if (e.msg == WM_DRAWITEM)
-            draws.push_back(e);
+        if (e.msg == WM_DRAWITEM) draws.push_back(e);
     ASSERT_EQ(draws.size(), 3u);
     EXPECT_EQ(draws[0].code, 0);  // the old caret loses the focus
     EXPECT_EQ(draws[0].action, (UINT)ODA_FOCUS);
@@ -273,7 +267,8 @@ TEST_F(Controls, MultiColumnLayoutAndHorizontalScroll) {
     EXPECT_TRUE(GetWindowLong(list, GWL_STYLE) & WS_HSCROLL);
     RECT client;
     GetClientRect(list, &client);
-    EXPECT_LE(client.bottom, 200 - 2 - GetSystemMetrics(SM_CYHSCROLL) + 1);  // the bar may share the border line
+    EXPECT_LE(client.bottom,
+              200 - 2 - GetSystemMetrics(SM_CYHSCROLL) + 1);  // the bar may share the border line
     int rows = client.bottom / ih;
     int cols = (n + rows - 1) / rows;
     ASSERT_GT(cols, client.right / 100);
@@ -301,7 +296,8 @@ TEST_F(Controls, ScrollBarsFollowTheItemsAndStayOffTheComboField) {
     HWND list = Child("listbox", "", LBS_NOTIFY | WS_BORDER | WS_VSCROLL, 10, 10, 100, 50, 43);
     auto hasBar = [&] { return (GetWindowLong(list, GWL_STYLE) & WS_VSCROLL) != 0; };
     EXPECT_FALSE(hasBar());
-    for (int i = 0; i < 8; ++i) SendMessage(list, LB_ADDSTRING, 0, (LPARAM)("item " + std::to_string(i)).c_str());
+    for (int i = 0; i < 8; ++i)
+        SendMessage(list, LB_ADDSTRING, 0, (LPARAM)("item " + std::to_string(i)).c_str());
     EXPECT_TRUE(hasBar());
     SendMessage(list, LB_RESETCONTENT, 0, 0);
     EXPECT_FALSE(hasBar());
@@ -344,10 +340,9 @@ TEST_F(Controls, ClicksPassThroughAGroupBoxToTheButtonsOnIt) {
 }
 
 TEST_F(Controls, WantKeyboardInputAsksTheParent) {
-    HWND list = Child("listbox", "", LBS_WANTKEYBOARDINPUT | LBS_NOTIFY | WS_BORDER, 10, 10, 150,
-                      200, 5);
-    for (const char *s : {"a", "b", "c", "d", "e"})
-        SendMessage(list, LB_ADDSTRING, 0, (LPARAM)s);
+    HWND list =
+        Child("listbox", "", LBS_WANTKEYBOARDINPUT | LBS_NOTIFY | WS_BORDER, 10, 10, 150, 200, 5);
+    for (const char *s : {"a", "b", "c", "d", "e"}) SendMessage(list, LB_ADDSTRING, 0, (LPARAM)s);
     SetFocus(list);
     SendMessage(list, LB_SETCURSEL, 1, 0);
     struct Case {
@@ -356,10 +351,10 @@ TEST_F(Controls, WantKeyboardInputAsksTheParent) {
         int vk;
         int expectSel;
     } cases[] = {
-        {"Down", -1, VK_DOWN, 2},   // default handling
-        {"Down", -2, VK_DOWN, 2},   // handled by the parent: nothing moves
-        {"Down", 4, VK_DOWN, 4},    // the parent names the item
-        {"Tab", -2, VK_TAB, 4},     // Tab reaches the parent too
+        {"Down", -1, VK_DOWN, 2},  // default handling
+        {"Down", -2, VK_DOWN, 2},  // handled by the parent: nothing moves
+        {"Down", 4, VK_DOWN, 4},   // the parent names the item
+        {"Tab", -2, VK_TAB, 4},    // Tab reaches the parent too
     };
     for (const auto &c : cases) {
         s_vkeyAnswer = c.answer;
@@ -374,8 +369,8 @@ TEST_F(Controls, WantKeyboardInputAsksTheParent) {
 // ---- Combo box ------------------------------------------------------------------------------
 
 TEST_F(Controls, ComboHistoryInsertionUntilFullThenDeleteLast) {
-    HWND combo = Child("combobox", "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 10, 10, 200,
-                       150, 100);
+    HWND combo =
+        Child("combobox", "", CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, 10, 10, 200, 150, 100);
     RECT wr;
     GetWindowRect(combo, &wr);
     EXPECT_LT(wr.bottom - wr.top, 60);  // the closed height, not the drop-down height
@@ -408,8 +403,7 @@ TEST_F(Controls, ComboHistoryInsertionUntilFullThenDeleteLast) {
 
 TEST_F(Controls, ComboTypingKeyboardAndNotifications) {
     HWND combo = Child("combobox", "", CBS_DROPDOWN | WS_VSCROLL, 10, 10, 200, 150, 100);
-    for (const char *s : {"one", "two", "three"})
-        SendMessage(combo, CB_ADDSTRING, 0, (LPARAM)s);
+    for (const char *s : {"one", "two", "three"}) SendMessage(combo, CB_ADDSTRING, 0, (LPARAM)s);
     SendMessage(combo, CB_SETCURSEL, 1, 0);
     EXPECT_EQ(Text(combo), "two");
     SetFocus(combo);
@@ -491,7 +485,7 @@ TEST_F(Controls, EditTypingUndoAndModifyFlag) {
     EXPECT_EQ(Text(e), "llo world");
     SendMessage(e, EM_SETMODIFY, FALSE, 0);
     SendMessage(e, EM_SETSEL, 0, MAKELPARAM(0, 0));
-    SendMessage(e, EM_REPLACESEL, 0, (LPARAM)">");
+    SendMessage(e, EM_REPLACESEL, 0, (LPARAM) ">");
     EXPECT_TRUE(SendMessage(e, EM_GETMODIFY, 0, 0));
     EXPECT_EQ(Text(e), ">llo world");
     SetWindowText(e, "reset");
@@ -504,11 +498,8 @@ TEST_F(Controls, EditSetSelClampsAndSelectsAll) {
         WORD s, en;
         DWORD expect;
     } cases[] = {
-        {0, 0xFFFF, MAKELONG(0, 6)},
-        {65520, 65520, MAKELONG(6, 6)},
-        {2, 4, MAKELONG(2, 4)},
-        {4, 2, MAKELONG(2, 4)},
-        {0, 0, MAKELONG(0, 0)},
+        {0, 0xFFFF, MAKELONG(0, 6)}, {65520, 65520, MAKELONG(6, 6)}, {2, 4, MAKELONG(2, 4)},
+        {4, 2, MAKELONG(2, 4)},      {0, 0, MAKELONG(0, 0)},
     };
     for (const auto &c : cases) {
         SendMessage(e, EM_SETSEL, 0, MAKELPARAM(c.s, c.en));
@@ -518,12 +509,16 @@ TEST_F(Controls, EditSetSelClampsAndSelectsAll) {
 
 TEST_F(Controls, EditClipboardRoundTripWithHighBytes) {
     HWND e = Child("edit", "", WS_BORDER | ES_AUTOHSCROLL, 10, 10, 300, 24, 7);
-    std::string t = "caf\xE9 \xA3" "5";
+    std::string t =
+        "caf\xE9 \xA3"
+        "5";
     SetWindowText(e, t.c_str());
     SetFocus(e);
     SendMessage(e, EM_SETSEL, 0, MAKELPARAM(0, -1));
     h.key("Ctrl+C");
-    EXPECT_EQ(plat::ClipboardTextUtf8(), "caf\xC3\xA9 \xC2\xA3" "5");
+    EXPECT_EQ(plat::ClipboardTextUtf8(),
+              "caf\xC3\xA9 \xC2\xA3"
+              "5");
     h.key("End");
     h.key("Ctrl+V");
     EXPECT_EQ(Text(e), t + t);
@@ -548,16 +543,17 @@ TEST_F(Controls, EditClipboardRoundTripWithHighBytes) {
 }
 
 TEST_F(Controls, MultiLineLineFunctionsAndGetLine) {
-    HWND e = Child("edit", "", ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL |
-                                   WS_BORDER, 10, 10, 300, 120, 8);
+    HWND e =
+        Child("edit", "", ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_BORDER,
+              10, 10, 300, 120, 8);
     SetWindowText(e, "first line\r\nsecond\r\n\r\nlast");
     EXPECT_EQ(SendMessage(e, EM_GETLINECOUNT, 0, 0), 4);
     struct Case {
         int line;
         LRESULT index, length;
         const char *text;
-    } cases[] = {{0, 0, 10, "first line"}, {1, 12, 6, "second"}, {2, 20, 0, ""},
-                 {3, 22, 4, "last"}};
+    } cases[] = {
+        {0, 0, 10, "first line"}, {1, 12, 6, "second"}, {2, 20, 0, ""}, {3, 22, 4, "last"}};
     for (const auto &c : cases) {
         EXPECT_EQ(SendMessage(e, EM_LINEINDEX, (WPARAM)c.line, 0), c.index);
         EXPECT_EQ(SendMessage(e, EM_LINELENGTH, (WPARAM)c.index, 0), c.length);
@@ -631,12 +627,11 @@ TEST_F(Controls, TextLimitAndTheControlMaximum) {
 TEST_F(Controls, TextLivesInTheLocalHeapOfItsSegment) {
     HGLOBAL seg = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE | GMEM_ZEROINIT, 1024);
     ASSERT_TRUE(LocalInit(seg, 0, 1023));
-    HWND e = Child("edit", "", ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_BORDER, 10,
-                   10, 300, 200, 8, (HINSTANCE)seg);
+    HWND e = Child("edit", "", ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_BORDER, 10, 10,
+                   300, 200, 8, (HINSTANCE)seg);
     SendMessage(e, EM_LIMITTEXT, 0, 0);
     std::string text;
-    for (int i = 0; i < 2000; ++i)
-        text += "line " + std::to_string(i) + "\r\n";
+    for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i) + "\r\n";
     SetWindowText(e, text.c_str());
     HLOCAL hText = (HLOCAL)SendMessage(e, EM_GETHANDLE, 0, 0);
     ASSERT_NE(hText, 0);
@@ -657,7 +652,8 @@ TEST_F(Controls, TextLivesInTheLocalHeapOfItsSegment) {
 // ---- Buttons --------------------------------------------------------------------------------
 
 TEST_F(Controls, AutoRadioGroupsAndCheckBoxes) {
-    HWND r1 = Child("button", "&One", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 10, 10, 100, 20, 731);
+    HWND r1 =
+        Child("button", "&One", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 10, 10, 100, 20, 731);
     HWND r2 = Child("button", "&Two", BS_AUTORADIOBUTTON, 10, 30, 100, 20, 732);
     HWND r3 = Child("button", "T&hree", BS_AUTORADIOBUTTON, 10, 50, 100, 20, 733);
     HWND other = Child("button", "Other", BS_AUTORADIOBUTTON | WS_GROUP, 10, 80, 100, 20, 740);
@@ -756,10 +752,8 @@ TEST_F(Controls, ScrollBarNotifiesWithItsHandle) {
     bool tracked = false;
     int finalPos = -1;
     for (const auto &e : s_events) {
-        if (e.msg == WM_VSCROLL && e.code == SB_THUMBTRACK)
-            tracked = true;
-        if (e.msg == WM_VSCROLL && e.code == SB_THUMBPOSITION)
-            finalPos = e.pos;
+        if (e.msg == WM_VSCROLL && e.code == SB_THUMBTRACK) tracked = true;
+        if (e.msg == WM_VSCROLL && e.code == SB_THUMBPOSITION) finalPos = e.pos;
     }
     EXPECT_TRUE(tracked);
     EXPECT_GT(finalPos, 10);
@@ -769,5 +763,6 @@ TEST_F(Controls, ScrollBarNotifiesWithItsHandle) {
     s_events.clear();
     h.key("PgDn");
     h.key("Home");
-    EXPECT_EQ(Codes(WM_VSCROLL, -1), (std::vector<int>{SB_PAGEDOWN, SB_ENDSCROLL, SB_TOP, SB_ENDSCROLL}));
+    EXPECT_EQ(Codes(WM_VSCROLL, -1),
+              (std::vector<int>{SB_PAGEDOWN, SB_ENDSCROLL, SB_TOP, SB_ENDSCROLL}));
 }

@@ -10,8 +10,7 @@ namespace {
 int Cmp(const Item &a, const Item &b) { return lstrcmpi(a.text.c_str(), b.text.c_str()); }
 std::vector<std::string> Texts(const ListModel &m) {
     std::vector<std::string> v;
-    for (int i = 0; i < m.count(); ++i)
-        v.push_back(m.at(i).text);
+    for (int i = 0; i < m.count(); ++i) v.push_back(m.at(i).text);
     return v;
 }
 }  // namespace
@@ -41,16 +40,16 @@ TEST(ListModel, CapacityAndBadIndexes) {
 
 TEST(ListModel, FindWrapsFromAfterTheStart) {
     ListModel m;
-    for (const char *s : {"apple", "banana", "Apricot", "cherry"})
-        m.insert(-1, Item{s});
+    for (const char *s : {"apple", "banana", "Apricot", "cherry"}) m.insert(-1, Item{s});
     struct Case {
         int start;
         const char *s;
         bool exact;
         int expect;
     } cases[] = {
-        {-1, "ap", false, 0}, {0, "ap", false, 2}, {2, "ap", false, 0}, {-1, "APRICOT", true, 2},
-        {-1, "apr", true, LB_ERR}, {-1, "z", false, LB_ERR}, {99, "che", false, 3},
+        {-1, "ap", false, 0},     {0, "ap", false, 2},       {2, "ap", false, 0},
+        {-1, "APRICOT", true, 2}, {-1, "apr", true, LB_ERR}, {-1, "z", false, LB_ERR},
+        {99, "che", false, 3},
     };
     for (const auto &c : cases)
         EXPECT_EQ(m.find(c.start, c.s, c.exact), c.expect) << c.start << " " << c.s;
@@ -60,8 +59,7 @@ TEST(ListModel, FindWrapsFromAfterTheStart) {
 
 TEST(ListModel, SelectionRanges) {
     ListModel m;
-    for (int i = 0; i < 6; ++i)
-        m.insert(-1, Item{std::to_string(i)});
+    for (int i = 0; i < 6; ++i) m.insert(-1, Item{std::to_string(i)});
     EXPECT_TRUE(m.selectRange(4, 1, true));
     EXPECT_EQ(m.selectedItems(), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_FALSE(m.selectRange(2, 3, true));

@@ -83,7 +83,8 @@ protected:
         wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
         wc.lpszClassName = "DlgTestFrame";
         RegisterClass(&wc);
-        frame = CreateWindow("DlgTestFrame", "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, 0, 0, 0, nullptr);
+        frame = CreateWindow("DlgTestFrame", "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, 0, 0, 0,
+                             nullptr);
         ShowWindow(frame, SW_SHOW);
         h.pump();
     }

@@ -38,12 +38,13 @@ TEST_F(DialogTest, TemplateExpandsIntoWindowsInDialogUnits) {
             EXPECT_STREQ(cls, item.className.c_str());
             EXPECT_STREQ(text, item.text.c_str());
             EXPECT_EQ((WORD)GetDlgCtrlID(c), (WORD)item.id);
-            EXPECT_EQ((DWORD)GetWindowLong(c, GWL_STYLE) & item.style, item.style) << name << " item " << i;
+            EXPECT_EQ((DWORD)GetWindowLong(c, GWL_STYLE) & item.style, item.style)
+                << name << " item " << i;
             RECT want{item.x, item.y, item.x + item.cx, item.y + item.cy};
             MapDialogRect(dlg, &want);
             RECT got = ChildRect(dlg, item.id);
             EXPECT_TRUE(EqualRect(&want, &got)) << name << " item " << i << ": " << got.left << ","
-                                                 << got.top << " " << got.right << "," << got.bottom;
+                                                << got.top << " " << got.right << "," << got.bottom;
         }
         EXPECT_EQ(i, (int)t->items.size());
         RECT client, want{0, 0, t->cx, t->cy};
@@ -62,7 +63,7 @@ TEST_F(DialogTest, DialogUnitsComeFromTheDialogFont) {
     DWORD base = GetDialogBaseUnits();
     RECT r{0, 0, 4, 8};
     MapDialogRect(plain, &r);
-    EXPECT_EQ(r.right, (int)LOWORD(base));  // 4 units across = one base width
+    EXPECT_EQ(r.right, (int)LOWORD(base));   // 4 units across = one base width
     EXPECT_EQ(r.bottom, (int)HIWORD(base));  // 8 units down = one base height
     // The template's font gives its own units, and the controls get the font.
     HFONT font = (HFONT)SendMessage(helv, WM_GETFONT, 0, 0);
@@ -101,15 +102,16 @@ std::vector<std::string> Drive(plat::test::Harness &h, HWND frame, std::vector<s
 TEST_F(DialogTest, TabOrderTreatsARadioGroupAsOneStop) {
     // From the edit: the checked radio, the check box, OK, Cancel, Skip, back to the edit.
     auto trail = Drive(h, frame,
-                       {"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Shift+Tab", "Shift+Tab", "Shift+Tab",
-                        "Shift+Tab", "Shift+Tab", "Shift+Tab"},
+                       {"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Shift+Tab", "Shift+Tab",
+                        "Shift+Tab", "Shift+Tab", "Shift+Tab", "Shift+Tab"},
                        [](HWND dlg) { CheckRadioButton(dlg, 201, 203, 202); });
     const int want[] = {202, 301, IDOK, IDCANCEL, 881, 101, 881, IDCANCEL, IDOK, 301, 202, 101};
     ASSERT_EQ(trail.size(), std::size(want));
     for (size_t i = 0; i < trail.size(); ++i)
         EXPECT_EQ(std::stoi(trail[i]), want[i]) << "after key " << i << ": " << trail[i];
     // A group with nothing checked is entered at its first button; disabled controls are skipped.
-    trail = Drive(h, frame, {"Tab", "Tab"}, [](HWND dlg) { EnableWindow(GetDlgItem(dlg, 301), FALSE); });
+    trail = Drive(h, frame, {"Tab", "Tab"},
+                  [](HWND dlg) { EnableWindow(GetDlgItem(dlg, 301), FALSE); });
     ASSERT_EQ(trail.size(), 2u);
     EXPECT_EQ(std::stoi(trail[0]), 201);
     EXPECT_EQ(std::stoi(trail[1]), IDOK);
@@ -139,7 +141,8 @@ TEST_F(DialogTest, ArrowKeysMoveAndCheckWithinTheGroup) {
     ASSERT_EQ(trail.size(), std::size(want));
     for (size_t i = 0; i < trail.size(); ++i) EXPECT_EQ(trail[i], want[i]) << "after key " << i;
     // Arrows do not leave a group: from OK (a group with Cancel and Skip) Right goes to Cancel.
-    trail = Drive(h, frame, {"Right", "Right", "Right"}, [](HWND dlg) { SetFocus(GetDlgItem(dlg, IDOK)); });
+    trail = Drive(h, frame, {"Right", "Right", "Right"},
+                  [](HWND dlg) { SetFocus(GetDlgItem(dlg, IDOK)); });
     ASSERT_EQ(trail.size(), 3u);
     EXPECT_EQ(std::stoi(trail[0]), IDCANCEL);
     EXPECT_EQ(std::stoi(trail[1]), 881);
@@ -154,7 +157,8 @@ TEST_F(DialogTest, MnemonicsSelectControlsAndLabelsSelectTheNext) {
     const char *want[] = {"101 0000", "301 0001", "203 0011", "101 0011", "101 0011"};
     ASSERT_EQ(trail.size(), std::size(want));
     for (size_t i = 0; i < trail.size(); ++i) EXPECT_EQ(trail[i], want[i]) << "after key " << i;
-    EXPECT_NE(std::find(Recorder::commands.begin(), Recorder::commands.end(), 203), Recorder::commands.end());
+    EXPECT_NE(std::find(Recorder::commands.begin(), Recorder::commands.end(), 203),
+              Recorder::commands.end());
 }
 
 TEST_F(DialogTest, EnterPressesTheDefaultAndEscCancels) {
@@ -166,7 +170,7 @@ TEST_F(DialogTest, EnterPressesTheDefaultAndEscCancels) {
         {{"key Enter"}, IDOK},
         {{"key Esc"}, IDCANCEL},
         {{"type typed", "key Enter"}, IDOK},  // Enter in an edit still presses OK
-        {{"key Alt+S"}, 881},                            // a push button's mnemonic presses it
+        {{"key Alt+S"}, 881},                 // a push button's mnemonic presses it
     };
     for (const auto &c : cases) {
         int r = h.modal([&] { return DialogBox(0, "NavBox", frame, Recorder::Proc); }, c.answer);
@@ -178,7 +182,8 @@ TEST_F(DialogTest, EnterPressesTheDefaultAndEscCancels) {
         SendDlgItemMessage(dlg, 881, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
         SetFocus(GetDlgItem(dlg, 101));
     };
-    EXPECT_EQ(h.modal([&] { return DialogBox(0, "NavBox", frame, Recorder::Proc); }, {"key Enter"}), 881);
+    EXPECT_EQ(h.modal([&] { return DialogBox(0, "NavBox", frame, Recorder::Proc); }, {"key Enter"}),
+              881);
     Recorder::onInit = [](HWND dlg) {
         SendMessage(dlg, DM_SETDEFID, IDCANCEL, 0);
         EXPECT_EQ(LOWORD(SendMessage(dlg, DM_GETDEFID, 0, 0)), IDCANCEL);
@@ -205,8 +210,10 @@ TEST_F(DialogTest, LabelsWithMnemonicsStayInTheTextOutput) {
         int n = 0;
         std::istringstream in(part);
         for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && isdigit((unsigned char)line[0]) && line.size() > label.size() + 2 &&
-                line.compare(line.size() - label.size() - 3, std::string::npos, " \"" + label + "\"") == 0)
+            if (!line.empty() && isdigit((unsigned char)line[0]) &&
+                line.size() > label.size() + 2 &&
+                line.compare(line.size() - label.size() - 3, std::string::npos,
+                             " \"" + label + "\"") == 0)
                 ++n;
         }
         return n;
@@ -239,7 +246,9 @@ TEST_F(DialogTest, TheFirstTabStopGetsTheFocusWithItsTextSelected) {
         }
         return FALSE;
     };
-    EXPECT_EQ(h.modal([&] { return DialogBox(0, "NavBox", frame, proc); }, {"type new", "key Enter"}), IDOK);
+    EXPECT_EQ(
+        h.modal([&] { return DialogBox(0, "NavBox", frame, proc); }, {"type new", "key Enter"}),
+        IDOK);
     EXPECT_EQ(first, 101);
     EXPECT_EQ(typed, "new");
 }
@@ -281,7 +290,8 @@ TEST_F(DialogTest, InitDialogFocusRule) {
 
 TEST_F(DialogTest, ModalDialogDisablesTheTopLevelOwner) {
     Recorder::reset();
-    HWND child = CreateWindow("edit", "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, frame, (HMENU)11, 0, nullptr);
+    HWND child = CreateWindow("edit", "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 20, frame, (HMENU)11,
+                              0, nullptr);
     bool ownerEnabledAfter = false;
     HWND parentSeen = 0;
     Recorder::onInit = [&](HWND dlg) { parentSeen = GetWindow(dlg, GW_OWNER); };
@@ -347,10 +357,12 @@ TEST_F(DialogTest, ItemTextsAndNumbers) {
         BOOL ok;
         UINT value;
     } cases[] = {
-        {"42", FALSE, TRUE, 42},       {"  42 ", FALSE, TRUE, 42}, {"-5", TRUE, TRUE, (UINT)-5},
-        {"-5", FALSE, FALSE, 0},       {"65535", FALSE, TRUE, 65535}, {"65536", FALSE, FALSE, 0},
-        {"32768", TRUE, FALSE, 0},     {"-32768", TRUE, TRUE, (UINT)-32768}, {"12a", FALSE, FALSE, 0},
-        {"", FALSE, FALSE, 0},         {"+7", TRUE, TRUE, 7},
+        {"42", FALSE, TRUE, 42},       {"  42 ", FALSE, TRUE, 42},
+        {"-5", TRUE, TRUE, (UINT)-5},  {"-5", FALSE, FALSE, 0},
+        {"65535", FALSE, TRUE, 65535}, {"65536", FALSE, FALSE, 0},
+        {"32768", TRUE, FALSE, 0},     {"-32768", TRUE, TRUE, (UINT)-32768},
+        {"12a", FALSE, FALSE, 0},      {"", FALSE, FALSE, 0},
+        {"+7", TRUE, TRUE, 7},
     };
     for (const auto &c : cases) {
         SetDlgItemText(dlg, 101, c.text);
@@ -376,7 +388,9 @@ TEST_F(DialogTest, ItemTextsAndNumbers) {
 }
 
 TEST_F(DialogTest, DriveListsAndSelection) {
-    const char *script = "DirBox DIALOG 0, 0, 100, 100\nBEGIN\n LISTBOX 622, 4, 4, 60, 80\n LTEXT \"\", 5, 4, 88, 90, 8\nEND\n";
+    const char *script =
+        "DirBox DIALOG 0, 0, 100, 100\nBEGIN\n LISTBOX 622, 4, 4, 60, 80\n LTEXT \"\", 5, 4, 88, "
+        "90, 8\nEND\n";
     std::string error;
     rc::RegisterModule(rc::ParseScript(script, "dir.rc", "", error));
     ASSERT_TRUE(rc::FindDialog("DirBox")) << error;

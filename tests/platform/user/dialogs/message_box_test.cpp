@@ -79,7 +79,8 @@ void LookAtBox(HWND owner, UINT, UINT id, DWORD) {
         }
     }
     s_seen.focus = GetFocus();
-    s_seen.ownerEnabled = IsWindowEnabled(GetWindow(box, GW_OWNER) ? GetWindow(box, GW_OWNER) : owner);
+    s_seen.ownerEnabled =
+        IsWindowEnabled(GetWindow(box, GW_OWNER) ? GetWindow(box, GW_OWNER) : owner);
     HDC dc = GetDC(box);
     s_seen.hasRed = s_seen.hasBlue = false;
     for (int y = 0; y < 64; ++y)
@@ -92,11 +93,13 @@ void LookAtBox(HWND owner, UINT, UINT id, DWORD) {
     s_seen.driver = s_harness->msgbox();
 }
 
-Seen Inspect(plat::test::Harness &h, HWND frame, HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+Seen Inspect(plat::test::Harness &h, HWND frame, HWND owner, LPCSTR text, LPCSTR caption,
+             UINT type) {
     s_seen = Seen{};
     s_harness = &h;
     SetTimer(frame, 77, 10, LookAtBox);
-    int r = h.modal([&] { return MessageBox(owner, text, caption, type); }, {"wait 50", "key Enter"});
+    int r =
+        h.modal([&] { return MessageBox(owner, text, caption, type); }, {"wait 50", "key Enter"});
     EXPECT_NE(r, 0);
     return s_seen;
 }
@@ -110,7 +113,8 @@ TEST_F(DialogTest, MessageBoxWindowHoldsCaptionAndText) {
     EXPECT_NE(s.driver.find("Error"), std::string::npos) << s.driver;
     EXPECT_NE(s.driver.find("No selected file(s)."), std::string::npos) << s.driver;
 
-    Seen q = Inspect(h, frame, frame, "Delete file X?", "Delete", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+    Seen q = Inspect(h, frame, frame, "Delete file X?", "Delete",
+                     MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     EXPECT_EQ(q.caption, "Delete");
     EXPECT_EQ(q.buttons, 2);
     ASSERT_TRUE(q.defaultButton);
@@ -122,7 +126,8 @@ TEST_F(DialogTest, MessageBoxWithoutOwnerIsTaskModal) {
     Seen s = Inspect(h, frame, 0, "Continue Search?", "Abort?", MB_YESNO | MB_ICONQUESTION);
     EXPECT_FALSE(s.ownerEnabled);  // the frame waits although it is not the owner
     EXPECT_TRUE(IsWindowEnabled(frame));
-    Seen sys = Inspect(h, frame, frame, "Not Enough Memory", nullptr, MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);
+    Seen sys = Inspect(h, frame, frame, "Not Enough Memory", nullptr,
+                       MB_OK | MB_ICONSTOP | MB_SYSTEMMODAL);
     EXPECT_FALSE(sys.ownerEnabled);
     EXPECT_TRUE(sys.hasRed);  // the stop sign
     EXPECT_TRUE(IsWindowEnabled(frame));
@@ -131,7 +136,8 @@ TEST_F(DialogTest, MessageBoxWithoutOwnerIsTaskModal) {
 TEST_F(DialogTest, MessageBoxSizesItselfToMultiLineText) {
     Seen one = Inspect(h, frame, frame, "Short", "T", MB_OK | MB_ICONINFORMATION);
     EXPECT_TRUE(one.hasBlue);  // the information icon
-    Seen three = Inspect(h, frame, frame, "File too large.\nSearch under Help\nto see more.", "T", MB_OK);
+    Seen three =
+        Inspect(h, frame, frame, "File too large.\nSearch under Help\nto see more.", "T", MB_OK);
     EXPECT_GE(three.textHeight, 3 * one.textHeight);
     EXPECT_FALSE(three.hasBlue);  // no icon asked for
     std::string longLine(400, 'w');

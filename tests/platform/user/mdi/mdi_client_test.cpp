@@ -63,14 +63,14 @@ protected:
         AppendMenu(windowMenu, MF_STRING, 4001, "&Cascade");
         AppendMenu(windowMenu, MF_STRING, 4002, "&Tile");
         AppendMenu(bar, MF_POPUP, windowMenu, "&Window");
-        frame = CreateWindow("MdiTestFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 20, 20, 700,
-                             500, 0, bar, 0, nullptr);
+        frame = CreateWindow("MdiTestFrame", "Frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 20, 20,
+                             700, 500, 0, bar, 0, nullptr);
         ASSERT_TRUE(frame);
         CLIENTCREATESTRUCT ccs{windowMenu, kFirstChild};
         RECT cr;
         GetClientRect(frame, &cr);
-        s_client = CreateWindow("mdiclient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, cr.right,
-                               cr.bottom, frame, (HMENU)kClientId, 0, &ccs);
+        s_client = CreateWindow("mdiclient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
+                                cr.right, cr.bottom, frame, (HMENU)kClientId, 0, &ccs);
         ASSERT_TRUE(s_client);
         ShowWindow(frame, SW_SHOW);
         h.pump();
@@ -249,7 +249,8 @@ TEST_F(MdiWindows, TileAndCascadePlaceTheRealWindows) {
     struct Case {
         UINT msg;
         WPARAM how;
-    } cases[] = {{WM_MDITILE, MDITILE_VERTICAL}, {WM_MDITILE, MDITILE_HORIZONTAL}, {WM_MDICASCADE, 0}};
+    } cases[] = {
+        {WM_MDITILE, MDITILE_VERTICAL}, {WM_MDITILE, MDITILE_HORIZONTAL}, {WM_MDICASCADE, 0}};
     for (const Case &k : cases) {
         SendMessage(s_client, k.msg, k.how, 0);
         h.pump();
@@ -280,11 +281,13 @@ TEST_F(MdiWindows, TileAndCascadePlaceTheRealWindows) {
             };
             std::sort(sortedGot.begin(), sortedGot.end(), byPos);
             std::sort(sortedWant.begin(), sortedWant.end(), byPos);
-            for (size_t i = 0; i < want.size(); ++i) EXPECT_TRUE(EqualRect(&sortedGot[i], &sortedWant[i])) << i;
+            for (size_t i = 0; i < want.size(); ++i)
+                EXPECT_TRUE(EqualRect(&sortedGot[i], &sortedWant[i])) << i;
         } else {
             // A cascade: one size, each a fixed step right and down of the one behind it; the
             // active window in front is the last of the stack.
-            std::sort(got.begin(), got.end(), [](const RECT &p, const RECT &q) { return p.left < q.left; });
+            std::sort(got.begin(), got.end(),
+                      [](const RECT &p, const RECT &q) { return p.left < q.left; });
             int step = got[1].left - got[0].left;
             EXPECT_GT(step, 0);
             for (size_t i = 1; i < got.size(); ++i) {

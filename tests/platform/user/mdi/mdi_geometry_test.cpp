@@ -15,7 +15,8 @@ bool Same(const RECT &a, const RECT &b) {
     long total = 0;
     for (size_t i = 0; i < rects.size(); ++i) {
         const RECT &r = rects[i];
-        if (r.left < area.left || r.top < area.top || r.right > area.right || r.bottom > area.bottom)
+        if (r.left < area.left || r.top < area.top || r.right > area.right ||
+            r.bottom > area.bottom)
             return ::testing::AssertionFailure() << "rect " << i << " leaves the area";
         total += (long)(r.right - r.left) * (r.bottom - r.top);
         for (size_t j = 0; j < i; ++j) {
@@ -41,8 +42,12 @@ TEST(MdiTile, VerticalTilingMakesColumns) {
         {3, {{0, 0, 200, 400}, {200, 0, 400, 400}, {400, 0, 600, 400}}},
         {4, {{0, 0, 300, 200}, {0, 200, 300, 400}, {300, 0, 600, 200}, {300, 200, 600, 400}}},
         // Five: two columns, the last one holding the extra window.
-        {5, {{0, 0, 300, 200}, {0, 200, 300, 400},
-             {300, 0, 600, 133}, {300, 133, 600, 266}, {300, 266, 600, 400}}},
+        {5,
+         {{0, 0, 300, 200},
+          {0, 200, 300, 400},
+          {300, 0, 600, 133},
+          {300, 133, 600, 266},
+          {300, 266, 600, 400}}},
     };
     for (const Case &c : cases) {
         std::vector<RECT> got = TileRects(c.n, area, false);

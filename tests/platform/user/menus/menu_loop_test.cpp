@@ -28,9 +28,7 @@ LRESULT FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_INITMENUPOPUP:
         case WM_MENUSELECT:
         case WM_COMMAND:
-        case WM_SYSCOMMAND:
-            s_events.push_back({msg, wParam, lParam});
-            break;
+        case WM_SYSCOMMAND: s_events.push_back({msg, wParam, lParam}); break;
         case WM_ENTERIDLE:
             if (wParam == MSGF_MENU && GetKeyState(VK_F1) < 0) {
                 s_f1SeenAtIdle = true;
@@ -107,7 +105,8 @@ protected:
 
 TEST_F(MenuLoop, KeyboardOpensChoosesAndReportsInOrder) {
     // Down twice: over the greyed Print to Exit, skipping the separator.
-    std::string seen = InMenu("key Alt+F", {"windows", "text", "key Down", "key Down", "key Enter"});
+    std::string seen =
+        InMenu("key Alt+F", {"windows", "text", "key Down", "key Down", "key Enter"});
     // While open, a window of class Menu shows the File items.
     EXPECT_NE(("\n" + seen).find("\nMenu "), std::string::npos) << seen;
     EXPECT_NE(seen.find("\"Open/Dir...\""), std::string::npos) << seen;
@@ -166,8 +165,9 @@ TEST_F(MenuLoop, MouseClickClickAndPressDragRelease) {
     POINT f = BarPoint(0);
     // A click opens File and leaves it open; a click on the first item, just below the bar,
     // chooses it.
-    std::string seen = InMenu("click " + std::to_string(f.x) + " " + std::to_string(f.y),
-                              {"text", "click " + std::to_string(f.x + 10) + " " + std::to_string(f.y + 20)});
+    std::string seen =
+        InMenu("click " + std::to_string(f.x) + " " + std::to_string(f.y),
+               {"text", "click " + std::to_string(f.x + 10) + " " + std::to_string(f.y + 20)});
     EXPECT_NE(seen.find("\"Open/Dir...\""), std::string::npos) << seen;
     std::vector<Event> cmds = Of(WM_COMMAND);
     ASSERT_EQ(cmds.size(), 1u);
@@ -175,8 +175,8 @@ TEST_F(MenuLoop, MouseClickClickAndPressDragRelease) {
     s_events.clear();
     POINT v = BarPoint(1);
     // Press on View, release on Text.
-    InMenu("drag " + std::to_string(v.x) + " " + std::to_string(v.y) + " " + std::to_string(v.x + 10) + " " +
-               std::to_string(v.y + 20),
+    InMenu("drag " + std::to_string(v.x) + " " + std::to_string(v.y) + " " +
+               std::to_string(v.x + 10) + " " + std::to_string(v.y + 20),
            {});
     cmds = Of(WM_COMMAND);
     ASSERT_EQ(cmds.size(), 1u);

@@ -90,12 +90,9 @@ TEST(MenuData, StatesByCommandSearchPopups) {
     struct Case {
         UINT item, flags, expected;
     } cases[] = {
-        {101, MF_BYCOMMAND, MF_ENABLED},
-        {99, MF_BYCOMMAND, MF_GRAYED},
-        {107, MF_BYCOMMAND, MF_CHECKED},
-        {500, MF_BYCOMMAND, MF_ENABLED},  // two popups deep
-        {2, MF_BYPOSITION, MF_SEPARATOR},
-        {777, MF_BYCOMMAND, (UINT)-1},
+        {101, MF_BYCOMMAND, MF_ENABLED},  {99, MF_BYCOMMAND, MF_GRAYED},
+        {107, MF_BYCOMMAND, MF_CHECKED},  {500, MF_BYCOMMAND, MF_ENABLED},  // two popups deep
+        {2, MF_BYPOSITION, MF_SEPARATOR}, {777, MF_BYCOMMAND, (UINT)-1},
         {12, MF_BYPOSITION, (UINT)-1},
     };
     for (const Case &c : cases) {
@@ -148,11 +145,11 @@ TEST(MenuData, InsertPositions) {
         UINT item, flags, id;
         int expectedPos;
     } cases[] = {
-        {0, MF_BYPOSITION, 10, 0},          // before the first
-        {2, MF_BYCOMMAND, 11, 2},           // before the item with id 2 (now at 2)
-        {(UINT)-1, MF_BYPOSITION, 12, 4},   // -1 appends
-        {99, MF_BYPOSITION, 13, 5},         // past the end appends
-        {4242, MF_BYCOMMAND, 14, 6},        // an unknown command appends
+        {0, MF_BYPOSITION, 10, 0},         // before the first
+        {2, MF_BYCOMMAND, 11, 2},          // before the item with id 2 (now at 2)
+        {(UINT)-1, MF_BYPOSITION, 12, 4},  // -1 appends
+        {99, MF_BYPOSITION, 13, 5},        // past the end appends
+        {4242, MF_BYCOMMAND, 14, 6},       // an unknown command appends
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(InsertMenu(m, c.item, c.flags | MF_STRING, c.id, "x"));
