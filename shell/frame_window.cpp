@@ -236,15 +236,26 @@ void FrameOpen(HWND frame, LPARAM lParam) {
         name = (LPCSTR)lParam;
 
     BOOL named = name != nullptr;
+    BOOL namedDirectory = FALSE;
     if (named) {
         char work[PATH_SIZE];
         lstrcpyn(work, name, sizeof work);
+        // Names written with "/" are DOS paths all the same: nothing after this sees a "/".
+        for (char *p = work; *p; ++p)
+            if (*p == '/') *p = '\\';
         switch (ClassifyOpenName(work)) {
+            case 0:
+                // FIXME: the file search asks its question here instead.
+                MessageBox(frame, "Could not open that file.", nullptr, MB_OK | MB_ICONEXCLAMATION);
+                break;
             case 1:
                 if (OpenFileInView(work)) return;
                 named = FALSE;  // as if no name had been given
                 break;
-            case 2: lstrcpyn(g_currentPath, work, sizeof g_currentPath); break;
+            case 2:
+                lstrcpyn(g_currentPath, work, sizeof g_currentPath);
+                namedDirectory = TRUE;
+                break;
             case 3: {
                 int cut = -1;
                 for (int i = 0; work[i]; ++i)
@@ -288,7 +299,9 @@ void FrameOpen(HWND frame, LPARAM lParam) {
         }
     }
     char root[4] = {g_currentPath[0], g_currentPath[1], g_currentPath[2], 0};
-    if (root[0]) OpenDirWindow(root);
+    // A directory named to Open that no window can show is not passed over in silence.
+    if (root[0] && !OpenDirWindow(root) && namedDirectory)
+        MessageBox(frame, "Could not open that file.", nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 LRESULT QUENFRAMEWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -309,6 +309,14 @@ BOOL dos_is_symlink_dir(const char *path) {
     return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+BOOL dos_is_system_tree(const char *path) {
+    std::string host;
+    if (ResolveHost(path, host, false) != 0) return FALSE;
+    for (const char *tree : {"/proc", "/sys", "/dev", "/run"})
+        if (host == tree) return TRUE;
+    return FALSE;
+}
+
 BOOL DosToHostPath(const char *dosPath, char *hostOut, int size) {
     std::string host;
     if (ResolveHost(dosPath, host, true) != 0) {

@@ -1,4 +1,5 @@
-// The drive table: default drives (C: = home, mounts under /media, /run/media/$USER and /mnt),
+// The drive table: default drives (C: = home, mounts under /media, /run/media/$USER and /mnt,
+// Z: = the host's root),
 // the [Drives] section of the platform settings and --drive mappings; current directories;
 // DOS path parsing and resolution to host paths through the per-folder 8.3 name tables.
 //
@@ -496,6 +497,18 @@ void SetupDrives(const PlatformConfig &cfg) {
         char l = (char)std::toupper((unsigned char)m.letter);
         if (l < 'A' || l > 'Z' || m.hostDir.empty()) continue;
         SetDrive(l - 'A', m.hostDir, m.kind, mounts);
+    }
+    // The host's root gets a fixed drive of its own, so that every host path has a DOS path:
+    // Z:, or the next free letter from Z downwards when Z: is mapped elsewhere. None when a
+    // drive already maps the root.
+    if (cfg.defaultDrives) {
+        bool rootMapped = false;
+        for (const Drive &d : s.drives) rootMapped = rootMapped || (d.present && d.hostRoot == "/");
+        for (int letter = 25; !rootMapped && letter > 2; --letter)
+            if (!s.drives[letter].present) {
+                SetDrive(letter, "/", kDriveFixed, mounts);
+                break;
+            }
     }
     // C: always exists so the Windows directory is reachable as C:\WINDOWS.
     if (!s.drives[2].present)

@@ -25,18 +25,33 @@ int Usage(const char *msg) {
     return 2;
 }
 
-// A host path on a mapped drive becomes its DOS path; anything else passes unchanged.
+// A host path (absolute, or relative to the caller's working directory) becomes its DOS path
+// on the drive mapping the longest prefix of it. A name that does not exist keeps its missing
+// part as written under the DOS path of its deepest existing folder, so that Open reports it
+// on the right drive. A DOS path, a mask or a plain name that is no host file passes as it is.
 std::string ProgramArgument(const std::string &arg) {
     namespace fs = std::filesystem;
-    bool hostLike = arg.find('/') != std::string::npos;
     std::error_code ec;
-    if (!hostLike && !fs::exists(arg, ec)) return arg;
-    if (arg.size() >= 2 && arg[1] == ':') return arg;  // already a DOS path
+    if (arg.empty() || (arg.size() >= 2 && arg[1] == ':')) return arg;  // already a DOS path
+    bool hostLike = arg.find('/') != std::string::npos;
+    if (!hostLike && !fs::exists(fs::symlink_status(arg, ec))) return arg;
     fs::path p = fs::absolute(arg, ec);
     if (ec) return arg;
+    p = p.lexically_normal();
+    std::string missing;  // the trailing components that name nothing, "\"-separated
     char dos[512];
-    if (HostToDosPath(p.lexically_normal().string().c_str(), dos, sizeof dos)) return dos;
-    return arg;
+    for (;;) {
+        if (fs::exists(fs::symlink_status(p, ec)) &&
+            HostToDosPath(p.string().c_str(), dos, sizeof dos)) {
+            std::string out = dos;
+            if (!missing.empty() && out.back() != '\\') out += '\\';
+            return out + missing;
+        }
+        if (!p.has_relative_path()) return arg;
+        std::string name = p.filename().string();
+        if (!name.empty()) missing = missing.empty() ? name : name + "\\" + missing;
+        p = p.parent_path();
+    }
 }
 
 }  // namespace

@@ -52,6 +52,9 @@ void dos_find_close(find_t *buf);
 BOOL dos_find_is_link(const find_t *buf);
 // TRUE when the DOS path names a link to a directory (rather than a directory itself).
 BOOL dos_is_symlink_dir(const char *path);
+// TRUE when the DOS path names one of the host's system trees (/proc, /sys, /dev, /run): a
+// walk over a tree does not enter them on its own, though they stay reachable by name.
+BOOL dos_is_system_tree(const char *path);
 
 // Drives are numbered A = 1.
 void _dos_getdrive(unsigned *drive);

@@ -321,3 +321,68 @@ TEST_F(DosTest, DiskSpaceMatchesStatvfs) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the default drives the host's root is a fixed drive: Z:, or the next free letter down
+// when Z: is mapped elsewhere; a host path is on the drive of its longest mapped prefix.
+TEST_F(DosTest, HostRootIsADriveOfItsOwn) {
+    Touch("note.txt");
+    struct Case {
+        std::vector<plat::DriveMapping> extra;
+        int rootDrive;  // 0 = A; -1: no drive of its own
+    };
+    const Case cases[] = {
+        {{}, 25},
+        {{{'Z', ddir, plat::kDriveFixed}}, 24},
+        {{{'Z', ddir, plat::kDriveFixed}, {'Y', ddir, plat::kDriveFixed}}, 23},
+        {{{'R', "/", plat::kDriveFixed}}, -1},  // the root mapped by the user already
+    };
+    for (const Case &c : cases) {
+        plat::PlatformConfig cfg = plat::Config();
+        cfg.defaultDrives = true;
+        cfg.drives = {{'C', cdir, 0}};
+        cfg.drives.insert(cfg.drives.end(), c.extra.begin(), c.extra.end());
+        plat::ConfigureKernel(cfg);
+        int roots = 0;
+        for (int i = 0; i < 26; ++i) {
+            char host[512];
+            const std::string root = std::string(1, (char)('A' + i)) + ":\\";
+            if (GetDriveType(i) < 2 || !DosToHostPath(root.c_str(), host, sizeof host)) continue;
+            if (std::string(host) != "/") continue;
+            ++roots;
+            if (c.rootDrive >= 0) {
+                EXPECT_EQ(i, c.rootDrive);
+                EXPECT_EQ(GetDriveType(i), (UINT)DRIVE_FIXED);
+            }
+        }
+        EXPECT_EQ(roots, 1) << c.rootDrive;
+        // The longest mapped prefix wins: C:'s file is on C:, not on the root's drive.
+        char dos[170];
+        ASSERT_TRUE(HostToDosPath((cdir + "/note.txt").c_str(), dos, sizeof dos));
+        EXPECT_STREQ(dos, "C:\\NOTE.TXT");
+    }
+    // Without the default drives there is no drive of the root.
+    Configure();
+    char dos[170];
+    EXPECT_FALSE(HostToDosPath("/proc", dos, sizeof dos));
+}
+
+// The host's system trees are reachable by name, but a walk is told not to enter them.
+TEST_F(DosTest, SystemTreesAreMarkedForWalks) {
+    plat::PlatformConfig cfg = plat::Config();
+    cfg.defaultDrives = true;
+    cfg.drives = {{'C', cdir, 0}};
+    plat::ConfigureKernel(cfg);
+    char dos[170];
+    ASSERT_TRUE(HostToDosPath("/proc", dos, sizeof dos));
+    EXPECT_STREQ(dos, "Z:\\PROC");
+    for (const char *tree : {"Z:\\PROC", "Z:\\sys", "Z:/dev", "Z:\\RUN\\"})
+        EXPECT_TRUE(dos_is_system_tree(tree)) << tree;
+    for (const char *other : {"Z:\\", "Z:\\PROC\\SELF", "Z:\\TMP", "C:\\", "C:\\PROC"})
+        EXPECT_FALSE(dos_is_system_tree(other)) << other;
+    dos_stat_t st;
+    EXPECT_EQ(dos_stat("Z:\\PROC\\SELF\\STATUS", &st), 0);  // still reachable by name
+}
+
+}  // namespace
