@@ -50,6 +50,7 @@ struct Glyph {
     int w = 0, h = 0;
     std::vector<uint8_t> bits;  // w * h, 1 = ink
     unsigned index = 0;         // glyph index in the face
+    bool broken = false;        // the face could not load it (drawn as an empty cell)
 };
 
 struct FontInstance {
