@@ -386,7 +386,12 @@ std::shared_ptr<FontInstance> RealiseLogFont(const LOGFONT &lf, int dpi) {
         fi->synthItalic = true;
         fi->italic = true;
     }
-    FinishMetricsCached(*fi, *chosen);
+    // A printer font shares its FreeType face with cairo, which sizes it for its own drawing:
+    // its glyphs are all loaded now, while the face has the font's size.
+    if (printer)
+        FinishMetrics(*fi);
+    else
+        FinishMetricsCached(*fi, *chosen);
     fi->pitchFamily =
         BYTE((face->pitchFamily & 0xF0) | (fi->fixedPitch ? FIXED_PITCH : VARIABLE_PITCH));
     if (printer && fi->ft && FT_IS_SCALABLE(fi->ft)) {
