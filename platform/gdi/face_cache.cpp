@@ -1,7 +1,7 @@
 // The cache of font file measurements: a text file with a header line and one line per
-// measurement, "index what size mtime-seconds mtime-nanoseconds v1 v2 v3 path", where what is
-// "probe" (v: cell height, character height, usable) or "w<pixels><b|-><i|->" (v: maximum
-// width, average width, fixed pitch).
+// measurement, "index what size mtime-seconds mtime-nanoseconds v1 v2 v3 v4 path", where what is
+// "probe" (v: cell height, character height, usable, ascent) or "w<pixels><b|-><i|->" (v: maximum
+// width, average width, fixed pitch, 0).
 // A file that does not parse is ignored whole (and rewritten at the next save); a failed write
 // leaves the old file in place.
 #include "platform/gdi/face_cache.h"
@@ -20,14 +20,14 @@ namespace plat::gdi {
 
 namespace {
 
-const char kHeader[] = "quen-face-cache 2";
+const char kHeader[] = "quen-face-cache 3";
 
 struct Stamp {
     long long size = -1, sec = 0, nsec = 0;
     bool operator==(const Stamp &) const = default;
 };
 
-using Values = std::array<int, 3>;
+using Values = std::array<int, 4>;
 
 struct Entry {
     Stamp stamp;
@@ -53,18 +53,18 @@ bool StampOf(const std::string &path, Stamp &out) {
 
 // One entry line (without its line break); false when it does not parse.
 bool ParseLine(const char *line, Key &key, Entry &e) {
-    int index, v0, v1, v2, pathAt = -1;
+    int index, v0, v1, v2, v3, pathAt = -1;
     long long size, sec, nsec;
     char what[32];
-    if (std::sscanf(line, "%d %31s %lld %lld %lld %d %d %d %n", &index, what, &size, &sec, &nsec,
-                    &v0, &v1, &v2, &pathAt) != 8 ||
+    if (std::sscanf(line, "%d %31s %lld %lld %lld %d %d %d %d %n", &index, what, &size, &sec, &nsec,
+                    &v0, &v1, &v2, &v3, &pathAt) != 9 ||
         pathAt < 0 || line[pathAt] != '/' || size < 0)
         return false;
-    for (int v : {v0, v1, v2})
+    for (int v : {v0, v1, v2, v3})
         if (v < 0 || v > 10000) return false;
     key = {std::string(line + pathAt), index, what};
     e.stamp = {size, sec, nsec};
-    e.values = {v0, v1, v2};
+    e.values = {v0, v1, v2, v3};
     return true;
 }
 
@@ -149,12 +149,13 @@ std::string FaceCachePath() {
 bool CachedProbe(const std::string &path, int faceIndex, FileProbe &out) {
     Values v;
     if (!Cached(path, faceIndex, "probe", v) || v[2] > 1) return false;
-    out = {v[0], v[1], v[2] == 1};
+    out = {v[0], v[1], v[2] == 1, v[3]};
     return true;
 }
 
 void StoreProbe(const std::string &path, int faceIndex, const FileProbe &probe) {
-    Store(path, faceIndex, "probe", {probe.cellHeight, probe.charHeight, probe.usable ? 1 : 0});
+    Store(path, faceIndex, "probe",
+          {probe.cellHeight, probe.charHeight, probe.usable ? 1 : 0, probe.ascent});
 }
 
 bool CachedWidths(const std::string &path, int faceIndex, int pixelSize, bool bold, bool italic,
@@ -168,7 +169,7 @@ bool CachedWidths(const std::string &path, int faceIndex, int pixelSize, bool bo
 void StoreWidths(const std::string &path, int faceIndex, int pixelSize, bool bold, bool italic,
                  const FontWidths &widths) {
     Store(path, faceIndex, WidthsKey(pixelSize, bold, italic),
-          {widths.maxWidth, widths.aveWidth, widths.fixedPitch ? 1 : 0});
+          {widths.maxWidth, widths.aveWidth, widths.fixedPitch ? 1 : 0, 0});
 }
 
 void SaveFaceCache() {
@@ -182,10 +183,10 @@ void SaveFaceCache() {
     if (!f) return;
     bool ok = std::fprintf(f, "%s\n", kHeader) > 0;
     for (const auto &[key, e] : s_entries)
-        ok =
-            ok && std::fprintf(f, "%d %s %lld %lld %lld %d %d %d %s\n", std::get<1>(key),
-                               std::get<2>(key).c_str(), e.stamp.size, e.stamp.sec, e.stamp.nsec,
-                               e.values[0], e.values[1], e.values[2], std::get<0>(key).c_str()) > 0;
+        ok = ok && std::fprintf(f, "%d %s %lld %lld %lld %d %d %d %d %s\n", std::get<1>(key),
+                                std::get<2>(key).c_str(), e.stamp.size, e.stamp.sec, e.stamp.nsec,
+                                e.values[0], e.values[1], e.values[2], e.values[3],
+                                std::get<0>(key).c_str()) > 0;
     ok = std::fflush(f) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
     if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) std::remove(temp.c_str());

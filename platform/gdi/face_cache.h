@@ -12,6 +12,7 @@ struct FileProbe {
     int cellHeight = 0;
     int charHeight = 0;
     bool usable = false;
+    int ascent = 0;
 };
 
 // The cache file: $XDG_CACHE_HOME/quen/faces, else ~/.cache/quen/faces; empty when neither is set.

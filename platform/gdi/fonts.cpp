@@ -113,6 +113,7 @@ FileProbe MeasureFile(const FaceFile &ff) {
     int asc = int(f->size->metrics.ascender >> 6);
     int desc = int(-(f->size->metrics.descender >> 6));
     p.cellHeight = asc + desc;
+    p.ascent = asc;
     BDF_PropertyRec prop;
     p.charHeight = p.cellHeight;
     if (FT_Get_BDF_Property(f, "PIXEL_SIZE", &prop) == 0 &&
@@ -140,6 +141,7 @@ void ProbeFace(Face &face) {
         }
         ff.cellHeight = p.cellHeight;
         ff.charHeight = p.charHeight;
+        ff.ascent = p.ascent;
         ff.usable = p.usable;
     }
     SaveFaceCache();
@@ -160,6 +162,7 @@ const Glyph &FontInstance::GlyphOf(uint8_t b) {
     Glyph &g = glyphs[b];
     if (g.loaded) return g;
     g.loaded = true;
+    if (!ft && !rasterPath.empty()) ft = SharedFace(rasterPath, rasterIndex);
     if (!ft) return g;
     uint32_t cp = CodePoint(b);
     unsigned idx = FT_Get_Char_Index(ft, cp);
@@ -337,12 +340,14 @@ std::shared_ptr<FontInstance> RealiseLogFont(const LOGFONT &lf, int dpi) {
         for (const FaceFile *f : usable)
             if (metric(f) == size) atSize.push_back(f);
         chosen = PickStyle(atSize, weight, italic);
-        fi->ft = SharedFace(chosen->path, chosen->faceIndex);
+        // The file's measured sizes give the metrics: the file itself (inflated whole) is read
+        // only when a glyph is needed.
+        fi->rasterPath = chosen->path;
+        fi->rasterIndex = chosen->faceIndex;
         fi->ownsFt = false;
-        if (!fi->ft) return fi;
-        fi->ascent = int(fi->ft->size->metrics.ascender >> 6);
-        fi->descent = int(-(fi->ft->size->metrics.descender >> 6));
-        fi->height = fi->ascent + fi->descent;
+        fi->ascent = chosen->ascent;
+        fi->descent = chosen->cellHeight - chosen->ascent;
+        fi->height = chosen->cellHeight;
         fi->intLeading = std::max(0, chosen->cellHeight - chosen->charHeight);
         fi->extLeading = 0;
         fi->pixelSize = chosen->charHeight;

@@ -56,12 +56,13 @@ protected:
 };
 
 TEST_F(FaceCacheTest, MeasurementsComeBackFromTheFileAndNothingElseIsLeft) {
-    StoreAndReload({17, 14, true});
+    StoreAndReload({17, 14, true, 13});
     FileProbe p;
     ASSERT_TRUE(CachedProbe(font, 0, p));
     EXPECT_EQ(p.cellHeight, 17);
     EXPECT_EQ(p.charHeight, 14);
     EXPECT_TRUE(p.usable);
+    EXPECT_EQ(p.ascent, 13);
     EXPECT_FALSE(CachedProbe(font, 1, p));  // another face of the file
     StoreWidths(font, 0, 14, true, false, {9, 7, true});
     SaveFaceCache();
@@ -110,8 +111,8 @@ TEST_F(FaceCacheTest, ADamagedCacheIsIgnoredAndRewritten) {
         "",                                              // empty
         "garbage\n" + good.substr(good.find('\n') + 1),  // wrong header
         good.substr(0, good.size() - 1),                 // last line cut off
-        good + "0 probe 1 2 3 x y z /f\n",               // a line that does not parse
-        good + "0 probe 1 2 3 -5 4 1 /f\n",              // a negative height
+        good + "0 probe 1 2 3 x y z 0 /f\n",             // a line that does not parse
+        good + "0 probe 1 2 3 -5 4 1 9 /f\n",            // a negative height
         std::string("\0\xff\x01", 3),                    // binary
     };
     for (const std::string &b : bad) {
