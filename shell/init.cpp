@@ -353,6 +353,11 @@ BOOL InitInstance(HINSTANCE inst, int show) {
         SetWindowPos(g_app.splash, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
         UpdateWindow(g_app.splash);
     }
+    // The frame is up: the splash stays above it but is no longer topmost, so a message box of
+    // start-up (the mode question for a binary file named at start) comes above the splash.
+    if (g_app.splash && g_app.win31)
+        SetWindowPos(g_app.splash, HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
     AdjustMenu();
     LoadCursors(inst);

@@ -7,13 +7,16 @@
 #include FT_BDF_H
 #include FT_TRUETYPE_TABLES_H
 #include <strings.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
+#include "platform/gdi/face_cache.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/codepages.h"
 
@@ -30,16 +33,63 @@ FT_Library FreeTypeLib() {
 
 namespace {
 
-// Raster files stay open for the run: every size of a face is one file.
+// A compressed font file inflated whole into memory, or empty when it is not compressed, cannot
+// be read or inflates beyond a sane size. FreeType reads a compressed file as a stream and
+// inflates it again from the start at every backward seek, that is for nearly every glyph.
+std::vector<FT_Byte> InflatedFile(const std::string &path) {
+    const size_t kLimit = size_t(32) << 20;
+    std::vector<FT_Byte> data;
+    if (path.size() < 3 || path.compare(path.size() - 3, 3, ".gz") != 0) return data;
+    // The gzip trailer holds the inflated size (modulo 4 GiB): room for it is made at once.
+    size_t hint = 0;
+    if (FILE *raw = std::fopen(path.c_str(), "rb")) {
+        unsigned char t[4];
+        if (std::fseek(raw, -4, SEEK_END) == 0 && std::fread(t, 1, 4, raw) == 4)
+            hint = size_t(t[0]) | size_t(t[1]) << 8 | size_t(t[2]) << 16 | size_t(t[3]) << 24;
+        std::fclose(raw);
+    }
+    gzFile in = gzopen(path.c_str(), "rb");
+    if (!in) return data;
+    gzbuffer(in, 128 * 1024);
+    data.resize(std::min(hint, kLimit) + 1);
+    size_t used = 0;
+    int n = 0;
+    for (;;) {
+        if (used == data.size()) {
+            if (data.size() > kLimit) break;
+            data.resize(data.size() * 2);
+        }
+        unsigned room = unsigned(std::min(data.size() - used, size_t(1) << 30));
+        n = gzread(in, data.data() + used, room);
+        if (n <= 0) break;
+        used += size_t(n);
+    }
+    bool bad = n < 0 || used > kLimit;
+    gzclose(in);
+    if (bad) used = 0;
+    data.resize(used);
+    data.shrink_to_fit();
+    return data;
+}
+
+// Raster files stay open for the run: every size of a face is one file. Compressed files are
+// read from their inflated bytes, which live as long as the face.
 FT_Face SharedFace(const std::string &path, int index) {
-    static std::map<std::string, FT_Face> open;
+    static std::map<std::string, FT_Face> s_open;
+    static std::map<std::string, std::vector<FT_Byte>> s_bytes;
     std::string key = path + "#" + std::to_string(index);
-    auto it = open.find(key);
-    if (it != open.end()) return it->second;
+    auto it = s_open.find(key);
+    if (it != s_open.end()) return it->second;
     FT_Face f = nullptr;
-    if (FT_New_Face(FreeTypeLib(), path.c_str(), index, &f) != 0) f = nullptr;
+    auto bytes = s_bytes.find(path);
+    if (bytes == s_bytes.end()) bytes = s_bytes.emplace(path, InflatedFile(path)).first;
+    const std::vector<FT_Byte> &data = bytes->second;
+    if (data.empty() ||
+        FT_New_Memory_Face(FreeTypeLib(), data.data(), FT_Long(data.size()), index, &f) != 0)
+        f = nullptr;
+    if (!f && FT_New_Face(FreeTypeLib(), path.c_str(), index, &f) != 0) f = nullptr;
     if (f && f->num_fixed_sizes > 0) FT_Select_Size(f, 0);
-    open[key] = f;
+    s_open[key] = f;
     return f;
 }
 
@@ -49,28 +99,52 @@ std::string FaceNameOf(const LOGFONT &lf) {
 
 }  // namespace
 
+namespace {
+
+// Opens a raster file and measures its cell and character heights.
+FileProbe MeasureFile(const FaceFile &ff) {
+    FileProbe p;
+    FT_Face f = SharedFace(ff.path, ff.faceIndex);
+    if (!f) return p;
+    if (FT_IS_SCALABLE(f)) {
+        p.usable = true;
+        return p;
+    }
+    int asc = int(f->size->metrics.ascender >> 6);
+    int desc = int(-(f->size->metrics.descender >> 6));
+    p.cellHeight = asc + desc;
+    p.ascent = asc;
+    BDF_PropertyRec prop;
+    p.charHeight = p.cellHeight;
+    if (FT_Get_BDF_Property(f, "PIXEL_SIZE", &prop) == 0 &&
+        (prop.type == BDF_PROPERTY_TYPE_INTEGER || prop.type == BDF_PROPERTY_TYPE_CARDINAL))
+        p.charHeight =
+            prop.type == BDF_PROPERTY_TYPE_INTEGER ? prop.u.integer : int(prop.u.cardinal);
+    p.charHeight = std::min(p.charHeight, p.cellHeight);
+    p.usable = p.cellHeight > 0;
+    return p;
+}
+
+}  // namespace
+
+// Measures a face's raster files once. The measurements come from the face cache when the
+// files are unchanged, so only the file a font is realised from is opened: opening a bitmap
+// font file inflates all of it.
 void ProbeFace(Face &face) {
     for (FaceFile &ff : face.files) {
         if (ff.probed) continue;
         ff.probed = true;
-        FT_Face f = SharedFace(ff.path, ff.faceIndex);
-        if (!f) continue;
-        if (!FT_IS_SCALABLE(f)) {
-            int asc = int(f->size->metrics.ascender >> 6);
-            int desc = int(-(f->size->metrics.descender >> 6));
-            ff.cellHeight = asc + desc;
-            BDF_PropertyRec prop;
-            ff.charHeight = ff.cellHeight;
-            if (FT_Get_BDF_Property(f, "PIXEL_SIZE", &prop) == 0 &&
-                (prop.type == BDF_PROPERTY_TYPE_INTEGER || prop.type == BDF_PROPERTY_TYPE_CARDINAL))
-                ff.charHeight =
-                    prop.type == BDF_PROPERTY_TYPE_INTEGER ? prop.u.integer : int(prop.u.cardinal);
-            ff.charHeight = std::min(ff.charHeight, ff.cellHeight);
-            ff.usable = ff.cellHeight > 0;
-        } else {
-            ff.usable = true;
+        FileProbe p;
+        if (!CachedProbe(ff.path, ff.faceIndex, p)) {
+            p = MeasureFile(ff);
+            StoreProbe(ff.path, ff.faceIndex, p);
         }
+        ff.cellHeight = p.cellHeight;
+        ff.charHeight = p.charHeight;
+        ff.ascent = p.ascent;
+        ff.usable = p.usable;
     }
+    SaveFaceCache();
 }
 
 FontInstance::~FontInstance() {
@@ -88,6 +162,7 @@ const Glyph &FontInstance::GlyphOf(uint8_t b) {
     Glyph &g = glyphs[b];
     if (g.loaded) return g;
     g.loaded = true;
+    if (!ft && !rasterPath.empty()) ft = SharedFace(rasterPath, rasterIndex);
     if (!ft) return g;
     uint32_t cp = CodePoint(b);
     unsigned idx = FT_Get_Char_Index(ft, cp);
@@ -96,6 +171,7 @@ const Glyph &FontInstance::GlyphOf(uint8_t b) {
     g.index = idx;
     FT_Int32 flags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
     if (FT_Load_Glyph(ft, idx, flags) != 0) {
+        g.broken = true;
         g.advance = aveWidth;
         return g;
     }
@@ -192,6 +268,26 @@ void FinishMetrics(FontInstance &fi) {
     if (fi.aveWidth <= 0 && n) fi.aveWidth = total / n;
 }
 
+// The widths come from the face cache when the file is unchanged: measuring them loads every
+// glyph of the font, and most fonts a start realises (every face, for the font lists) never
+// draw. Glyphs then load when first drawn.
+void FinishMetricsCached(FontInstance &fi, const FaceFile &file) {
+    FontWidths w;
+    if (CachedWidths(file.path, file.faceIndex, fi.pixelSize, fi.synthBold, fi.synthItalic, w)) {
+        fi.maxWidth = w.maxWidth;
+        fi.aveWidth = w.aveWidth;
+        fi.fixedPitch = w.fixedPitch;
+        return;
+    }
+    FinishMetrics(fi);
+    // A glyph that failed to load takes the average width, which is not final yet here.
+    for (int b = 32; b < 256; ++b)
+        if (fi.glyphs[b].broken) return;
+    StoreWidths(file.path, file.faceIndex, fi.pixelSize, fi.synthBold, fi.synthItalic,
+                {fi.maxWidth, fi.aveWidth, fi.fixedPitch});
+    SaveFaceCache();
+}
+
 }  // namespace
 
 std::shared_ptr<FontInstance> RealiseLogFont(const LOGFONT &lf, int dpi) {
@@ -244,12 +340,14 @@ std::shared_ptr<FontInstance> RealiseLogFont(const LOGFONT &lf, int dpi) {
         for (const FaceFile *f : usable)
             if (metric(f) == size) atSize.push_back(f);
         chosen = PickStyle(atSize, weight, italic);
-        fi->ft = SharedFace(chosen->path, chosen->faceIndex);
+        // The file's measured sizes give the metrics: the file itself (inflated whole) is read
+        // only when a glyph is needed.
+        fi->rasterPath = chosen->path;
+        fi->rasterIndex = chosen->faceIndex;
         fi->ownsFt = false;
-        if (!fi->ft) return fi;
-        fi->ascent = int(fi->ft->size->metrics.ascender >> 6);
-        fi->descent = int(-(fi->ft->size->metrics.descender >> 6));
-        fi->height = fi->ascent + fi->descent;
+        fi->ascent = chosen->ascent;
+        fi->descent = chosen->cellHeight - chosen->ascent;
+        fi->height = chosen->cellHeight;
         fi->intLeading = std::max(0, chosen->cellHeight - chosen->charHeight);
         fi->extLeading = 0;
         fi->pixelSize = chosen->charHeight;
@@ -293,7 +391,12 @@ std::shared_ptr<FontInstance> RealiseLogFont(const LOGFONT &lf, int dpi) {
         fi->synthItalic = true;
         fi->italic = true;
     }
-    FinishMetrics(*fi);
+    // A printer font shares its FreeType face with cairo, which sizes it for its own drawing:
+    // its glyphs are all loaded now, while the face has the font's size.
+    if (printer)
+        FinishMetrics(*fi);
+    else
+        FinishMetricsCached(*fi, *chosen);
     fi->pitchFamily =
         BYTE((face->pitchFamily & 0xF0) | (fi->fixedPitch ? FIXED_PITCH : VARIABLE_PITCH));
     if (printer && fi->ft && FT_IS_SCALABLE(fi->ft)) {

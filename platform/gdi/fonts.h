@@ -24,6 +24,7 @@ struct FaceFile {
     // Raster files, measured when the face is first used:
     int cellHeight = 0;  // ascent + descent
     int charHeight = 0;  // the pixel size the font was designed at
+    int ascent = 0;
     bool probed = false;
     bool usable = false;
 };
@@ -50,6 +51,7 @@ struct Glyph {
     int w = 0, h = 0;
     std::vector<uint8_t> bits;  // w * h, 1 = ink
     unsigned index = 0;         // glyph index in the face
+    bool broken = false;        // the face could not load it (drawn as an empty cell)
 };
 
 struct FontInstance {
@@ -60,6 +62,9 @@ struct FontInstance {
     bool oem = false;
     FT_Face ft = nullptr;
     bool ownsFt = false;
+    // A raster font opens its (shared) file when it first needs a glyph.
+    std::string rasterPath;
+    int rasterIndex = 0;
     int pixelSize = 0;  // scalable: the em size in device pixels
     int height = 0, ascent = 0, descent = 0, intLeading = 0, extLeading = 0;
     int aveWidth = 0, maxWidth = 0, weight = FW_NORMAL, overhang = 0;
