@@ -317,7 +317,7 @@ TEST_F(FastPathAgreement, RandomTextsOverASmallAlphabet) {
     };
     for (int round = 0; round < 3000; ++round) {
         std::string text;
-        for (int i = next(70); i > 0; --i) text += alphabet[next(8)];
+        for (int i = next(100); i > 0; --i) text += alphabet[next(8)];
         std::string what;
         const bool regExp = round % 3 == 2;
         for (int i = 1 + next(4); i > 0; --i) what += (regExp ? patternBytes : alphabet)[next(8)];
