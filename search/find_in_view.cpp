@@ -84,6 +84,10 @@ private:
 }  // namespace
 
 int PollAbort(HWND window, int which) {
+    // One look at the whole range first: most blocks of a search find no input waiting, and
+    // each look lets the host's events in once.
+    MSG m;
+    if (!PeekMessage(&m, 0, WM_KEYDOWN, WM_LBUTTONDOWN, PM_NOREMOVE)) return 0;
     if ((which & 1) && TakeWaiting(window, WM_KEYDOWN)) return 1;
     if ((which & 2) && TakeWaiting(window, WM_LBUTTONDOWN)) return 1;
     return 0;

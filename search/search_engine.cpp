@@ -191,6 +191,15 @@ bool StartsWithWildcard(const char *pattern) {
     return pattern[0] == 0 || strchr("!*+-?[]\\", pattern[0]) != nullptr;
 }
 
+// How many characters at the pattern's start match only themselves: none of "*?[\\+" and
+// not followed by a '+'. The first is known to be plain (see StartsWithWildcard).
+int PlainPrefixLength(const char *pattern) {
+    int n = 0;
+    while (n < kSearchSpan && pattern[n] && !strchr("*?[\\+", pattern[n]) && pattern[n + 1] != '+')
+        ++n;
+    return n;
+}
+
 const char *FindPatternIn(const char *start, int length, const char *pattern, int *matchLength) {
     if (length <= 0) return nullptr;
     const char *end = start + length;
@@ -210,15 +219,16 @@ const char *FindPatternIn(const char *start, int length, const char *pattern, in
             if (test(cur)) return cur;
         return nullptr;
     }
-    // A plain second character (one that is not itself a wildcard) must be the text's second
-    // byte too: both bytes narrow the scan. The byte at end may be read (see FindString).
-    const unsigned char second = (unsigned char)pattern[1];
-    if (second && !strchr("*?[\\+", second) && pattern[2] != '+') {
+    // The pattern's plain start (characters that match only themselves, none of them repeated
+    // by a '+') must stand in the text as it is: its first and last bytes narrow the scan. The
+    // byte at end may be read (see FindString).
+    const int plain = PlainPrefixLength(pattern);
+    if (plain >= 2) {
         unsigned char a0, a1, b0, b1;
         const bool fold = g_findPattern.ignoreCase != 0;
         Cases((unsigned char)pattern[0], fold, &a0, &a1);
-        Cases(second, fold, &b0, &b1);
-        return ScanPairs(start, end, end + 1, 1, a0, a1, b0, b1, test);
+        Cases((unsigned char)pattern[plain - 1], fold, &b0, &b1);
+        return ScanPairs(start, end, end + 1, plain - 1, a0, a1, b0, b1, test);
     }
     return ScanCandidates(start, end, (unsigned char)pattern[0], g_findPattern.ignoreCase != 0,
                           test);

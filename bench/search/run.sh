@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The search beside grep on the same file, in one run:
 #   the whole program, headless: start, Find of a word that is absent, "Not Found."   vs grep -c
+#   (and the same program only showing the file, to tell start-up from the search)
 #   the view search alone (bench_search), a plain word found only at the end          vs grep -c
 #   the same with Ignore Case                                                          vs grep -ci
 #   a wildcard pattern                  vs grep -c with the equivalent regular expression
@@ -47,7 +48,9 @@ size=$(stat -c %s "$log")
 printf '[QUEN for Windows]\nAutoOpen=0\n[Memory]\nBlockPointers=%d\n' $((size / 20000 + 64)) \
     > "$tmp/win/QUEN.INI"
 printf 'key Shift+F3\ntype %s\nkey Enter\nmsgbox\n' "$absent" > "$tmp/script"
+printf '# the file shown, nothing else\n' > "$tmp/start"
 whole="$quen --headless --windir $tmp/win --drive D=$data --script $tmp/script $log"
+start="$quen --headless --windir $tmp/win --drive D=$data --script $tmp/start $log"
 
 # The results must agree before the times mean anything.
 box="$($whole | tr '\n' ' ')"
@@ -61,7 +64,7 @@ hyperfine -w 1 -r 5 -N -i --export-json "$json" \
     "$whole" "grep -c $absent $log" \
     "$bin plain $log $word" "grep -c $word $log" \
     "$bin icase $log $word" "grep -ci $word $log" \
-    "$bin pattern $log $pattern" "grep -c $regex $log" >&2
+    "$bin pattern $log $pattern" "grep -c $regex $log" "$start" >&2
 python3 - "$json" "$(du -h "$log" | cut -f1)" <<'PY'
 import json, sys
 r = [x["mean"] for x in json.load(open(sys.argv[1]))["results"]]
@@ -70,4 +73,8 @@ print(f"search through {sys.argv[2]}")
 for i, n in enumerate(names):
     ours, grep = r[2 * i], r[2 * i + 1]
     print(f"{n:14s} ours {ours*1000:8.1f} ms  grep {grep*1000:8.1f} ms  ratio {ours/grep:5.2f}")
+# The whole program less its start-up (the file shown, no search): the search's own share.
+search = r[0] - r[8]
+print(f"start-up alone {r[8]*1000:8.1f} ms; the whole program less it {search*1000:8.1f} ms,"
+      f" ratio to grep -c {search/r[1]:5.2f}")
 PY

@@ -301,6 +301,9 @@ TEST_F(FastPathAgreement, ChosenCases) {
         {"xx\xC9T\xE9 \xE9t\xE9", "\xE9t[\xC9\xE9]"},
         {"aAaAaAaAaAaAaAaAaAaAaAaAaAaAaAaAb", "aa+b"},
         {"a line\r", "li*"},
+        {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxzebrxzebZ zebra n", "zebra*n"},  // plain start of 5
+        {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxzebrn zebraaan", "zebra+n"},
+        {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxab!-] ab!-]c", "ab!-]c"},
     };
     for (const Case &c : patterns)
         for (bool fold : {false, true}) Expect(c.text, c.what, true, fold);
