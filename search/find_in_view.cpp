@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
+#include "dirs/dirs.h"
 #include "search/search_engine.h"
 #include "viewer/viewer.h"
 
@@ -54,9 +55,39 @@ int RangeEnd() {
     return last == kLineTableEnd ? g_fb.bytesInBlock : last;
 }
 
+// While the search walks the file block by block: no display rows are built for the blocks it
+// passes (the page is formatted once, where the search ends), and the block reads leave the
+// Find cursor alone instead of switching to the disk cursor and back for each block.
+class BlockWalkScope {
+public:
+    BlockWalkScope() : formatPage_(g_fbHooks.formatPage), wasRunning_(g_textSearchRunning) {
+        g_fbHooks.formatPage = nullptr;
+        g_textSearchRunning = TRUE;
+    }
+    ~BlockWalkScope() { End(); }
+    // Formatting and the disk cursor are back (the search's last SyncPage formats the page).
+    void End() {
+        if (ended_) return;
+        ended_ = true;
+        g_fbHooks.formatPage = formatPage_;
+        g_textSearchRunning = wasRunning_;
+    }
+    BlockWalkScope(const BlockWalkScope &) = delete;
+    BlockWalkScope &operator=(const BlockWalkScope &) = delete;
+
+private:
+    void (*formatPage_)();
+    BOOL wasRunning_;
+    bool ended_ = false;
+};
+
 }  // namespace
 
 int PollAbort(HWND window, int which) {
+    // One look at the whole range first: most blocks of a search find no input waiting, and
+    // each look lets the host's events in once.
+    MSG m;
+    if (!PeekMessage(&m, 0, WM_KEYDOWN, WM_LBUTTONDOWN, PM_NOREMOVE)) return 0;
     if ((which & 1) && TakeWaiting(window, WM_KEYDOWN)) return 1;
     if ((which & 2) && TakeWaiting(window, WM_LBUTTONDOWN)) return 1;
     return 0;
@@ -99,6 +130,7 @@ int FindInView(HWND owner, int findNext, int patternLength, int interactive) {
 
     bool stopped = false;
     int result = 0;
+    BlockWalkScope walk;
     for (;;) {
         const int end = RangeEnd();
         if (interactive && PollAbort(owner, 3)) {
@@ -134,6 +166,7 @@ int FindInView(HWND owner, int findNext, int patternLength, int interactive) {
                 if (top < 1) top = 1;
             }
             g_file.topLine = top;
+            walk.End();
             SyncPage(FALSE);
             result = 1;
             break;
@@ -155,6 +188,7 @@ int FindInView(HWND owner, int findNext, int patternLength, int interactive) {
         start = rel < 0 ? 0 : (int)rel;
     }
 
+    walk.End();
     if (!result) {
         // A file that changed during the search has started again at line 1: it stays there.
         if (!stopped) g_file.topLine = savedTop;

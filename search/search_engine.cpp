@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QUEN_SCAN_AVX2 1
+#endif
 
 #include "search/matcher.h"
 
@@ -79,11 +83,48 @@ const char *ScanCandidates(const char *from, const char *to, unsigned char c, bo
 // A text whose first byte is common (a letter in every line, and its other case) would
 // otherwise stop the byte scan every few bytes; a string's last byte (gap = its length - 1)
 // rarely repeats the coincidence of its first two.
+#if defined(QUEN_SCAN_AVX2)
+const bool s_hasAvx2 = __builtin_cpu_supports("avx2");
+
+// The same 32 positions at a time, where the processor has AVX2. Returns the accepted
+// position, or null with *resume where the caller goes on (fewer than 32 positions left).
+template <class Test>
+__attribute__((target("avx2"))) const char *ScanPairs32(const char *p, const char *stop,
+                                                        const char *readEnd, int gap,
+                                                        unsigned char a0, unsigned char a1,
+                                                        unsigned char b0, unsigned char b1,
+                                                        Test &test, const char **resume) {
+    const __m256i va0 = _mm256_set1_epi8((char)a0), va1 = _mm256_set1_epi8((char)a1);
+    const __m256i vb0 = _mm256_set1_epi8((char)b0), vb1 = _mm256_set1_epi8((char)b1);
+    while (p + 32 <= stop && readEnd - p >= 32 + gap) {
+        __m256i x = _mm256_loadu_si256((const __m256i *)p);
+        __m256i y = _mm256_loadu_si256((const __m256i *)(p + gap));
+        __m256i first = _mm256_or_si256(_mm256_cmpeq_epi8(x, va0), _mm256_cmpeq_epi8(x, va1));
+        __m256i second = _mm256_or_si256(_mm256_cmpeq_epi8(y, vb0), _mm256_cmpeq_epi8(y, vb1));
+        unsigned mask = (unsigned)_mm256_movemask_epi8(_mm256_and_si256(first, second));
+        while (mask) {
+            int bit = __builtin_ctz(mask);
+            if (test(p + bit)) return p + bit;
+            mask &= mask - 1;
+        }
+        p += 32;
+    }
+    *resume = p;
+    return nullptr;
+}
+#endif
+
 template <class Test>
 const char *ScanPairs(const char *from, const char *stop, const char *readEnd, int gap,
                       unsigned char a0, unsigned char a1, unsigned char b0, unsigned char b1,
                       Test test) {
     const char *p = from;
+#if defined(QUEN_SCAN_AVX2)
+    if (s_hasAvx2) {
+        if (const char *hit = ScanPairs32(p, stop, readEnd, gap, a0, a1, b0, b1, test, &p))
+            return hit;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i va0 = _mm_set1_epi8((char)a0), va1 = _mm_set1_epi8((char)a1);
     const __m128i vb0 = _mm_set1_epi8((char)b0), vb1 = _mm_set1_epi8((char)b1);
@@ -150,6 +191,15 @@ bool StartsWithWildcard(const char *pattern) {
     return pattern[0] == 0 || strchr("!*+-?[]\\", pattern[0]) != nullptr;
 }
 
+// How many characters at the pattern's start match only themselves: none of "*?[\\+" and
+// not followed by a '+'. The first is known to be plain (see StartsWithWildcard).
+int PlainPrefixLength(const char *pattern) {
+    int n = 0;
+    while (n < kSearchSpan && pattern[n] && !strchr("*?[\\+", pattern[n]) && pattern[n + 1] != '+')
+        ++n;
+    return n;
+}
+
 const char *FindPatternIn(const char *start, int length, const char *pattern, int *matchLength) {
     if (length <= 0) return nullptr;
     const char *end = start + length;
@@ -169,15 +219,16 @@ const char *FindPatternIn(const char *start, int length, const char *pattern, in
             if (test(cur)) return cur;
         return nullptr;
     }
-    // A plain second character (one that is not itself a wildcard) must be the text's second
-    // byte too: both bytes narrow the scan. The byte at end may be read (see FindString).
-    const unsigned char second = (unsigned char)pattern[1];
-    if (second && !strchr("*?[\\+", second) && pattern[2] != '+') {
+    // The pattern's plain start (characters that match only themselves, none of them repeated
+    // by a '+') must stand in the text as it is: its first and last bytes narrow the scan. The
+    // byte at end may be read (see FindString).
+    const int plain = PlainPrefixLength(pattern);
+    if (plain >= 2) {
         unsigned char a0, a1, b0, b1;
         const bool fold = g_findPattern.ignoreCase != 0;
         Cases((unsigned char)pattern[0], fold, &a0, &a1);
-        Cases(second, fold, &b0, &b1);
-        return ScanPairs(start, end, end + 1, 1, a0, a1, b0, b1, test);
+        Cases((unsigned char)pattern[plain - 1], fold, &b0, &b1);
+        return ScanPairs(start, end, end + 1, plain - 1, a0, a1, b0, b1, test);
     }
     return ScanCandidates(start, end, (unsigned char)pattern[0], g_findPattern.ignoreCase != 0,
                           test);

@@ -13,6 +13,7 @@
 #include "common/app_reset.h"
 #include "common/temp_drive.h"
 #include "common/viewer_blocks.h"
+#include "dirs/dirs.h"
 #include "platform/kernel/platform_config.h"
 #include "search/search_engine.h"
 #include "viewer/file_buffer.h"
@@ -205,3 +206,38 @@ TEST_F(ViewSearch, AFileShortenedDuringTheSearchStartsAgainAtLineOne) {
 }
 
 }  // namespace
+
+// The page is formatted where the search ends, not for each block it passes; formatting and
+// the block reads' disk cursor are back once it ends.
+LONG s_formattedTop[64];
+int s_formats;
+BOOL s_searchFlagWhileFormatting;
+
+void CountFormat() {
+    if (s_formats < 64) s_formattedTop[s_formats] = g_file.topLine;
+    ++s_formats;
+    s_searchFlagWhileFormatting |= g_textSearchRunning;
+}
+
+TEST_F(ViewSearch, OnlyThePageWhereTheSearchEndsIsFormatted) {
+    std::string text = Filler(6000);  // about a dozen blocks
+    const size_t at = text.size() - 64 * 5 + 10;
+    memcpy(&text[at], "zebra", 5);
+    Open(text);
+    void (*saved)() = g_fbHooks.formatPage;
+    g_fbHooks.formatPage = CountFormat;
+    s_formats = 0;
+    s_searchFlagWhileFormatting = FALSE;
+    EXPECT_EQ(Find("absent"), 0);
+    EXPECT_EQ(s_formats, 1);
+    EXPECT_EQ(s_formattedTop[0], 1);
+    s_formats = 0;
+    ASSERT_EQ(Find("zebra"), 1);
+    EXPECT_EQ(g_fb.foundLine, LineOfOffset(text, at));
+    ASSERT_EQ(s_formats, 1);
+    EXPECT_EQ(s_formattedTop[0], g_file.topLine);
+    EXPECT_FALSE(s_searchFlagWhileFormatting);
+    EXPECT_EQ(g_fbHooks.formatPage, CountFormat);
+    EXPECT_FALSE(g_textSearchRunning);
+    g_fbHooks.formatPage = saved;
+}

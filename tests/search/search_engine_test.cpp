@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "search/matcher.h"
 #include "search/search_engine.h"
 
 namespace {
@@ -226,3 +227,105 @@ TEST_F(RangeSearch, HexStringsAreComparedAsBytes) {
 }
 
 }  // namespace
+
+// The scanning search against a byte-by-byte reference on tricky texts: repeated first bytes,
+// both cases of letters beside 8-bit letters that must not fold, carriage returns and zero
+// bytes, matches on the last bytes of the range and at every offset around the 16-byte steps.
+class FastPathAgreement : public RangeSearch {
+protected:
+    static unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+    // The first match by trying every position in turn, as the plain matcher does.
+    static int Reference(const std::string &text, const std::string &what, bool regExp, bool fold,
+                         int *length) {
+        const char *t = text.c_str();
+        const int n = (int)text.size(), m = (int)what.size();
+        for (int i = 0; i < n; ++i) {
+            if (!regExp) {
+                if (i + m > n) return -1;
+                int k = 0;
+                while (k < m && (fold ? Fold(t[i + k]) == Fold(what[k]) : t[i + k] == what[k])) ++k;
+                if (k == m) return *length = m, i;
+                continue;
+            }
+            const char *end = nullptr;
+            int r = MatchHereFold(what.c_str(), t + i, &end, n - i + 1, fold);
+            if (r != MatchAtEnd && r != MatchMore) continue;
+            int len = (int)(end - (t + i));
+            if (*end == 0 && len > 0 && end[-1] == '\r') --len;
+            return *length = len, i;
+        }
+        return -1;
+    }
+    void Expect(const std::string &text, const std::string &what, bool regExp, bool fold) {
+        g_findPattern.ignoreCase = fold;
+        if (regExp)
+            Pattern(what.c_str());
+        else
+            Plain(what.c_str());
+        int want = 0, got = 0;
+        const int at = Reference(text, what, regExp, fold, &want);
+        EXPECT_EQ(Run(text, &got), at)
+            << "find \"" << what << "\" in \"" << text << "\"" << (fold ? " ignoring case" : "")
+            << (regExp ? " as a pattern" : "");
+        if (at >= 0) EXPECT_EQ(got, want) << "length of \"" << what << "\" in \"" << text << "\"";
+    }
+};
+
+TEST_F(FastPathAgreement, ChosenCases) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        const char *what;
+    };
+    const Case cases[] = {
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "aaab"},  // first byte repeated past 16 bytes
+        {"abababababababababababababababababc", "ababc"},
+        {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxzebra", "zebra"},  // the range's last bytes
+        {"xxxxxxxxxxxxxxxzebraxxxxxxxxxxxxxxxx", "zebra"},     // across a 16-byte step
+        {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxzebr", "zebra"},   // cut off by the range end
+        {"\xC9t\xE9 \xE9T\xC9 ETE \xC9TE", "\xE9t\xE9"},       // Windows-1252 letters stay
+        {"\xC0\xE0\xC0\xE0\xC0\xE0\xC0\xE0\xC0\xE0\xC0\xE0\xC0\xE0\xC0\xE0a\xE0",
+         "\xE0"
+         "A"},
+        {"line one\r\0line Two\r\0"s, "two"},
+        {"ZzZzZzZzZzZzZzZzZzZzZzZzZzZzZzZzZz!", "zz!"},
+        {"@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@@`", "`"},  // 0x40 and 0x60 are not letters
+        {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[{", "{"},
+    };
+    for (const Case &c : cases)
+        for (bool fold : {false, true}) Expect(c.text, c.what, false, fold);
+    const Case patterns[] = {
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "aa*b"},
+        {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxzebra", "ze?ra"},
+        {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxzebra", "zeb*"},
+        {"xx\xC9T\xE9 \xE9t\xE9", "\xE9t[\xC9\xE9]"},
+        {"aAaAaAaAaAaAaAaAaAaAaAaAaAaAaAaAb", "aa+b"},
+        {"a line\r", "li*"},
+        {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxzebrxzebZ zebra n", "zebra*n"},  // plain start of 5
+        {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxzebrn zebraaan", "zebra+n"},
+        {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxab!-] ab!-]c", "ab!-]c"},
+    };
+    for (const Case &c : patterns)
+        for (bool fold : {false, true}) Expect(c.text, c.what, true, fold);
+}
+
+TEST_F(FastPathAgreement, RandomTextsOverASmallAlphabet) {
+    // Few distinct bytes make partial matches frequent; every length and offset is met.
+    const char alphabet[] = "aAbB\xC1\xE1 \r";
+    const char patternBytes[] = "aAbB\xC1\xE1 *?";
+    unsigned seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return (int)((seed >> 16) % (unsigned)n);
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (int i = next(100); i > 0; --i) text += alphabet[next(8)];
+        std::string what;
+        const bool regExp = round % 3 == 2;
+        for (int i = 1 + next(4); i > 0; --i) what += (regExp ? patternBytes : alphabet)[next(8)];
+        if (regExp && (what[0] == '*' || what[0] == '?')) what[0] = 'a';
+        Expect(text, what, regExp, round % 2 == 1);
+        if (HasFailure()) break;
+    }
+}
