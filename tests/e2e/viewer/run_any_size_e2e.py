@@ -17,6 +17,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import big_file  # noqa: E402
 
 HEX_ROW = re.compile(r"^([0-9A-F]{8})  ")
+# The headless screen is fixed: opening the second view leaves the first as an icon here, and a
+# double click restores it.
+RESTORE_SMALL = "dblclick 40 536\n"
 SMALL = "".join("small file line %d\n" % i for i in range(1, 11))
 
 
@@ -79,8 +82,8 @@ def text_case(q, tmp, nbytes):
     size = os.path.getsize(big)
     lines = int(subprocess.run(["wc", "-l", big], capture_output=True, text=True,
                                check=True).stdout.split()[0])
-    out = quen(q, tmp, big, "key Ctrl+End\ntext\nkey X\nkey Ctrl+End\ntext\n"
-               "key Ctrl+F6\ntext\nquit\n")
+    out = quen(q, tmp, big, "key Ctrl+End\ntext\nkey X\nkey Ctrl+End\ntext\n" +
+               RESTORE_SMALL + "text\nquit\n")
     blocks = big_file.view_blocks(out, "BIG.LOG")
     if len(blocks) < 2:
         sys.exit("expected the big view twice, got %d:\n%s" % (len(blocks), out[-3000:]))
@@ -103,7 +106,7 @@ def sparse_case(q, tmp, nbytes):
         f.truncate(nbytes)
     # The mode question is answered Yes (hex); Ctrl+End, then X to leave hex and Ctrl+End again.
     out = quen(q, tmp, big, "msgbox\nkey Y\nkey Ctrl+End\ntext\nkey X\nmsgbox\nkey N\n"
-               "key Ctrl+End\ntext\nkey Ctrl+F6\ntext\nquit\n")
+               "key Ctrl+End\ntext\n" + RESTORE_SMALL + "text\nquit\n")
     blocks = big_file.view_blocks(out, "SPARSE.BIN")
     if len(blocks) < 2:
         sys.exit("expected the sparse view twice, got %d:\n%s" % (len(blocks), out[-3000:]))
@@ -121,9 +124,11 @@ def no_memory_case(q, tmp):
     big = os.path.join(tmp, "c", "BIG.LOG")
     big_file.write_big_file(big, 64 << 20)  # about 2,200 blocks: the tables must grow
     env = dict(os.environ)
-    # Room for what start-up and two views take, not for tables of thousands of entries.
-    env["QUEN_GLOBAL_MEMORY_LIMIT"] = os.environ.get("QUEN_TEST_LIMIT", "400000")
-    out = quen(q, tmp, big, "key Ctrl+End\nmsgbox\nkey Enter\nwindows\ntext\nquit\n", env)
+    # Room for what start-up and two views take (about 80 KB), not for the 4,096 table entries
+    # (48 KB more) the walk needs.
+    env["QUEN_GLOBAL_MEMORY_LIMIT"] = "100000"
+    out = quen(q, tmp, big, "key Ctrl+End\nmsgbox\nkey Enter\n" + RESTORE_SMALL +
+               "text\nquit\n", env)
     if "File too large." not in out:
         sys.exit("no \"File too large.\" message:\n%s" % out[-4000:])
     if big_file.view_blocks(out, "BIG.LOG"):
