@@ -71,6 +71,7 @@ bool EnsureTableRoom(DWORD index) {
 int s_scopeDepth = 0;
 HFILE s_heldFile = HFILE_ERROR;
 char s_heldPath[PATH_SIZE];
+bool s_cursorHeld = false;  // the disk cursor stays up until the held file is released
 
 // What a block read found out about the file, for the outermost call to act on; how deep the
 // public calls are nested; and whether the restart after a change is being read (a file still
@@ -283,13 +284,28 @@ BlockFileScope::~BlockFileScope() {
 }
 
 void ReleaseBlockFile() {
+    if (s_cursorHeld) {
+        s_cursorHeld = false;
+        RestoreCursor();
+    }
     if (s_heldFile != HFILE_ERROR) _lclose(s_heldFile);
     s_heldFile = HFILE_ERROR;
     s_heldPath[0] = 0;
 }
 
-static UINT ReadBlockBody() {
+// Shows the disk cursor for a read; inside a block file scope it stays up until the file is
+// released, so a walk over thousands of blocks asks for the drive's kind once.
+static void ShowReadCursor() {
+    if (s_cursorHeld) return;
     ReadCursor(g_file.path[0]);
+    s_cursorHeld = s_scopeDepth > 0;
+}
+static void EndReadCursor() {
+    if (!s_cursorHeld) RestoreCursor();
+}
+
+static UINT ReadBlockBody() {
+    ShowReadCursor();
     HFILE f = HFILE_ERROR;
     bool openedByPath = false;
     if (s_heldFile != HFILE_ERROR && strcmp(s_heldPath, g_file.path) == 0) {
@@ -299,7 +315,7 @@ static UINT ReadBlockBody() {
         f = _lopen(g_file.path, OF_READ | OF_SHARE_DENY_WRITE);
         if (f == HFILE_ERROR) {
             s_fileVanished = true;
-            RestoreCursor();
+            EndReadCursor();
             return kReadFailed;
         }
         openedByPath = true;
@@ -316,7 +332,7 @@ static UINT ReadBlockBody() {
     };
     if (_llseek(f, g_file.blockOffset, 0) != g_file.blockOffset) {
         closeFile();
-        RestoreCursor();
+        EndReadCursor();
         ReportFatal("Fatal File Seek Error");
         return kReadFailed;
     }
@@ -324,21 +340,27 @@ static UINT ReadBlockBody() {
     UINT n = _lread(f, buf, kBlockReadBytes);
     if (n == (UINT)-1 || n > kBlockReadBytes) {
         closeFile();
-        RestoreCursor();
+        EndReadCursor();
         ReportFatal("Fatal File Read Error");
         return kReadFailed;
     }
     // A short read means the end; after a full one the end is reached when the file is no
     // longer than the bytes read so far.
     int64_t length = -1;
+    const int64_t readTo = g_file.blockOffset + (int64_t)n;
     if (n < kBlockReadBytes) {
         g_fb.eofReached = TRUE;
         // The end lies where the record says, or the length is asked (the file changed, or
         // its size does not tell its length).
-        if (g_file.blockOffset + (int64_t)n != g_file.fileSize) length = _lfilelength(f);
-    } else {
+        if (readTo != g_file.fileSize) length = _lfilelength(f);
+    } else if (openedByPath || readTo >= g_file.fileSize) {
+        // The length is asked at the first read of every opening and where the record says
+        // the file ends; in between, a held file read short of its recorded size is not at
+        // its end (a file that shrank reads short, one that grew shows at the recorded end).
         length = _lfilelength(f);
-        g_fb.eofReached = length >= 0 && g_file.blockOffset + (int64_t)n >= length;
+        g_fb.eofReached = length >= 0 && readTo >= length;
+    } else {
+        g_fb.eofReached = FALSE;
     }
     if (!s_restarting) {
         bool changed = length >= 0 && length != g_file.fileSize;
@@ -351,14 +373,14 @@ static UINT ReadBlockBody() {
         if (changed) {
             s_fileChanged = true;
             closeFile();
-            RestoreCursor();
+            EndReadCursor();
             return kReadFailed;
         }
     }
     buf[n] = 0;
     g_fb.bytesInBlock = (WORD)n;
     if (f != s_heldFile) _lclose(f);
-    RestoreCursor();
+    EndReadCursor();
     return n;
 }
 
