@@ -53,15 +53,16 @@ bool GrowTable(HGLOBAL &handle, Entry *&entries, DWORD count) {
     return entries != nullptr;
 }
 
-// Makes room for block table entry index, doubling the tables; false when memory is exhausted
-// (or the tables would pass the largest block the system gives).
+// Makes room for block table entry index, growing the tables by half; false when memory is
+// exhausted (or the tables would pass the largest block the system gives). Half, not double,
+// keeps the unused room of a very large file small (the tables cost 12 bytes a block).
 bool EnsureTableRoom(DWORD index) {
     DWORD room = TableRoom();
     if (index < room) return true;
     if (!g_viewer.hBlockStarts || !g_viewer.hBlockFirstLines) return false;
     constexpr DWORD kMostEntries = (1u << 30) / sizeof(BlockStartEntry);
     if (index >= kMostEntries) return false;
-    DWORD want = room < kMostEntries / 2 ? room * 2 : kMostEntries;
+    DWORD want = room < kMostEntries / 3 * 2 ? room + room / 2 : kMostEntries;
     if (want <= index) want = index + 1;
     return GrowTable(g_viewer.hBlockStarts, g_viewer.blockStarts, want) &&
            GrowTable(g_viewer.hBlockFirstLines, g_viewer.blockFirstLines, want);

@@ -122,10 +122,10 @@ def sparse_case(q, tmp, nbytes):
 
 def no_memory_case(q, tmp):
     big = os.path.join(tmp, "c", "BIG.LOG")
-    big_file.write_big_file(big, 64 << 20)  # about 2,200 blocks: the tables must grow
+    big_file.write_big_file(big, 256 << 20)  # about 8,700 blocks: the tables must grow
     env = dict(os.environ)
-    # Room for what start-up and two views take (about 80 KB), not for the 4,096 table entries
-    # (48 KB more) the walk needs.
+    # Room for what start-up and two views take (about 80 KB), not for the 100 KB and more of
+    # table entries the walk needs.
     env["QUEN_GLOBAL_MEMORY_LIMIT"] = "100000"
     out = quen(q, tmp, big, "key Ctrl+End\nmsgbox\nkey Enter\n" + RESTORE_SMALL +
                "text\nquit\n", env)
