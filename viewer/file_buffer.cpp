@@ -30,10 +30,49 @@ DWORD BlockPointers() {
     return n;
 }
 
+// Entries the two block tables hold now. BlockPointers is only their size at start: they grow
+// as a file needs (tables without a handle, as a test may give, keep BlockPointers entries).
+DWORD TableRoom() {
+    if (!g_viewer.hBlockStarts || !g_viewer.hBlockFirstLines) return BlockPointers();
+    DWORD starts = GlobalSize(g_viewer.hBlockStarts) / sizeof(BlockStartEntry);
+    DWORD firsts = GlobalSize(g_viewer.hBlockFirstLines) / sizeof(BlockFirstLineEntry);
+    return starts < firsts ? starts : firsts;
+}
+
+// Re-sizes one table to entries; the tables are locked while a message is handled, so a table
+// that moved is locked again to learn its new place (and unlocked once to keep the count).
+template <class Entry>
+bool GrowTable(HGLOBAL &handle, Entry *&entries, DWORD count) {
+    HGLOBAL h = GlobalReAlloc(handle, count * (DWORD)sizeof(Entry), GMEM_MOVEABLE);
+    if (!h) return false;
+    handle = h;
+    if (entries) {
+        entries = static_cast<Entry *>(GlobalLock(h));
+        GlobalUnlock(h);
+    }
+    return entries != nullptr;
+}
+
+// Makes room for block table entry index, growing the tables by half; false when memory is
+// exhausted (or the tables would pass the largest block the system gives). Half, not double,
+// keeps the unused room of a very large file small (the tables cost 12 bytes a block).
+bool EnsureTableRoom(DWORD index) {
+    DWORD room = TableRoom();
+    if (index < room) return true;
+    if (!g_viewer.hBlockStarts || !g_viewer.hBlockFirstLines) return false;
+    constexpr DWORD kMostEntries = (1u << 30) / sizeof(BlockStartEntry);
+    if (index >= kMostEntries) return false;
+    DWORD want = room < kMostEntries / 3 * 2 ? room + room / 2 : kMostEntries;
+    if (want <= index) want = index + 1;
+    return GrowTable(g_viewer.hBlockStarts, g_viewer.blockStarts, want) &&
+           GrowTable(g_viewer.hBlockFirstLines, g_viewer.blockFirstLines, want);
+}
+
 // The file held open by the block file scopes, and the path it was opened by.
 int s_scopeDepth = 0;
 HFILE s_heldFile = HFILE_ERROR;
 char s_heldPath[PATH_SIZE];
+bool s_cursorHeld = false;  // the disk cursor stays up until the held file is released
 
 // What a block read found out about the file, for the outermost call to act on; how deep the
 // public calls are nested; and whether the restart after a change is being read (a file still
@@ -76,17 +115,17 @@ int LoadRecorded(DWORD index) {
     return LoadCurrent();
 }
 
-// The file needs more blocks than BlockPointers allows: back to the start, close the view and
-// end the program (the settings can still be saved by the exit prompts).
+// The block tables could not grow (memory is exhausted) or the line numbers would run out:
+// back to the start, then the view closes after the message. Every other window and the
+// program go on.
 void FileTooLarge() {
     g_file.topLine = 1;
     ResetBuffer(FALSE);
     ReleaseBlockFile();
     if (g_fbHooks.markViewClosing) g_fbHooks.markViewClosing();
-    Ask("File too large.\nSearch under Help for 'BlockPointers'\nto see how to allow bigger "
-        "files.",
-        nullptr, MB_OK | MB_ICONSTOP);
-    ReportFatal("Must exit QUEN");
+    Ask("File too large.\nThere is not enough memory\nto index all of it.", nullptr,
+        MB_OK | MB_ICONSTOP);
+    if (g_fbHooks.closeView) g_fbHooks.closeView();
 }
 
 // After the mode question switched the mode: index the block again in the new mode. The first
@@ -246,13 +285,28 @@ BlockFileScope::~BlockFileScope() {
 }
 
 void ReleaseBlockFile() {
+    if (s_cursorHeld) {
+        s_cursorHeld = false;
+        RestoreCursor();
+    }
     if (s_heldFile != HFILE_ERROR) _lclose(s_heldFile);
     s_heldFile = HFILE_ERROR;
     s_heldPath[0] = 0;
 }
 
-static UINT ReadBlockBody() {
+// Shows the disk cursor for a read; inside a block file scope it stays up until the file is
+// released, so a walk over thousands of blocks asks for the drive's kind once.
+static void ShowReadCursor() {
+    if (s_cursorHeld) return;
     ReadCursor(g_file.path[0]);
+    s_cursorHeld = s_scopeDepth > 0;
+}
+static void EndReadCursor() {
+    if (!s_cursorHeld) RestoreCursor();
+}
+
+static UINT ReadBlockBody() {
+    ShowReadCursor();
     HFILE f = HFILE_ERROR;
     bool openedByPath = false;
     if (s_heldFile != HFILE_ERROR && strcmp(s_heldPath, g_file.path) == 0) {
@@ -262,7 +316,7 @@ static UINT ReadBlockBody() {
         f = _lopen(g_file.path, OF_READ | OF_SHARE_DENY_WRITE);
         if (f == HFILE_ERROR) {
             s_fileVanished = true;
-            RestoreCursor();
+            EndReadCursor();
             return kReadFailed;
         }
         openedByPath = true;
@@ -279,7 +333,7 @@ static UINT ReadBlockBody() {
     };
     if (_llseek(f, g_file.blockOffset, 0) != g_file.blockOffset) {
         closeFile();
-        RestoreCursor();
+        EndReadCursor();
         ReportFatal("Fatal File Seek Error");
         return kReadFailed;
     }
@@ -287,21 +341,27 @@ static UINT ReadBlockBody() {
     UINT n = _lread(f, buf, kBlockReadBytes);
     if (n == (UINT)-1 || n > kBlockReadBytes) {
         closeFile();
-        RestoreCursor();
+        EndReadCursor();
         ReportFatal("Fatal File Read Error");
         return kReadFailed;
     }
     // A short read means the end; after a full one the end is reached when the file is no
     // longer than the bytes read so far.
     int64_t length = -1;
+    const int64_t readTo = g_file.blockOffset + (int64_t)n;
     if (n < kBlockReadBytes) {
         g_fb.eofReached = TRUE;
         // The end lies where the record says, or the length is asked (the file changed, or
         // its size does not tell its length).
-        if (g_file.blockOffset + (int64_t)n != g_file.fileSize) length = _lfilelength(f);
-    } else {
+        if (readTo != g_file.fileSize) length = _lfilelength(f);
+    } else if (openedByPath || readTo >= g_file.fileSize) {
+        // The length is asked at the first read of every opening and where the record says
+        // the file ends; in between, a held file read short of its recorded size is not at
+        // its end (a file that shrank reads short, one that grew shows at the recorded end).
         length = _lfilelength(f);
-        g_fb.eofReached = length >= 0 && g_file.blockOffset + (int64_t)n >= length;
+        g_fb.eofReached = length >= 0 && readTo >= length;
+    } else {
+        g_fb.eofReached = FALSE;
     }
     if (!s_restarting) {
         bool changed = length >= 0 && length != g_file.fileSize;
@@ -314,14 +374,14 @@ static UINT ReadBlockBody() {
         if (changed) {
             s_fileChanged = true;
             closeFile();
-            RestoreCursor();
+            EndReadCursor();
             return kReadFailed;
         }
     }
     buf[n] = 0;
     g_fb.bytesInBlock = (WORD)n;
     if (f != s_heldFile) _lclose(f);
-    RestoreCursor();
+    EndReadCursor();
     return n;
 }
 
@@ -382,11 +442,12 @@ static int SyncPageBody(BOOL restart) {
         FormatThePage();
         return 0;
     }
-    const DWORD maxBlocks = BlockPointers();
     bool triedRecorded = false;
-    // Every turn either finishes or moves to another block; the bound only guards against a
-    // file that changes under the buffer.
-    for (DWORD turns = 0; turns < 2 * maxBlocks + 64; ++turns) {
+    // Every turn either finishes or moves to another block, and every new block starts at
+    // least one byte further on; the bound only guards against a file that changes under the
+    // buffer.
+    const int64_t maxTurns = 2 * (g_file.fileSize + (int64_t)g_fb.blockCount) + 64;
+    for (int64_t turns = 0; turns < maxTurns; ++turns) {
         if (g_file.topLine < 1) g_file.topLine = 1;
         const int64_t top = g_file.topLine;
         const bool atEnd = top == kEndLine;
@@ -437,8 +498,8 @@ static int SyncPageBody(BOOL restart) {
             }
             // A new block, starting pageLines lines before the end of this one so the page
             // never straddles two blocks and a line cut off here is read again whole.
-            if (g_fb.curBlock >= maxBlocks - 1 ||
-                g_fb.lastLineInBlock >= kEndLine - 2 * kMaxBlockLines) {
+            if (g_fb.lastLineInBlock >= kEndLine - 2 * kMaxBlockLines ||
+                !EnsureTableRoom(g_fb.curBlock + 1)) {
                 FileTooLarge();
                 return -1;
             }
@@ -492,7 +553,8 @@ static int ResetBufferBody(BOOL resetModes) {
     g_fb.nulInLine = FALSE;
     if (g_fbHooks.pageReset) g_fbHooks.pageReset();
     if (Starts() && FirstLines()) {
-        DWORD upTo = g_fb.blockCount < BlockPointers() ? g_fb.blockCount : BlockPointers() - 1;
+        DWORD room = TableRoom();
+        DWORD upTo = g_fb.blockCount < room ? g_fb.blockCount : room - 1;
         for (DWORD i = 0; i <= upTo; ++i) {
             Starts()[i] = 0;
             FirstLines()[i] = 0;

@@ -20,9 +20,8 @@ constexpr int kMaxTextLine = 256;  // a text line longer than this means "not te
 constexpr INT16 kDefaultPageLines = 22;
 
 // The top line that stands for the end of the file, and the value of lastLine while the end
-// has not been seen. It lies beyond every real line number (a line is at least one byte, a
-// block holds at most 1,920 lines and the block tables at most MAX_BLOCK_POINTERS entries),
-// so a long file in hex mode never reaches it by counting.
+// has not been seen. It lies beyond every real line number the walk hands out: a walk that
+// would count past it ends with "File too large.".
 constexpr LONG kEndLine = 0x7FFFFFFF;
 
 // Result of ReadBlock when the file cannot be reopened.
@@ -87,6 +86,7 @@ struct FileBufferHooks {
     void (*pageReset)();        // marks the page as not yet painted
     void (*clearSelection)();   // ResetBuffer with resetModes
     void (*markViewClosing)();  // the active view is being closed (file too large)
+    void (*closeView)();        // ... and closes once the message that found it has ended
     // A block read found the file no longer what the buffer was built on (its length or time
     // differ from the file block): the record was taken again and the buffer restarted at
     // line 1. The view repaints and drops what belonged to the old page.

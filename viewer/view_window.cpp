@@ -129,6 +129,13 @@ void MeasureFor(HWND window) {
 void ClearSelectionHook() { g_selection = ViewSelection{}; }
 void MarkViewClosingHook() { g_view.closingWindow = g_view.current; }
 
+// Posted to a view whose file the buffer could not index ("File too large."): the view closes
+// once the message that found it has ended.
+constexpr UINT kCloseTooLarge = WM_USER + 41;
+void CloseViewHook() {
+    if (g_view.closingWindow) PostMessage(g_view.closingWindow, kCloseTooLarge, 0, 0);
+}
+
 // Posted to the current view when a block read could not open its file: the focus rule is run
 // for it once the message that read has ended (a view is not closed under its own handling).
 constexpr UINT kRecheckViewFile = WM_USER + 40;
@@ -718,6 +725,7 @@ void InitViewerState() {
     InstallPageHooks();
     g_fbHooks.clearSelection = ClearSelectionHook;
     g_fbHooks.markViewClosing = MarkViewClosingHook;
+    g_fbHooks.closeView = CloseViewHook;
     g_fbHooks.fileRestarted = FileRestartedHook;
     g_fbHooks.fileVanished = FileVanishedHook;
     g_view.vBarOption = TRUE;
@@ -748,6 +756,10 @@ void NoteAppReactivated(HWND frame) {
 }
 
 LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == kCloseTooLarge) {
+        CloseView(hwnd);
+        return 0;
+    }
     if (g_view.closingWindow == hwnd && msg != WM_DESTROY)
         return DefMDIChildProc(hwnd, msg, wParam, lParam);
     switch (msg) {

@@ -35,6 +35,8 @@ struct Table {
     unsigned live = 0;
     std::map<uintptr_t, WORD> byAddress;  // block start -> handle
     bool moveOnLock = false;
+    uint64_t liveBytes = 0;  // the sizes of all live blocks
+    uint64_t limit = 0;      // test option: allocations beyond this many live bytes fail; 0 none
 };
 Table &T() {
     static Table t;
@@ -49,6 +51,12 @@ Block *Find(HGLOBAL h) {
 char *NewData(DWORD size, bool zero) {
     size_t n = size ? size : 1;
     return (char *)(zero ? std::calloc(1, n) : std::malloc(n));
+}
+
+// Whether the live blocks may grow by more bytes under the test limit.
+bool WithinLimit(uint64_t more) {
+    const Table &t = T();
+    return !t.limit || t.liveBytes + more <= t.limit;
 }
 
 void Relocate(WORD h, Block &b, char *fresh) {
@@ -70,8 +78,10 @@ void ResetGlobalMemory() {
     t.next = kFirst;
     t.live = 0;
     t.byAddress.clear();
+    t.liveBytes = 0;
 }
 void SetMoveOnLock(bool on) { T().moveOnLock = on; }
+void SetGlobalMemoryLimit(uint64_t bytes) { T().limit = bytes; }
 bool MoveOnLock() { return T().moveOnLock; }
 
 }  // namespace plat
@@ -80,7 +90,7 @@ using plat::Block;
 
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
     auto &t = plat::T();
-    if (bytes > plat::kMaxBlock) return 0;
+    if (bytes > plat::kMaxBlock || !plat::WithinLimit(bytes)) return 0;
     if (t.live >= (plat::kLast - plat::kFirst) / plat::kStep) return 0;
     unsigned h = t.next;
     while (t.slots[h]) {
@@ -97,6 +107,7 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
     t.byAddress[(uintptr_t)b->data] = (WORD)h;
     t.slots[h] = std::move(b);
     ++t.live;
+    t.liveBytes += bytes;
     t.next = h + plat::kStep > plat::kLast ? plat::kFirst : h + plat::kStep;
     return (HGLOBAL)h;
 }
@@ -110,8 +121,10 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, DWORD bytes, UINT flags) {
         return h;
     }
     if (bytes > plat::kMaxBlock) return 0;
+    if (bytes > b->size && !plat::WithinLimit(bytes - b->size)) return 0;
     bool moveable = (b->flags & GMEM_MOVEABLE) || (flags & GMEM_MOVEABLE);
     if (bytes <= b->size && !(moveable && !b->locks)) {
+        plat::T().liveBytes -= b->size - bytes;
         b->size = bytes;  // a fixed or locked block shrinks in place
         return h;
     }
@@ -123,6 +136,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL h, DWORD bytes, UINT flags) {
     std::memcpy(fresh, b->data, std::min(bytes, b->size));
     if (bytes > b->size) std::memset(fresh + b->size, 0, bytes - b->size);
     plat::Relocate(h, *b, fresh);
+    plat::T().liveBytes += (uint64_t)bytes - b->size;
     b->size = bytes;
     return h;
 }
@@ -134,6 +148,7 @@ HGLOBAL GlobalFree(HGLOBAL h) {
     auto &t = plat::T();
     t.byAddress.erase((uintptr_t)b->data);
     std::free(b->data);
+    t.liveBytes -= b->size;
     t.slots[h].reset();
     --t.live;
     return 0;

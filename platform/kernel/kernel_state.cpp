@@ -94,6 +94,7 @@ void ConfigureKernel(const PlatformConfig &cfg) {
     if (k.config.programName.empty()) k.config.programName = "QUEN.EXE";
     MakeDirs(k.config.windowsDir);
     SetMoveOnLock(cfg.moveOnLock);
+    SetGlobalMemoryLimit(cfg.globalMemoryLimit);
     dos::SetupDrives(k.config);
     EnsureWinIni(k.config.windowsDir);
     k.configured = true;

@@ -3,6 +3,7 @@
 // exit and the clock.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -43,6 +44,9 @@ struct PlatformConfig {
     bool defaultDrives = true;
     // Test option: every unlocked moveable block moves at its next lock.
     bool moveOnLock = false;
+    // Test option: global memory allocations fail beyond this many live bytes (0: no limit);
+    // QUEN_GLOBAL_MEMORY_LIMIT in the environment sets it for a whole run.
+    uint64_t globalMemoryLimit = 0;
     // Built-in modules to treat as absent, e.g. "CommDlg.DLL".
     std::vector<std::string> absentModules;
 };

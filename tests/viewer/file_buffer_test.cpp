@@ -1,5 +1,5 @@
 // The file buffer over real files on a temporary drive: block reads, the line index in the
-// three modes, the mode question, the walk between blocks and the block tables' limit.
+// three modes, the mode question, the walk between blocks and the block tables' growth.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,6 +19,7 @@
 #include "common/temp_drive.h"
 #include "common/viewer_blocks.h"
 #include "platform/automation/test_harness.h"
+#include "platform/kernel/memory_internal.h"
 #include "platform/kernel/platform_config.h"
 #include "viewer/file_buffer.h"
 
@@ -320,30 +321,58 @@ TEST_F(FileBufferTest, TwoBlockPointersAllowTwoBlocks) {
     EXPECT_EQ(g_fb.lastLine, 3000);
 }
 
-int BoxThenContinue(HWND, LPCSTR text, LPCSTR caption, UINT type) {
-    if (text &&
-        strcmp(text,
-               "File too large.\nSearch under Help for 'BlockPointers'\nto see how "
-               "to allow bigger files.") == 0 &&
-        type == (MB_OK | MB_ICONSTOP))
-        fputs("BOX-OK ", stderr);
-    return IDOK;
+TEST_F(FileBufferTest, BlockTablesGrowAsTheFileNeeds) {
+    UseBlockPointers(2);
+    std::string bytes = NumberedLines(20000);
+    ASSERT_EQ(Open(bytes), 0);
+    // The end, in text and in hex mode: the tables outgrow their two entries and the setting
+    // stays what it was.
+    g_file.topLine = kEndLine;
+    ASSERT_EQ(SyncPage(FALSE), 0);
+    EXPECT_EQ(g_fb.lastLine, 20000);
+    EXPECT_EQ(LineText(20000), "line 020000");
+    EXPECT_GT(g_fb.curBlock, 5u);
+    EXPECT_GT(GlobalSize(g_viewer.hBlockStarts) / sizeof(BlockStartEntry), g_fb.curBlock);
+    EXPECT_EQ(g_settings.BlockPointers, 2u);
+    EXPECT_TRUE(s_asked.empty());
+    // Back through the recorded blocks: a line in the middle has its offset.
+    ASSERT_EQ(GotoOffset(12345 * 12), 0);
+    EXPECT_EQ(g_file.topLine, 12346);
+    EXPECT_EQ(LineText(12346), "line 012346");
+
+    g_viewModes.hex = TRUE;
+    ASSERT_EQ(ResetBuffer(FALSE), 0);
+    g_file.topLine = kEndLine;
+    ASSERT_EQ(SyncPage(FALSE), 0);
+    EXPECT_EQ(g_fb.lastLine, (LONG)((bytes.size() + 15) / 16));
+    EXPECT_EQ(LineOffset(g_fb.lastLine), (int64_t)((bytes.size() - 1) / 16 * 16));
 }
 
-TEST_F(FileBufferTest, ThirdBlockWithTwoBlockPointersIsTooLarge) {
+bool s_viewClosed = false;
+
+TEST_F(FileBufferTest, TablesThatCannotGrowSayFileTooLargeAndCloseTheView) {
     UseBlockPointers(2);
     ASSERT_EQ(Open(NumberedLines(6000)), 0);  // needs more than two blocks
-    plat::test::AnswerMessageBoxes(BoxThenContinue);
-    plat::SetFatalExitHook([](const char *text) { fprintf(stderr, "FATAL:%s\n", text); });
-    EXPECT_EXIT(
-        {
-            g_file.topLine = kEndLine;
-            SyncPage(FALSE);
-            exit(0);  // not reached: the program ends through the fatal exit
-        },
-        [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); },
-        "BOX-OK FATAL:Must exit QUEN");
+    s_viewClosed = false;
+    g_fbHooks.closeView = []() { s_viewClosed = true; };
+    plat::SetFatalExitHook([](const char *text) { ADD_FAILURE() << "fatal exit: " << text; });
+    plat::SetGlobalMemoryLimit(1);  // every allocation fails from here on
+    g_file.topLine = kEndLine;
+    int r = SyncPage(FALSE);
+    plat::SetGlobalMemoryLimit(0);
     plat::SetFatalExitHook(nullptr);
+    g_fbHooks.closeView = nullptr;
+    EXPECT_EQ(r, -1);
+    ASSERT_EQ(s_asked.size(), 1u);
+    EXPECT_EQ(s_asked[0].text.rfind("File too large.", 0), 0u) << s_asked[0].text;
+    EXPECT_EQ(s_asked[0].type, (UINT)(MB_OK | MB_ICONSTOP));
+    EXPECT_TRUE(s_viewClosed);
+    EXPECT_EQ(g_file.topLine, 1);
+    // Memory back, the same file walks to its end.
+    ASSERT_EQ(ResetBuffer(FALSE), 0);
+    g_file.topLine = kEndLine;
+    ASSERT_EQ(SyncPage(FALSE), 0);
+    EXPECT_EQ(g_fb.lastLine, 6000);
 }
 
 // Whether nothing holds the file open: an exclusive open only succeeds then.

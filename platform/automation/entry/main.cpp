@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,9 @@ int main(int argc, char **argv) {
         auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
         if (!ec) cfg.programDir = exe.parent_path().string();
     }
+    // Test option: a ceiling on global memory, so that running out of it can be shown.
+    if (const char *limit = getenv("QUEN_GLOBAL_MEMORY_LIMIT"))
+        cfg.globalMemoryLimit = strtoull(limit, nullptr, 10);
     plat::ConfigureKernel(cfg);
 
     std::string cmdLine;
