@@ -229,16 +229,17 @@ void CookMouse(const RawEvent &e) {
     SendMessage(target, WM_SETCURSOR, target, MAKELPARAM((WORD)hit, msg));
     if (!FromHandle(target)) return;
     bool isDown = e.kind == RawEvent::Button && e.down;
-    // A press activates: an inactive top-level window, and inside the active one a child that
-    // is not yet active (an MDI child under its text, scroll bar or status line) hears
-    // WM_MOUSEACTIVATE too, so the click first activates it and then acts.
-    bool topInactive = top && GetActiveWindow() != top->hwnd;
-    if (isDown && top && (topInactive || w != top)) {
+    // A press activates: an inactive top-level window at once, and inside the active one a
+    // child that is not yet active (an MDI child under its text, scroll bar or status line)
+    // through a WM_MOUSEACTIVATE queued just before the press, so the click first activates it
+    // and then acts, each step dispatched like any other message.
+    if (isDown && top && GetActiveWindow() != top->hwnd) {
         LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, top->hwnd, MAKELPARAM((WORD)hit, msg));
-        bool activate = ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT || ma == 0;
-        if (topInactive && activate && FromHandle(top->hwnd)) SetActiveWindow(top->hwnd);
+        if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT || ma == 0) SetActiveWindow(top->hwnd);
         if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATE + 1 /* MA_NOACTIVATEANDEAT */) return;
         if (!FromHandle(target)) return;
+    } else if (isDown && top && w != top) {
+        Emit(target, WM_MOUSEACTIVATE, top->hwnd, MAKELPARAM((WORD)hit, msg), e);
     }
     w = FromHandle(target);
     bool client = hit == HTCLIENT;
@@ -354,10 +355,11 @@ void CookWheel(const RawEvent &e) {
         }
     }
     if (!target) return;
+    // The steps are queued like input, so each is dispatched (and painted after) as the
+    // messages of a scroll bar click are.
     UINT code = e.notches > 0 ? SB_LINEUP : SB_LINEDOWN;
     long steps = 3L * std::abs((long)e.notches);
-    for (long i = 0; i < steps && FromHandle(target); ++i)
-        SendMessage(target, WM_VSCROLL, code, MAKELPARAM(0, bar));
+    for (long i = 0; i < steps; ++i) Emit(target, WM_VSCROLL, code, MAKELPARAM(0, bar), e);
 }
 
 void CookOne(RawEvent &e) {
