@@ -13,7 +13,8 @@ namespace plat {
 // backends.cpp
 std::unique_ptr<Backend> CreateHeadlessBackend(int width, int height);
 // scale: host pixels per screen pixel; 0 takes the desktop's scale factor (1 when unknown).
-std::unique_ptr<Backend> CreateSdlBackend(int width, int height, int scale);
+// desktopSized: the window (and so the screen) starts as large as the desktop's usable area.
+std::unique_ptr<Backend> CreateSdlBackend(int width, int height, int scale, bool desktopSized);
 
 struct StartOptions {
     bool headless = true;

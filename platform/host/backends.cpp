@@ -21,8 +21,9 @@ std::unique_ptr<Backend> s_backend;
 
 bool StartPlatform(const StartOptions &opts) {
     if (s_backend) StopPlatform();
-    s_backend = opts.headless ? CreateHeadlessBackend(opts.width, opts.height)
-                              : CreateSdlBackend(opts.width, opts.height, opts.scale);
+    s_backend = opts.headless
+                    ? CreateHeadlessBackend(opts.width, opts.height)
+                    : CreateSdlBackend(opts.width, opts.height, opts.scale, opts.hostFrame);
     if (!s_backend) return false;
     Backend *b = s_backend.get();
     SetCurrentBackend(b);
@@ -31,7 +32,10 @@ bool StartPlatform(const StartOptions &opts) {
                      [b](std::string &t) { return b->getClipboardText(t); });
     EnableHostFrame(!opts.headless && opts.hostFrame);
     menus::RegisterMenuSystem();
-    CreateScreen(opts.width, opts.height);
+    RECT host{0, 0, opts.width, opts.height};
+    if (opts.headless || !opts.hostFrame || !b->hostPlacement(host))
+        host = RECT{0, 0, opts.width, opts.height};
+    CreateScreen(host.right - host.left, host.bottom - host.top);
     CreateDesktopWindow();
     RegisterControlClasses();
     RegisterDialogClasses();

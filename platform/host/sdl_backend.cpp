@@ -132,7 +132,7 @@ int DesktopScale() {
 
 class SdlBackend : public Backend {
 public:
-    bool start(int w, int h, int scale) {
+    bool start(int w, int h, int scale, bool desktopSized) {
         // SIGINT and SIGTERM end the program as they end any other, not as a close request
         // that could wait on a prompt nobody sees (a session ending, Ctrl+C in the terminal).
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -142,8 +142,17 @@ public:
         }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
         scale_ = scale > 0 ? scale : DesktopScale();
+        // When the frame is the host window, the screen starts as large as the desktop's usable
+        // area, so the frame's placement is checked against the desktop; the window stays
+        // hidden until the frame has placed it and its first picture is ready.
+        SDL_Rect usable{0, 0, 0, 0};
+        if (desktopSized && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+            usable.h > 0) {
+            w = usable.w / scale_;
+            h = usable.h / scale_;
+        }
         win_ = SDL_CreateWindow("QUEN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale_,
-                                h * scale_, SDL_WINDOW_RESIZABLE);
+                                h * scale_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!win_) {
             fprintf(stderr, "quen: cannot open a window: %s\n", SDL_GetError());
             return false;
@@ -177,6 +186,10 @@ public:
         SDL_RenderClear(ren_);
         SDL_RenderCopy(ren_, tex_, nullptr, &dst);
         SDL_RenderPresent(ren_);
+        if (!shown_) {
+            shown_ = true;
+            SDL_ShowWindow(win_);
+        }
     }
     bool pump(int timeoutMs) override {
         bool any = false;
@@ -362,7 +375,8 @@ private:
     SDL_Texture *tex_ = nullptr;
     SDL_Cursor *cursor_ = nullptr;
     int texW_ = 0, texH_ = 0;
-    int scale_ = 1;            // host pixels per screen pixel, each way
+    int scale_ = 1;  // host pixels per screen pixel, each way
+    bool shown_ = false;
     Uint16 heldMods_ = 0;      // modifiers of the latest key event, in event order
     SDL_Keycode lastSym_ = 0;  // the latest key pressed
     std::vector<std::string> drops_;
@@ -370,9 +384,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateSdlBackend(int w, int h, int scale) {
+std::unique_ptr<Backend> CreateSdlBackend(int w, int h, int scale, bool desktopSized) {
     auto b = std::make_unique<SdlBackend>();
-    if (!b->start(w, h, scale)) return nullptr;
+    if (!b->start(w, h, scale, desktopSized)) return nullptr;
     return b;
 }
 

@@ -27,11 +27,12 @@ void EnableHostFrame(bool on) {
     s_hostFrame = 0;
 }
 
-void BindHostFrame(Window *w, bool placed) {
+void BindHostFrame(Window *w) {
     if (!w || !Qualifies(w)) return;
     s_hostFrame = w->hwnd;
-    Backend *b = CurrentBackend();
-    if (placed) b->placeHost(w->rect);
+    // The host window takes the frame's place on the desktop: the one given, or the default
+    // one the window system chose on the desktop-sized screen.
+    CurrentBackend()->placeHost(w->rect);
     HostFrameTitleChanged(w);
     PlaceHostFrame();
 }

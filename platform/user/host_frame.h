@@ -13,9 +13,9 @@ namespace plat {
 // screen (then the frame is a window on that screen like any other).
 void EnableHostFrame(bool on);
 
-// Called when a top-level window is created; binds it when it qualifies. `placed` tells that
-// the caller gave a position and size (then the host window takes them).
-void BindHostFrame(Window *w, bool placed);
+// Called when a top-level window is created; binds it when it qualifies, and the host window
+// takes the window's place and size.
+void BindHostFrame(Window *w);
 bool IsHostFrame(const Window *w);
 // Places the host frame over the whole screen (after creation and whenever the screen changes).
 void PlaceHostFrame();

@@ -319,7 +319,6 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
     else if (!(style & WS_CHILD) && !menuOrId && cls->wc.lpszMenuName)
         wp->id = plat::menus::LoadClassMenu(inst, cls->wc.lpszMenuName);
 
-    const bool placed = x != CW_USEDEFAULT && cx != CW_USEDEFAULT;
     if (x == CW_USEDEFAULT || cx == CW_USEDEFAULT) {
         RECT d = (style & WS_CHILD) ? RECT{0, 0, 0, 0} : DefaultWindowRect();
         if (x == CW_USEDEFAULT) {
@@ -382,7 +381,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
     if (!(wp = FromHandle(h))) return 0;
     NotifyParents(wp, WM_CREATE, MAKELPARAM(h, wp->id));
     if (!(wp = FromHandle(h))) return 0;
-    BindHostFrame(wp, placed);
+    BindHostFrame(wp);
     if (!FromHandle(h)) return 0;
     if (style & WS_MINIMIZE)
         ShowWindow(h, SW_SHOWMINNOACTIVE);
