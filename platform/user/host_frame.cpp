@@ -42,11 +42,12 @@ bool IsHostFrame(const Window *w) { return w && w->hwnd == s_hostFrame && HostFr
 void PlaceHostFrame() {
     Window *w = HostFrame();
     if (!w) return;
-    // The caption and the borders lie just outside the screen: the menu bar is its top row.
+    // The caption (with the line under it) and the borders lie just outside the screen: the
+    // menu bar is its top row.
     NcLayout l = ComputeNcLayout(w, RECT{0, 0, ScreenWidth(), ScreenHeight()});
     int f = l.frame;
-    int cap = l.hasCaption ? l.caption.bottom - l.caption.top : 0;
-    SetWindowPos(w->hwnd, 0, -f, -f - cap, ScreenWidth() + 2 * f, ScreenHeight() + 2 * f + cap,
+    int above = l.hasCaption ? l.caption.bottom + 1 : f;
+    SetWindowPos(w->hwnd, 0, -f, -above, ScreenWidth() + 2 * f, ScreenHeight() + above + f,
                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 

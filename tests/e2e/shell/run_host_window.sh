@@ -40,10 +40,10 @@ status=0
 fail() { echo "$1"; status=1; }
 [ "$(cat "$tmp/rc" 2>/dev/null)" = 0 ] || fail "quen failed: $(cat "$tmp/err")"
 frames=$(grep '^QuenMainClass' "$tmp/out")
-echo "$frames" | sed -n 1p | grep -q '"QUEN" -4 -22 608 426 visible' || fail "frame does not fill the placed host window"
-echo "$frames" | sed -n 2p | grep -q '"QUEN" -4 -22 908 626 visible' || fail "frame does not follow the resize"
-echo "$frames" | sed -n 3p | grep -q '"QUEN" -4 -22 1288 1050 visible' || fail "frame does not follow the full-display size"
-grep -q '^mdiclient 10000 "" 0 48 1280 976 visible' <(sed 's/^ *//' "$tmp/out") || fail "the MDI client does not fill the frame"
+echo "$frames" | sed -n 1p | grep -q '"QUEN" -4 -23 608 427 visible' || fail "frame does not fill the placed host window"
+echo "$frames" | sed -n 2p | grep -q '"QUEN" -4 -23 908 627 visible' || fail "frame does not follow the resize"
+echo "$frames" | sed -n 3p | grep -q '"QUEN" -4 -23 1288 1051 visible' || fail "frame does not follow the full-display size"
+grep -q '^mdiclient 10000 "" 0 47 1280 977 visible' <(sed 's/^ *//' "$tmp/out") || fail "the MDI client does not fill the frame"
 grep -q '^QUEN' "$tmp/title" || fail "host window title: $(cat "$tmp/title")"
 grep -q 'Save new overall QUEN window position' "$tmp/out" || fail "no position prompt"
 grep -Eq '^Window=[0-9]+ [0-9]+ [0-9]+ [0-9]+' "$tmp/win/QUEN.INI" || fail "no Window setting written"
