@@ -193,7 +193,8 @@ void AddExtraFont() {
 }  // namespace
 
 // The frame's rectangle from the Window setting ("top left bottom right"); FALSE when the value
-// is incomplete, not four numbers in the 16-bit coordinate range, has no area, or lies wholly
+// is incomplete, not four numbers in the 16-bit coordinate range, is smaller than the frame's
+// minimum tracking size, or lies wholly
 // off the screen (then the default position is used). A rectangle larger than the screen, or
 // reaching past its edges, is brought onto the screen so that the caption and the borders can
 // be reached: a hand-edited or stale value never leaves the frame out of reach.
@@ -207,13 +208,19 @@ BOOL ParseFrameRect(LPCSTR value, int *x, int *y, int *w, int *h) {
         p = end;
     }
     const long top = v[0], left = v[1], bottom = v[2], right = v[3];
-    if (right < left || bottom < top) return FALSE;
+    // A frame smaller than the smallest one a user can drag out would be unusable (0 0 0 0
+    // gives none at all): such a value counts as malformed.
+    if (right - left < GetSystemMetrics(SM_CXMINTRACK) ||
+        bottom - top < GetSystemMetrics(SM_CYMINTRACK))
+        return FALSE;
     int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     if (sw > 0 && sh > 0 && (left >= sw || top >= sh || right < 0 || bottom < 0)) return FALSE;
     *x = (int)left;
     *y = (int)top;
-    *w = (int)(right - left + 1);
-    *h = (int)(bottom - top + 1);
+    // The writer stores the window rectangle with its right and bottom edges exclusive, so the
+    // extent is their difference: saving and starting again keeps the frame's size.
+    *w = (int)(right - left);
+    *h = (int)(bottom - top);
     if (sw > 0 && sh > 0) {
         if (*w > sw) *w = sw;
         if (*h > sh) *h = sh;

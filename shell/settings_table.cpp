@@ -250,8 +250,14 @@ void WriteSearchDisks(const SettingKey &k, const BYTE *disks) {
 }
 
 void WriteWindow(const SettingKey &k, HWND frame) {
+    // The frame's placement: on a desktop the host window's place (its content area), else
+    // the frame's own rectangle; a maximised frame writes the rectangle it fills, as before.
     RECT r;
-    GetWindowRect(frame, &r);
+    WINDOWPLACEMENT wp{};
+    if (!IsZoomed(frame) && GetWindowPlacement(frame, &wp))
+        r = wp.rcNormalPosition;
+    else
+        GetWindowRect(frame, &r);
     char work[60];
     wsprintf(work, "%d %d %d %d", r.top, r.left, r.bottom, r.right);
     WriteText(k, work);

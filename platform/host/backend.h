@@ -12,12 +12,18 @@ namespace plat {
 
 // backends.cpp
 std::unique_ptr<Backend> CreateHeadlessBackend(int width, int height);
-std::unique_ptr<Backend> CreateSdlBackend(int width, int height);
+// scale: host pixels per screen pixel; 0 takes the desktop's scale factor (1 when unknown).
+// desktopSized: the window (and so the screen) starts as large as the desktop's usable area.
+std::unique_ptr<Backend> CreateSdlBackend(int width, int height, int scale, bool desktopSized);
 
 struct StartOptions {
     bool headless = true;
     int width = 1024;
     int height = 768;
+    int scale = 0;  // SDL only; 0: the desktop's scale factor
+    // SDL only: the program's frame is the host window and the screen follows it. Off, the
+    // screen keeps its size inside the host window (a fixed screen, as headless).
+    bool hostFrame = true;
 };
 // Creates the backend and the screen, then registers the system classes. Returns false when the
 // backend cannot start (no display for SDL).

@@ -4,6 +4,7 @@
 #include "platform/kernel/platform_config.h"
 #include "platform/services/services.h"
 #include "platform/user/clipboard.h"
+#include "platform/user/host_frame.h"
 #include "platform/user/menus/menu_system.h"
 #include "platform/user/screen.h"
 #include "platform/user/system_classes.h"
@@ -20,16 +21,21 @@ std::unique_ptr<Backend> s_backend;
 
 bool StartPlatform(const StartOptions &opts) {
     if (s_backend) StopPlatform();
-    s_backend = opts.headless ? CreateHeadlessBackend(opts.width, opts.height)
-                              : CreateSdlBackend(opts.width, opts.height);
+    s_backend = opts.headless
+                    ? CreateHeadlessBackend(opts.width, opts.height)
+                    : CreateSdlBackend(opts.width, opts.height, opts.scale, opts.hostFrame);
     if (!s_backend) return false;
     Backend *b = s_backend.get();
     SetCurrentBackend(b);
     SetClockSource([b] { return b->now(); });
     SetHostClipboard([b](const std::string &t) { b->setClipboardText(t); },
                      [b](std::string &t) { return b->getClipboardText(t); });
+    EnableHostFrame(!opts.headless && opts.hostFrame);
     menus::RegisterMenuSystem();
-    CreateScreen(opts.width, opts.height);
+    RECT host{0, 0, opts.width, opts.height};
+    if (opts.headless || !opts.hostFrame || !b->hostPlacement(host))
+        host = RECT{0, 0, opts.width, opts.height};
+    CreateScreen(host.right - host.left, host.bottom - host.top);
     CreateDesktopWindow();
     RegisterControlClasses();
     RegisterDialogClasses();

@@ -1,6 +1,7 @@
-// The SDL2 backend: a resizable host window showing the screen, keyboard and mouse input,
-// typed text in Windows-1252, host cursors, the clipboard, dropped files and waiting for
-// events until the next timer is due (no busy loop).
+// The SDL2 backend: a resizable host window showing the screen (each screen pixel as a square
+// of scale x scale host pixels), keyboard, mouse and wheel input, typed text in Windows-1252,
+// host cursors, the clipboard, dropped files, the host window's title, show state and place,
+// and waiting for events until the next timer is due (no busy loop).
 #include <SDL.h>
 
 #include <cctype>
@@ -120,9 +121,18 @@ UINT VirtualKeyFromScancode(SDL_Scancode sc) {
     return 0;
 }
 
+// The desktop's scale factor where SDL tells one: the display's density against 96 dpi,
+// rounded, from 1 to 4.
+int DesktopScale() {
+    float ddpi = 0, hdpi = 0, vdpi = 0;
+    if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) != 0 || hdpi <= 0) return 1;
+    int s = (int)(hdpi / 96.0f + 0.5f);
+    return s < 1 ? 1 : s > 4 ? 4 : s;
+}
+
 class SdlBackend : public Backend {
 public:
-    bool start(int w, int h) {
+    bool start(int w, int h, int scale, bool desktopSized) {
         // SIGINT and SIGTERM end the program as they end any other, not as a close request
         // that could wait on a prompt nobody sees (a session ending, Ctrl+C in the terminal).
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -131,8 +141,18 @@ public:
             return false;
         }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-        win_ = SDL_CreateWindow("QUEN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                SDL_WINDOW_RESIZABLE);
+        scale_ = scale > 0 ? scale : DesktopScale();
+        // When the frame is the host window, the screen starts as large as the desktop's usable
+        // area, so the frame's placement is checked against the desktop; the window stays
+        // hidden until the frame has placed it and its first picture is ready.
+        SDL_Rect usable{0, 0, 0, 0};
+        if (desktopSized && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+            usable.h > 0) {
+            w = usable.w / scale_;
+            h = usable.h / scale_;
+        }
+        win_ = SDL_CreateWindow("QUEN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w * scale_,
+                                h * scale_, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!win_) {
             fprintf(stderr, "quen: cannot open a window: %s\n", SDL_GetError());
             return false;
@@ -162,10 +182,14 @@ public:
         }
         SDL_UpdateTexture(tex_, nullptr, cairo_image_surface_get_data(s),
                           cairo_image_surface_get_stride(s));
-        SDL_Rect dst{0, 0, w, h};
+        SDL_Rect dst{0, 0, w * scale_, h * scale_};
         SDL_RenderClear(ren_);
         SDL_RenderCopy(ren_, tex_, nullptr, &dst);
         SDL_RenderPresent(ren_);
+        if (!shown_) {
+            shown_ = true;
+            SDL_ShowWindow(win_);
+        }
     }
     bool pump(int timeoutMs) override {
         bool any = false;
@@ -220,6 +244,37 @@ public:
         if (SDL_GetWindowFlags(win_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(win_);
         SDL_RaiseWindow(win_);
     }
+    void setTitle(const std::string &utf8) override { SDL_SetWindowTitle(win_, utf8.c_str()); }
+    void showHost(int cmd) override {
+        if (cmd == SW_MINIMIZE) SDL_MinimizeWindow(win_);
+        if (cmd == SW_SHOWMAXIMIZED) SDL_MaximizeWindow(win_);
+        if (cmd == SW_RESTORE) SDL_RestoreWindow(win_);
+    }
+    int hostState() const override {
+        Uint32 f = SDL_GetWindowFlags(win_);
+        return (f & SDL_WINDOW_MINIMIZED)   ? SW_SHOWMINIMIZED
+               : (f & SDL_WINDOW_MAXIMIZED) ? SW_SHOWMAXIMIZED
+                                            : SW_SHOWNORMAL;
+    }
+    // The content area: its place in desktop pixels, its extent in screen pixels.
+    bool hostPlacement(RECT &r) const override {
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(win_, &x, &y);
+        SDL_GetWindowSize(win_, &w, &h);
+        r = RECT{x, y, x + w / scale_, y + h / scale_};
+        return true;
+    }
+    void placeHost(const RECT &r) override {
+        int w = r.right - r.left, h = r.bottom - r.top;
+        if (w <= 0 || h <= 0) return;
+        SDL_SetWindowSize(win_, w * scale_, h * scale_);
+        SDL_SetWindowPosition(win_, r.left, r.top);
+        // The screen takes the new size at once, so the frame is laid out for it from the start.
+        int aw = 0, ah = 0;
+        SDL_GetWindowSize(win_, &aw, &ah);
+        if (aw / scale_ != ScreenWidth() || ah / scale_ != ScreenHeight())
+            InputScreenResize(aw / scale_, ah / scale_);
+    }
 
 private:
     bool handle(const SDL_Event &e) {
@@ -227,7 +282,9 @@ private:
             case SDL_QUIT: InputCloseRequest(); return true;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    InputScreenResize(e.window.data1, e.window.data2);
+                    int w = e.window.data1 / scale_, h = e.window.data2 / scale_;
+                    if (w != ScreenWidth() || h != ScreenHeight()) InputScreenResize(w, h);
+                    MarkScreenDirty(RECT{0, 0, ScreenWidth(), ScreenHeight()});
                     return true;
                 }
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
@@ -235,13 +292,25 @@ private:
                     return true;
                 }
                 return false;
-            case SDL_MOUSEMOTION: InputMouseMove(e.motion.x, e.motion.y); return true;
+            case SDL_MOUSEMOTION:
+                InputMouseMove(e.motion.x / scale_, e.motion.y / scale_);
+                return true;
+            case SDL_MOUSEWHEEL: {
+                int n = e.wheel.y;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) n = -n;
+                if (n == 0) return false;
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                InputMouseWheel(n, x / scale_, y / scale_);
+                return true;
+            }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 MouseButton b = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Right
                                 : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
                                                                        : MouseButton::Left;
-                InputMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
+                InputMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x / scale_,
+                                 e.button.y / scale_);
                 return true;
             }
             case SDL_KEYDOWN:
@@ -293,7 +362,7 @@ private:
             case SDL_DROPCOMPLETE: {
                 int x = 0, y = 0;
                 SDL_GetMouseState(&x, &y);
-                if (!drops_.empty()) InputDropFiles(drops_, x, y);
+                if (!drops_.empty()) InputDropFiles(drops_, x / scale_, y / scale_);
                 drops_.clear();
                 return true;
             }
@@ -306,6 +375,8 @@ private:
     SDL_Texture *tex_ = nullptr;
     SDL_Cursor *cursor_ = nullptr;
     int texW_ = 0, texH_ = 0;
+    int scale_ = 1;  // host pixels per screen pixel, each way
+    bool shown_ = false;
     Uint16 heldMods_ = 0;      // modifiers of the latest key event, in event order
     SDL_Keycode lastSym_ = 0;  // the latest key pressed
     std::vector<std::string> drops_;
@@ -313,9 +384,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateSdlBackend(int w, int h) {
+std::unique_ptr<Backend> CreateSdlBackend(int w, int h, int scale, bool desktopSized) {
     auto b = std::make_unique<SdlBackend>();
-    if (!b->start(w, h)) return nullptr;
+    if (!b->start(w, h, scale, desktopSized)) return nullptr;
     return b;
 }
 

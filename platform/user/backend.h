@@ -37,6 +37,14 @@ public:
     virtual bool isHeadless() const = 0;
     // Brings the host window in front of the desktop's other windows (a second start asked).
     virtual void raiseWindow() {}
+    // The host window as the program's frame: its title (UTF-8), its show state (SW_MINIMIZE,
+    // SW_SHOWMAXIMIZED, SW_RESTORE) and its placement on the desktop (the content area, in
+    // screen-sized pixels). A backend without a host window ignores them.
+    virtual void setTitle(const std::string &) {}
+    virtual void showHost(int) {}
+    virtual int hostState() const { return SW_SHOWNORMAL; }
+    virtual bool hostPlacement(RECT &) const { return false; }
+    virtual void placeHost(const RECT &) {}
 };
 
 // Host file descriptors read while waiting (e.g. a socket for a second instance's requests).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/user/host_frame.h"
 #include "platform/user/look.h"
 #include "platform/user/menu_hooks.h"
 #include "platform/user/screen.h"
@@ -302,6 +303,7 @@ LRESULT OnActivate(Window *w, WPARAM wParam) {
 
 LRESULT OnSetText(Window *w, LPARAM lParam) {
     w->text = lParam ? (const char *)lParam : "";
+    HostFrameTitleChanged(w);
     if (!w->isChild() || (w->style & WS_CAPTION) == WS_CAPTION || (w->style & WS_MINIMIZE))
         RedrawNonClient(w);
     return TRUE;

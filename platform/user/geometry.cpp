@@ -2,6 +2,8 @@
 // maximising, coordinate conversion and the non-client layout that gives the client area.
 #include <algorithm>
 
+#include "platform/user/backend.h"
+#include "platform/user/host_frame.h"
 #include "platform/user/menu_hooks.h"
 #include "platform/user/screen.h"
 #include "platform/user/wm.h"
@@ -238,6 +240,8 @@ bool PlaceMaximized(HWND hwnd, UINT swpFlags) {
 BOOL ShowWindow(HWND hwnd, int cmd) {
     Window *w = FromHandle(hwnd);
     if (!w || w == Desktop()) return FALSE;
+    BOOL hostResult = FALSE;
+    if (ShowHostFrame(w, cmd, hostResult)) return hostResult;
     BOOL wasVisible = (w->style & WS_VISIBLE) != 0;
     bool activate = IsTopLevel(w) && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE &&
                     cmd != SW_SHOWMINNOACTIVE && cmd != SW_HIDE && cmd != SW_MINIMIZE;
@@ -337,6 +341,27 @@ void GetWindowRect(HWND hwnd, RECT *r) {
     Window *w = FromHandle(hwnd);
     if (!r) return;
     *r = w ? WindowScreenRect(w) : RECT{0, 0, 0, 0};
+}
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT *out) {
+    Window *w = FromHandle(hwnd);
+    if (!w || !out) return FALSE;
+    *out = WINDOWPLACEMENT{};
+    out->length = sizeof *out;
+    out->showCmd = (w->style & WS_MINIMIZE)   ? SW_SHOWMINIMIZED
+                   : (w->style & WS_MAXIMIZE) ? SW_SHOWMAXIMIZED
+                                              : SW_SHOWNORMAL;
+    if (IsHostFrame(w) && HostFramePlacement(out->rcNormalPosition)) {
+        out->showCmd = CurrentBackend()->hostState();
+        return TRUE;
+    }
+    RECT r = (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) ? w->restoreRect : w->rect;
+    if (r.right <= r.left) r = w->rect;
+    // The restored rectangle is kept in the parent's coordinates, like the window's own.
+    RECT now = WindowScreenRect(w);
+    OffsetRect(&r, now.left - w->rect.left, now.top - w->rect.top);
+    out->rcNormalPosition = r;
+    return TRUE;
 }
 
 void GetClientRect(HWND hwnd, RECT *r) {

@@ -18,6 +18,8 @@ void InputKey(UINT vk, bool down);
 void InputChar(BYTE ch);  // a typed character (Windows-1252) for the focus window
 // Files from the host at screen point x, y (host paths; turned into DOS paths here).
 void InputDropFiles(const std::vector<std::string> &hostPaths, int x, int y);
+// Wheel notches at screen point x, y (positive away from the user: up).
+void InputMouseWheel(int notches, int x, int y);
 // The host asks to close the program (its window's close button).
 void InputCloseRequest();
 // The host window changed size: the screen follows.

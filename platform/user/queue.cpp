@@ -71,10 +71,11 @@ Window *SiblingBelowAt(Window *w, POINT p) {
 }
 
 struct RawEvent {
-    enum Kind { Move, Button, Key, Char, Drop, Close } kind;
+    enum Kind { Move, Button, Key, Char, Drop, Close, Wheel } kind;
     MouseButton button = MouseButton::Left;
     bool down = false;
     int x = 0, y = 0;
+    int notches = 0;  // Wheel: positive away from the user
     UINT vk = 0;
     BYTE ch = 0;
     std::vector<std::string> paths;
@@ -228,11 +229,17 @@ void CookMouse(const RawEvent &e) {
     SendMessage(target, WM_SETCURSOR, target, MAKELPARAM((WORD)hit, msg));
     if (!FromHandle(target)) return;
     bool isDown = e.kind == RawEvent::Button && e.down;
+    // A press activates: an inactive top-level window at once, and inside the active one a
+    // child that is not yet active (an MDI child under its text, scroll bar or status line)
+    // through a WM_MOUSEACTIVATE queued just before the press, so the click first activates it
+    // and then acts, each step dispatched like any other message.
     if (isDown && top && GetActiveWindow() != top->hwnd) {
         LRESULT ma = SendMessage(target, WM_MOUSEACTIVATE, top->hwnd, MAKELPARAM((WORD)hit, msg));
         if (ma == MA_ACTIVATE || ma == MA_ACTIVATEANDEAT || ma == 0) SetActiveWindow(top->hwnd);
         if (ma == MA_ACTIVATEANDEAT || ma == MA_NOACTIVATE + 1 /* MA_NOACTIVATEANDEAT */) return;
         if (!FromHandle(target)) return;
+    } else if (isDown && top && w != top) {
+        Emit(target, WM_MOUSEACTIVATE, top->hwnd, MAKELPARAM((WORD)hit, msg), e);
     }
     w = FromHandle(target);
     bool client = hit == HTCLIENT;
@@ -309,6 +316,52 @@ void CookKey(const RawEvent &e) {
     Emit(target, msg, vk, lp, e);
 }
 
+bool IsVerticalBarControl(const Window *w) {
+    return strcasecmp(w->cls->name.c_str(), "scrollbar") == 0 && (w->style & SBS_VERT) &&
+           !(w->style & SBS_SIZEBOX);
+}
+
+// The vertical scroll bar control among a window's visible children, or 0.
+HWND VerticalBarChild(const Window *w) {
+    for (const Window *c : w->children)
+        if ((c->style & WS_VISIBLE) && IsVerticalBarControl(c)) return c->hwnd;
+    return 0;
+}
+
+// A wheel notch scrolls three lines: WM_VSCROLL line steps go to the window under the pointer
+// that has a vertical scroll bar (its own, or a scroll bar control among its children), or to
+// its nearest such ancestor. A disabled window or one under a modal dialog gets none.
+void CookWheel(const RawEvent &e) {
+    s_cursor = POINT{e.x, e.y};
+    if (GetCapture() || e.notches == 0) return;
+    Window *w = FromHandle(WindowFromPoint(s_cursor));
+    Window *top = w ? TopLevelOf(w) : nullptr;
+    if (!w || w == Desktop() || (top && (top->style & WS_DISABLED))) return;
+    HWND target = 0, bar = 0;
+    for (; w && w != Desktop(); w = w->parent) {
+        if (w->style & WS_DISABLED) return;
+        if (IsVerticalBarControl(w) && w->parent && w->parent != Desktop()) {
+            target = w->parent->hwnd;
+            bar = w->hwnd;
+            break;
+        }
+        if (w->style & WS_VSCROLL) {
+            target = w->hwnd;
+            break;
+        }
+        if ((bar = VerticalBarChild(w))) {
+            target = w->hwnd;
+            break;
+        }
+    }
+    if (!target) return;
+    // The steps are queued like input, so each is dispatched (and painted after) as the
+    // messages of a scroll bar click are.
+    UINT code = e.notches > 0 ? SB_LINEUP : SB_LINEDOWN;
+    long steps = 3L * std::abs((long)e.notches);
+    for (long i = 0; i < steps; ++i) Emit(target, WM_VSCROLL, code, MAKELPARAM(0, bar), e);
+}
+
 void CookOne(RawEvent &e) {
     switch (e.kind) {
         case RawEvent::Move:
@@ -341,6 +394,7 @@ void CookOne(RawEvent &e) {
             Emit(w->hwnd, WM_DROPFILES, d, 0, e);
             break;
         }
+        case RawEvent::Wheel: CookWheel(e); break;
         case RawEvent::Close: {
             HWND f = MainFrameWindow();
             if (f) Emit(f, WM_CLOSE, 0, 0, e);
@@ -542,6 +596,14 @@ void InputChar(BYTE ch) {
 void InputDropFiles(const std::vector<std::string> &hostPaths, int x, int y) {
     RawEvent e{RawEvent::Drop};
     e.paths = hostPaths;
+    e.x = x;
+    e.y = y;
+    PushRaw(std::move(e));
+}
+
+void InputMouseWheel(int notches, int x, int y) {
+    RawEvent e{RawEvent::Wheel};
+    e.notches = notches;
     e.x = x;
     e.y = y;
     PushRaw(std::move(e));

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/user/host_frame.h"
 #include "platform/user/menu_hooks.h"
 #include "platform/user/screen.h"
 #include "platform/user/wm.h"
@@ -219,6 +220,7 @@ void ScreenResized(int w, int h) {
     for (Window *c : s_desktop->children)
         if ((c->style & WS_MAXIMIZE) && !(c->style & WS_MINIMIZE)) maximized.push_back(c->hwnd);
     for (HWND h : maximized) PlaceMaximized(h, SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceHostFrame();
     InvalidateWindowTree(s_desktop);
 }
 
@@ -378,6 +380,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
     }
     if (!(wp = FromHandle(h))) return 0;
     NotifyParents(wp, WM_CREATE, MAKELPARAM(h, wp->id));
+    if (!(wp = FromHandle(h))) return 0;
+    BindHostFrame(wp);
     if (!FromHandle(h)) return 0;
     if (style & WS_MINIMIZE)
         ShowWindow(h, SW_SHOWMINNOACTIVE);

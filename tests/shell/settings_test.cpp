@@ -286,11 +286,15 @@ TEST_F(SettingsTest, WindowValueNeedsFourNumbers) {
     EXPECT_TRUE(ParseFrameRect("10 20 310 420", &x, &y, &w, &h));
     EXPECT_EQ(x, 20);
     EXPECT_EQ(y, 10);
-    EXPECT_EQ(w, 401);
-    EXPECT_EQ(h, 301);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 300);
     EXPECT_FALSE(ParseFrameRect("10 20 310", &x, &y, &w, &h));
     EXPECT_FALSE(ParseFrameRect("", &x, &y, &w, &h));
     EXPECT_FALSE(ParseFrameRect("10 20 5 5", &x, &y, &w, &h));  // no area
+    // Smaller than the frame's minimum tracking size: as malformed.
+    EXPECT_FALSE(ParseFrameRect("0 0 0 0", &x, &y, &w, &h));
+    EXPECT_FALSE(ParseFrameRect("10 20 20 500", &x, &y, &w, &h));
+    EXPECT_FALSE(ParseFrameRect("10 20 400 60", &x, &y, &w, &h));
     // Numbers beyond the 16-bit coordinates are malformed (no overflow in the size either).
     EXPECT_FALSE(ParseFrameRect("0 0 99999999999 99999999999", &x, &y, &w, &h));
     EXPECT_FALSE(ParseFrameRect("-2147483648 -2147483648 2147483647 2147483647", &x, &y, &w, &h));

@@ -20,7 +20,8 @@ namespace {
 
 int Usage(const char *msg) {
     fprintf(stderr,
-            "%s\nusage: quen [--headless] [--script FILE|-] [--screen WxH] [--drive X=DIR]... "
+            "%s\nusage: quen [--headless] [--script FILE|-] [--screen WxH] [--scale N] [--drive "
+            "X=DIR]... "
             "[--windir DIR] [FILE|DIR|MASK]...\n",
             msg);
     return 2;
@@ -85,6 +86,14 @@ int main(int argc, char **argv) {
                 return Usage("--screen needs WIDTHxHEIGHT (at least 320x200)");
             start.width = w;
             start.height = h;
+            start.hostFrame = false;  // a fixed screen, also on a desktop
+        } else if (a == "--scale") {
+            const char *v = value("--scale");
+            int n = 0;
+            char extra = 0;
+            if (!v || sscanf(v, "%d%c", &n, &extra) != 1 || n < 1 || n > 8)
+                return Usage("--scale needs a whole number from 1 to 8");
+            start.scale = n;
         } else if (a == "--drive") {
             const char *v = value("--drive");
             if (!v || strlen(v) < 3 || v[1] != '=' || !isalpha((unsigned char)v[0]))

@@ -179,6 +179,17 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int w, int h, BOOL repaint);
 BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int w, int h, UINT flags);
 void BringWindowToTop(HWND hwnd);
 void GetWindowRect(HWND hwnd, RECT *r);  // screen coordinates
+typedef struct tagWINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+} WINDOWPLACEMENT;
+// rcNormalPosition is the window's restored rectangle; for the frame that is the host window,
+// the host window's place on the desktop.
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT *wp);
 void GetClientRect(HWND hwnd, RECT *r);
 void ClientToScreen(HWND hwnd, POINT *p);
 void ScreenToClient(HWND hwnd, POINT *p);

@@ -77,12 +77,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Outcome Drive(const std::string &script, bool headless, const std::string &prefix = "") {
+    Outcome Drive(const std::string &script, bool headless, const std::string &prefix = "",
+                  const std::string &options = "") {
         std::string sp = dir_ + "/script.txt";
         std::ofstream(sp) << script;
         std::string cmd = prefix + "'" + QUEN_DEMO + "'" + (headless ? " --headless" : "") +
-                          " --script " + sp + " --drive C=" + dir_ + "/c --windir " + dir_ +
-                          "/win 2>" + dir_ + "/err.txt";
+                          options + " --script " + sp + " --drive C=" + dir_ + "/c --windir " +
+                          dir_ + "/win 2>" + dir_ + "/err.txt";
         Outcome r;
         FILE *p = popen(cmd.c_str(), "r");
         if (!p) return r;
@@ -332,8 +333,10 @@ TEST_F(DemoE2E, SdlUnderXvfbGivesTheSamePixels) {
         "click 300 200\nwait 100\nkey Alt+F\nkey S\ntype Ada\nkey Tab\nkey Space\nscreenshot ";
     Outcome h = Drive(script + a + "\n", true);
     ASSERT_EQ(h.status, 0);
-    Outcome x = Drive(script + b + "\n", false,
-                      "SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1280x1024x24' ");
+    // --screen keeps the SDL run's screen fixed, as the headless one, so the pixels compare.
+    Outcome x =
+        Drive(script + b + "\n", false,
+              "SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1280x1024x24' ", " --screen 1024x768");
     ASSERT_EQ(x.status, 0) << "the SDL run failed";
     cairo_surface_t *sa = cairo_image_surface_create_from_png(a.c_str());
     cairo_surface_t *sb = cairo_image_surface_create_from_png(b.c_str());

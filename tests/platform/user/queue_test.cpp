@@ -365,3 +365,75 @@ TEST_F(MessagesTest, BroadcastReachesEveryTopLevelWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> s_scrolls;  // "window code bar" for each WM_VSCROLL
+
+LRESULT CALLBACK ScrollLogProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_VSCROLL) {
+        char name[32] = "";
+        GetWindowText(h, name, sizeof name);
+        HWND bar = (HWND)HIWORD(lp);
+        s_scrolls.push_back(std::string(name) + " " + (wp == SB_LINEUP ? "up" : "down") +
+                            (bar ? " bar" : ""));
+        return 0;
+    }
+    return DefWindowProc(h, m, wp, lp);
+}
+
+}  // namespace
+
+// Each wheel notch is three line steps to the window under the pointer that has a vertical
+// scroll bar (its own style, or a scroll bar control among its children), else to its nearest
+// such ancestor; nothing when none has one.
+TEST_F(MessagesTest, WheelScrollsTheNearestWindowWithAVerticalBar) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = ScrollLogProc;
+    wc.lpszClassName = "ScrollLog";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND top = CreateWindow("ScrollLog", "top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600, 400, 0,
+                            0, 0, nullptr);
+    POINT o{0, 0};
+    ClientToScreen(top, &o);
+    // "scrolled" has its own bar, "inner" inside it none; "view" has a scroll bar control.
+    HWND scrolled = CreateWindow("ScrollLog", "scrolled", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0,
+                                 200, 200, top, (HMENU)1, 0, nullptr);
+    CreateWindow("ScrollLog", "inner", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, scrolled, (HMENU)2, 0,
+                 nullptr);
+    HWND view = CreateWindow("ScrollLog", "view", WS_CHILD | WS_VISIBLE, 250, 0, 200, 200, top,
+                             (HMENU)3, 0, nullptr);
+    CreateWindow("scrollbar", nullptr, WS_CHILD | WS_VISIBLE | SBS_VERT, 180, 0, 20, 200, view,
+                 (HMENU)4, 0, nullptr);
+    CreateWindow("ScrollLog", "plain", WS_CHILD | WS_VISIBLE, 0, 250, 100, 50, top, (HMENU)5, 0,
+                 nullptr);
+    h.pump();
+    struct Case {
+        int x, y, notches;
+        std::vector<std::string> want;
+    } cases[] = {
+        {20, 20, -1, {"scrolled down", "scrolled down", "scrolled down"}},  // from "inner"
+        {100, 150, 1, {"scrolled up", "scrolled up", "scrolled up"}},
+        {300, 50, -1, {"view down bar", "view down bar", "view down bar"}},
+        {440, 50, 1, {"view up bar", "view up bar", "view up bar"}},  // over the bar itself
+        {20, 260, -3, {}},                                            // no bar up the chain
+    };
+    for (const Case &c : cases) {
+        s_scrolls.clear();
+        ASSERT_TRUE(h.run("wheel " + std::to_string(o.x + c.x) + " " + std::to_string(o.y + c.y) +
+                          " " + std::to_string(c.notches)));
+        h.pump();
+        EXPECT_EQ(s_scrolls, c.want) << c.x << "," << c.y;
+    }
+    // A disabled window takes no wheel, nor do the windows inside it.
+    EnableWindow(scrolled, FALSE);
+    s_scrolls.clear();
+    ASSERT_TRUE(
+        h.run("wheel " + std::to_string(o.x + 20) + " " + std::to_string(o.y + 20) + " -1"));
+    h.pump();
+    EXPECT_TRUE(s_scrolls.empty());
+    std::string err;
+    EXPECT_FALSE(h.run("wheel 20 20", nullptr, &err));
+    EXPECT_FALSE(h.run("wheel 1 2 x", nullptr, &err));
+    DestroyWindow(top);
+}

@@ -374,3 +374,60 @@ TEST_F(MdiWindows, MoreWindowsListsEveryChildBeyondNine) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> s_pressOrder;  // activations and presses in the order they happen
+
+LRESULT CALLBACK PressChildProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_MDIACTIVATE && wParam) s_pressOrder.push_back("+" + TitleOf(hwnd));
+    if (msg == WM_LBUTTONDOWN) s_pressOrder.push_back("down " + TitleOf(hwnd));
+    return DefMDIChildProc(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK PressPaneProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_LBUTTONDOWN) s_pressOrder.push_back("down pane");
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+// A press in the client area of a background child, or in a control inside it, activates the
+// child first and then reaches the window under the pointer.
+TEST_F(MdiWindows, ClickInBackgroundChildActivatesItThenActs) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = PressChildProc;
+    wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+    wc.lpszClassName = "MdiPressChild";
+    ASSERT_TRUE(RegisterClass(&wc));
+    wc.lpfnWndProc = PressPaneProc;
+    wc.lpszClassName = "MdiPressPane";
+    ASSERT_TRUE(RegisterClass(&wc));
+    auto make = [&](const char *title) {
+        MDICREATESTRUCT mcs{};
+        mcs.szClass = "MdiPressChild";
+        mcs.szTitle = title;
+        mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
+        HWND c = (HWND)SendMessage(s_client, WM_MDICREATE, 0, (LPARAM)&mcs);
+        h.pump();
+        return c;
+    };
+    HWND a = make("A");
+    HWND b = make("B");
+    CreateWindow("MdiPressPane", "", WS_CHILD | WS_VISIBLE, 0, 0, 40, 30, a, (HMENU)7, 0, nullptr);
+    SendMessage(s_client, WM_MDITILE, 0, 0);
+    SendMessage(s_client, WM_MDIACTIVATE, (WPARAM)b, 0);
+    h.pump();
+    ASSERT_EQ(Active(), b);
+    for (bool onPane : {false, true}) {
+        SendMessage(s_client, WM_MDIACTIVATE, (WPARAM)b, 0);
+        h.pump();
+        s_pressOrder.clear();
+        POINT p{onPane ? 10 : 60, onPane ? 10 : 60};
+        ClientToScreen(a, &p);
+        h.click(p.x, p.y);
+        EXPECT_EQ(Active(), a) << onPane;
+        std::vector<std::string> want = {"+A", onPane ? "down pane" : "down A"};
+        EXPECT_EQ(s_pressOrder, want) << onPane;
+    }
+}
