@@ -7,11 +7,11 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../../build}"
-data="${2:-/tmp/benchdata}"
+data="${2:-${TMPDIR:-/tmp}/quen-bench-data-small}"
 bin="$build/bench/search/bench_search"
 [[ -x "$bin" ]] || { echo "build bench_search first" >&2; exit 1; }
 log="$data/log.txt"
-[[ -f "$log" ]] || /work/shared/bench/make-data "$data" --small >/dev/null
+bash "$here/../../scripts/shared-data" "$data" --small >/dev/null
 # The file's last id occurs nowhere else.
 word="id=$(tail -n 1 "$log" | sed -n 's/.*id=\([0-9]*\).*/\1/p')"
 pattern='zebra*n'

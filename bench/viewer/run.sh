@@ -7,28 +7,31 @@ small=""
 if [[ "${1:-}" == "--small" ]]; then small="--small"; shift; fi
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../../build}"
-data="${2:-/tmp/quen-bench-data}"
+data="${2:-${TMPDIR:-/tmp}/quen-bench-data${small:+-small}}"
 bin="$build/bench/viewer/bench_viewer"
 [[ -x "$bin" ]] || { echo "build bench_viewer first: cmake --build $build --target bench_viewer" >&2; exit 1; }
 
-/work/shared/bench/make-data "$data" $small >/dev/null
+# The data set is kept between runs (it takes a while to make); the small files of this run
+# go in a folder of its own.
+bash "$here/../../scripts/shared-data" "$data" $small >/dev/null
 log="$data/log.txt"
-tiny="$data/one-k.txt"
-huge="$data/sparse-4g.bin"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+tiny="$work/one-k.txt"
+huge="$work/sparse-4g.bin"
 head -c 1024 "$log" > "$tiny"
-[[ -f "$huge" ]] || truncate -s 4G "$huge"
+truncate -s 4G "$huge"
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 if command -v hyperfine >/dev/null; then
-    json="$(mktemp)"
+    json="$work/results.json"
     hyperfine -w 1 -r 5 -N --export-json "$json" "$bin walk $log" "wc -l $log" \
         "$bin first $tiny" "$bin first $huge" >&2
     read -r walk wc first1k first4g < <(python3 -c '
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]
 print(" ".join(str(x["mean"]) for x in r))' "$json")
-    rm -f "$json"
 else
     # Without hyperfine: best of five wall-clock runs.
     best() { local b=""; for _ in 1 2 3 4 5; do
