@@ -29,8 +29,8 @@ mkdir -p "$tmp/win" "$tmp/c"
 printf 'key F1\nwindows\nquit\n' >"$tmp/script"
 if "$root/bin/quen" --headless --windir "$tmp/win" --drive "C=$tmp/c" --script "$tmp/script" \
     >"$tmp/out" 2>"$tmp/err"; then
-  grep -qi 'help' "$tmp/out" || bad "F1 showed no help window"
-  grep -q 'Cannot find\|cannot be found\|not found' "$tmp/out" && bad "the help file was not found"
+  grep -q '^QuenHelp 0 "QUEN Help' "$tmp/out" || bad "F1 showed no help window"
+  grep -q 'Cannot find the help file' "$tmp/out" && bad "the installed program did not find its help file"
 else
   bad "the installed program failed: $(cat "$tmp/err")"
 fi
