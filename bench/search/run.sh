@@ -18,22 +18,8 @@ quen="$build/quen"
 bin="$build/bench/search/bench_search"
 [[ -x "$bin" && -x "$quen" ]] || { echo "build quen and bench_search first" >&2; exit 1; }
 
-find_shared() {
-    [[ -n "${QUEN_SHARED:-}" ]] && { echo "$QUEN_SHARED"; return; }
-    local d="$here"
-    while [[ "$d" != "/" ]]; do
-        [[ -x "$d/../shared/bench/make-data" ]] && { (cd "$d/../shared" && pwd); return; }
-        d="$(dirname "$d")"
-    done
-    echo "no shared/bench/make-data above $here (set QUEN_SHARED)" >&2
-    exit 1
-}
-shared="$(find_shared)"
-# make-data keeps files of the right size; the lock keeps two runs from writing them at once.
-mkdir -p "$data"
-flock "$data/.lock" "$shared/bench/make-data" "$data" $small >/dev/null
 log="$data/log.txt"
-
+bash "$here/../../scripts/shared-data" "$data" $small >/dev/null
 # The file's last id occurs nowhere else.
 word="id=$(tail -n 1 "$log" | sed -n 's/.*id=\([0-9]*\).*/\1/p')"
 absent="qqqabsentqqq"
@@ -44,9 +30,7 @@ regex='zebra.*n'
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$tmp/win"
-size=$(stat -c %s "$log")
-printf '[QUEN for Windows]\nAutoOpen=0\n[Memory]\nBlockPointers=%d\n' $((size / 20000 + 64)) \
-    > "$tmp/win/QUEN.INI"
+# No QUEN.INI: the default settings, as a new user has them.
 printf 'key Shift+F3\ntype %s\nkey Enter\nmsgbox\n' "$absent" > "$tmp/script"
 printf '# the file shown, nothing else\n' > "$tmp/start"
 whole="$quen --headless --windir $tmp/win --drive D=$data --script $tmp/script $log"

@@ -9,24 +9,15 @@ small=""
 if [[ "${1:-}" == "--small" ]]; then small="--small"; shift; fi
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../../build}"
-data="${2:-/tmp/quen-bench-data}"
+data="${2:-${TMPDIR:-/tmp}/quen-bench-data${small:+-small}}"
 bin="$build/bench/viewer/bench_viewer"
 quen="$build/quen"
 [[ -x "$bin" ]] || { echo "build bench_viewer first: cmake --build $build --target bench_viewer" >&2; exit 1; }
 [[ -x "$quen" ]] || { echo "build quen first: cmake --build $build --target quen" >&2; exit 1; }
 
-# The data set is shared with the other benchmarks: one writer at a time.
-mkdir -p "$data"
-# make-data lives in the shared folder beside the checkout (../shared from the repository, one
-# level further up from a worktree folder): the nearest one up from here.
-make_data=""
-dir="$here"
-while [[ "$dir" != "/" ]]; do
-    dir="$(dirname "$dir")"
-    if [[ -x "$dir/shared/bench/make-data" ]]; then make_data="$dir/shared/bench/make-data"; break; fi
-done
-[[ -n "$make_data" ]] || { echo "no shared/bench/make-data above $here" >&2; exit 1; }
-flock "$data.lock" "$make_data" "$data" $small >/dev/null
+# The data set is kept between runs (it takes a while to make); the small files of this run
+# go in a folder of its own.
+bash "$here/../../scripts/shared-data" "$data" $small >/dev/null
 
 # The program's own run: an empty Windows directory (no QUEN.INI) and the data on D:.
 run_dir="$(mktemp -d)"
@@ -38,22 +29,23 @@ printf 'quit\n' > "$run_dir/quit.txt"
 quen_idle="$quen --headless --windir $run_dir/win --drive D=$data --script $run_dir/quit.txt D:\\LOG.TXT"
 quen_end="$quen --headless --windir $run_dir/win --drive D=$data --script $run_dir/end.txt D:\\LOG.TXT"
 log="$data/log.txt"
-tiny="$data/one-k.txt"
-huge="$data/sparse-4g.bin"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+tiny="$work/one-k.txt"
+huge="$work/sparse-4g.bin"
 head -c 1024 "$log" > "$tiny"
-[[ -f "$huge" ]] || truncate -s 4G "$huge"
+truncate -s 4G "$huge"
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 if command -v hyperfine >/dev/null; then
-    json="$(mktemp)"
+    json="$work/results.json"
     hyperfine -w 1 -r 5 -N --export-json "$json" "$bin walk $log" "wc -l $log" \
         "$bin first $tiny" "$bin first $huge" "$quen_end" "$quen_idle" >&2
     read -r walk wc first1k first4g whole idle < <(python3 -c '
 import json, sys
 r = json.load(open(sys.argv[1]))["results"]
 print(" ".join(str(x["mean"]) for x in r))' "$json")
-    rm -f "$json"
 else
     # Without hyperfine: best of five wall-clock runs.
     best() { local b=""; for _ in 1 2 3 4 5; do

@@ -4,13 +4,16 @@
 # CASE: find_steps (Find, then Find Next through the matches in grep -n order),
 #       not_found (an absent word: "Not Found." and the view back where it was),
 #       continue_question (a key waiting when the search starts asks "Continue Search?").
-# The data is $QUEN_SEARCH_DATA or /tmp/benchdata, built with make-data --small when missing.
+# The data is the small benchmark set in $QUEN_SEARCH_DATA (default: test-data/bench-small in
+# the build folder beside the program), built once by scripts/shared-data, which lets parallel
+# runs wait for the first one's files instead of reading them half written.
 set -u
 quen=$1
 case=$2
 shot=${3:-}
-data=${QUEN_SEARCH_DATA:-/tmp/benchdata}
-[ -f "$data/log.txt" ] || /work/shared/bench/make-data "$data" --small >/dev/null
+here=$(cd "$(dirname "$0")" && pwd)
+data=${QUEN_SEARCH_DATA:-$(cd "$(dirname "$quen")" && pwd)/test-data/bench-small}
+bash "$here/../../../scripts/shared-data" "$data" --small >/dev/null || exit 1
 log="$data/log.txt"
 word=zebracorn
 tmp=$(mktemp -d)
