@@ -6,6 +6,9 @@
 #include "viewer/file_buffer.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "app/settings.h"
 #include "dirs/dirs.h"
@@ -197,6 +200,28 @@ void FinishIndex(WORD count) {
     }
 }
 
+// The offsets of every LF in buf[0, n), in order, found 16 bytes at a time: one pass over the
+// block instead of a search call per line (log lines are short, so the calls dominated).
+WORD s_lineFeeds[kBlockReadBytes + 1];
+
+UINT CollectLineFeeds(const BYTE *buf, UINT n) {
+    UINT count = 0, i = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= n; i += 16) {
+        __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(buf + i));
+        unsigned mask = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lf));
+        while (mask) {
+            s_lineFeeds[count++] = (WORD)(i + (UINT)__builtin_ctz(mask));
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if (buf[i] == '\n') s_lineFeeds[count++] = (WORD)i;
+    return count;
+}
+
 // Text lines: each becomes a NUL-terminated string in place. -1 when the question was
 // cancelled, 1 when the question re-indexed the block in another mode, else 0.
 int IndexText(BYTE *buf, UINT n) {
@@ -211,11 +236,20 @@ int IndexText(BYTE *buf, UINT n) {
         return z ? (UINT)(z - buf) : n;
     };
     nextNul = findNul(0);
+    // The LFs as the block was read: the loop below only ever overwrites an LF it has passed.
+    const UINT feeds = CollectLineFeeds(buf, n);
+    UINT nextFeed = 0;
+    auto findLineFeed = [&](UINT from, UINT room) -> const BYTE * {
+        while (nextFeed < feeds && s_lineFeeds[nextFeed] < from) ++nextFeed;
+        if (nextFeed < feeds && s_lineFeeds[nextFeed] < from + room)
+            return buf + s_lineFeeds[nextFeed];
+        return nullptr;
+    };
     while (count < kMaxBlockLines && q < n) {
         if (nextNul < q) nextNul = findNul(q);
         lines[count++] = (WORD)q;
         UINT room = n - q < kMaxTextLine ? n - q : kMaxTextLine;
-        const BYTE *lf = FindByte(buf + q, '\n', room);
+        const BYTE *lf = findLineFeed(q, room);
         if (!lf) {
             if (n - q > kMaxTextLine ||
                 strnlen((const char *)buf + q, kMaxTextLine + 1) > (size_t)kMaxTextLine) {
