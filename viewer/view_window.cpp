@@ -769,6 +769,7 @@ void InitViewerState() {
 BOOL OpenFileInView(LPCSTR path) { return OpenViewWindow(path, 0, FALSE) == 1; }
 
 void SaveCurrentViewState() {
+    MessageBlocksLock blocks;  // the frame may call it from a message sent outside the loop
     if (g_view.current) SaveViewState(g_view.current);
 }
 

@@ -104,6 +104,11 @@ TEST_F(ViewMessagesTest, ActivationsWhileBlocksUnlocked) {
     EXPECT_EQ(g_view.current, second_);
     EXPECT_EQ(g_file.topLine, 5);
     EXPECT_EQ(TopOf(first_), 4);
+    // The frame's save of the current view (its minimising) is safe there too.
+    Steps(second_, 2);
+    SaveCurrentViewState();
+    ExpectUnlocked();
+    EXPECT_EQ(ViewWinData(second_)->file.topLine, 7);
     ASSERT_TRUE(LockViewerBlocks());
 }
 
