@@ -158,6 +158,36 @@ void FileRestartedHook() {
     InvalidateRect(g_view.current, nullptr, TRUE);
 }
 
+// Makes a view that is not current the current one for a message that acts on it (a key, a
+// scroll step), keeping the current view's place in its record first. Refused while the live
+// buffer is in the middle of something (the mode question of a file being opened, a view's
+// message box): the message is then dropped rather than acting on another view's block.
+BOOL MakeViewCurrent(HWND window) {
+    if (window == g_view.current) return TRUE;
+    if (g_modeQuestion.questionUp || g_modeQuestion.openingNewView || g_view.messageBoxUp)
+        return FALSE;
+    if (LiveFileIsCurrentViews() && IsWindow(g_view.current)) SaveViewState(g_view.current);
+    return RestoreViewState(window, FALSE);
+}
+
+// The viewer's blocks locked for one message of a view. The program's loop locks them around
+// every message it dispatches, but a view also gets messages sent outside it (the platform
+// sends activations and cooks input inside GetMessage): those lock the blocks here, and unlock
+// them again when the message is done.
+class MessageBlocksLock {
+public:
+    MessageBlocksLock()
+        : locked_(!g_viewer.blockBuffer && g_viewer.hBlockBuffer && LockViewerBlocks()) {}
+    ~MessageBlocksLock() {
+        if (locked_) UnlockViewerBlocks();
+    }
+    MessageBlocksLock(const MessageBlocksLock &) = delete;
+    MessageBlocksLock &operator=(const MessageBlocksLock &) = delete;
+
+private:
+    bool locked_;
+};
+
 void FileVanishedHook() {
     if (LiveFileIsCurrentViews()) PostMessage(g_view.current, kRecheckViewFile, 0, 0);
 }
@@ -739,6 +769,7 @@ void InitViewerState() {
 BOOL OpenFileInView(LPCSTR path) { return OpenViewWindow(path, 0, FALSE) == 1; }
 
 void SaveCurrentViewState() {
+    MessageBlocksLock blocks;  // the frame may call it from a message sent outside the loop
     if (g_view.current) SaveViewState(g_view.current);
 }
 
@@ -756,6 +787,7 @@ void NoteAppReactivated(HWND frame) {
 }
 
 LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    MessageBlocksLock blocks;
     if (msg == kCloseTooLarge) {
         CloseView(hwnd);
         return 0;
@@ -794,7 +826,7 @@ LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
         }
         case WM_KEYDOWN:
-            if (hwnd != g_view.current && !RestoreViewState(hwnd, FALSE)) return 0;
+            if (!MakeViewCurrent(hwnd)) return 0;
             if (g_viewHooks.keyDown)
                 g_viewHooks.keyDown(hwnd, wParam, LOWORD(lParam));
             else
@@ -802,7 +834,7 @@ LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_VSCROLL:
         case WM_HSCROLL:
-            if (hwnd != g_view.current && !RestoreViewState(hwnd, FALSE)) return 0;
+            if (!MakeViewCurrent(hwnd)) return 0;
             if (g_viewHooks.scroll)
                 g_viewHooks.scroll(hwnd, msg, wParam, lParam);
             else
