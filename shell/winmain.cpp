@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/settings.h"
 #include "shell/frame.h"
+#include "viewer/doc_windows.h"
 #include "viewer/font_lists.h"
 
 namespace {
@@ -72,6 +73,7 @@ int PASCAL WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR cmdLine, int show) {
 
     UnregisterClass(FRAME_CLASS, inst);
     FreeViewerBlocks();
+    FreeDocWindowLists();
     FreeFontLists();
     FreeSettings();
     return 0;

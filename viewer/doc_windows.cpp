@@ -170,6 +170,12 @@ HBITMAP WindowKindPicture(HWND window) {
     return b;
 }
 
+void FreeDocWindowLists() {
+    if (s_docBlock) GlobalFree(s_docBlock);
+    if (s_kindBlock) GlobalFree(s_kindBlock);
+    ForgetDocWindowLists();
+}
+
 void ForgetDocWindowLists() {
     s_docBlock = 0;
     s_docRoom = 0;

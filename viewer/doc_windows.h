@@ -19,5 +19,7 @@ void AddWindowKind(HWND window, HBITMAP picture);
 void RemoveWindowKind(HWND window);
 HBITMAP WindowKindPicture(HWND window);  // 0 when not listed
 
+// Frees both lists at exit.
+void FreeDocWindowLists();
 // Forgets both lists without freeing them (their memory went with the kernel's state).
 void ForgetDocWindowLists();
