@@ -10,7 +10,8 @@ void EditorNew() { OpenEditor(nullptr, TRUE); }
 HWND EditorOpenFile(LPCSTR path) { return path && path[0] ? OpenEditor(path, FALSE) : 0; }
 
 void EditorSave(HWND editor) {
-    if (editor && IsWindow(editor)) SaveDocument(editor, (int)GetWindowLong(editor, SLOT_KIND), nullptr, 0);
+    if (editor && IsWindow(editor))
+        SaveDocument(editor, (int)GetWindowLong(editor, SLOT_KIND), nullptr, 0);
 }
 
 void EditorSaveAs(HWND editor) {

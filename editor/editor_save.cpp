@@ -65,9 +65,8 @@ BOOL SAVEASDLG(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
                 GetDlgItemText(dlg, 101, name, sizeof name);
                 AnsiUpper(name);
                 if (!name[0]) return TRUE;
-                if (FileExists(name) &&
-                    MessageBox(dlg, "File Exists.\n\nOverwrite?", "File Save",
-                               MB_YESNO | MB_ICONQUESTION) != IDYES)
+                if (FileExists(name) && MessageBox(dlg, "File Exists.\n\nOverwrite?", "File Save",
+                                                   MB_YESNO | MB_ICONQUESTION) != IDYES)
                     return TRUE;  // No keeps the dialog
                 lstrcpy(s_saveName, name);
                 EndDialog(dlg, 1);

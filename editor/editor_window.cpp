@@ -121,15 +121,16 @@ int TabWidthFor(LPCSTR path) {
     const char *dot = strrchr(path, '.');
     const char *slash = strrchr(path, '\\');
     ViewFileType type{};
-    if (dot && (!slash || dot > slash) && g_viewHooks.fileType && g_viewHooks.fileType(dot + 1, &type) &&
-        type.tabSize > 0)
+    if (dot && (!slash || dot > slash) && g_viewHooks.fileType &&
+        g_viewHooks.fileType(dot + 1, &type) && type.tabSize > 0)
         return type.tabSize;
     return std::max<int>(1, g_settings.Tabs);
 }
 
 void SetTabStop(HWND w, HWND edit, int width) {
     HDC dc = GetDC(edit);
-    HFONT old = g_settings.EditFont.handle ? (HFONT)SelectObject(dc, g_settings.EditFont.handle) : 0;
+    HFONT old =
+        g_settings.EditFont.handle ? (HFONT)SelectObject(dc, g_settings.EditFont.handle) : 0;
     TEXTMETRIC tm{};
     GetTextMetrics(dc, &tm);
     if (old) SelectObject(dc, old);

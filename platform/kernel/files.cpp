@@ -241,7 +241,8 @@ HFILE _lclose_replace(HFILE f, BOOL keep) {
     bool ok = keep && s_fault != FileFault::Flush && fsync(r.fd) == 0;
     ok = close(r.fd) == 0 && ok;
     if (ok && s_fault == FileFault::StopBeforeRename) return Fail(DOSERR_ACCESS_DENIED);
-    ok = ok && s_fault != FileFault::Rename && rename(r.tempHost.c_str(), r.targetHost.c_str()) == 0;
+    ok =
+        ok && s_fault != FileFault::Rename && rename(r.tempHost.c_str(), r.targetHost.c_str()) == 0;
     if (!ok) {
         unsigned code = ErrorOf(errno);
         unlink(r.tempHost.c_str());
