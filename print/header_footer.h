@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "windows.h"
 
@@ -41,3 +42,7 @@ PageLayout PrepareLine(HWND owner, HDC dc, const std::string &text, const PageNa
                        int left, int right, int y, TextWidthFn width);
 // Draws a prepared line for one page.
 void PrintHeaderFooter(HDC dc, const PageLayout &layout, int pageNumber);
+
+// The printer lines of WIN.INI's [PrinterPorts] text, one per printer and port, each as the
+// list's text, a tab, and the device string "name,driver,port".
+std::vector<std::string> PrinterPortLines(const std::string &winIniText);

@@ -74,6 +74,7 @@ BOOL PRNSTRTDLG(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
                                           : IDC_DEFAULT_FONT;
             CheckRadioButton(dlg, IDC_DEFAULT_FONT, IDC_PRINTER_FONT, font);
             bool hex = s_dialogKind == PRINT_VIEW && g_viewModes.hex;
+            o.processFormFeeds = g_settings.ProcessFF != 0;
             CheckDlgButton(dlg, IDC_FORM_FEEDS, hex ? 0 : o.processFormFeeds);
             if (hex) EnableWindow(GetDlgItem(dlg, IDC_FORM_FEEDS), FALSE);
             ShowPrintingOn(dlg);
@@ -95,8 +96,13 @@ BOOL PRNSTRTDLG(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
                         return TRUE;
                     }
                     o.printRegion = region;
-                    if (IsWindowEnabled(GetDlgItem(dlg, IDC_FORM_FEEDS)))
+                    if (IsWindowEnabled(GetDlgItem(dlg, IDC_FORM_FEEDS))) {
                         o.processFormFeeds = IsDlgButtonChecked(dlg, IDC_FORM_FEEDS) != 0;
+                        if (g_settings.ProcessFF != (INT16)o.processFormFeeds) {
+                            g_settings.ProcessFF = (INT16)o.processFormFeeds;
+                            g_settings.optionsChanged = TRUE;
+                        }
+                    }
                     EndDialog(dlg, 1);
                     return TRUE;
                 }
@@ -461,7 +467,13 @@ int PrintWindow(HWND window, int kind) {
         SetCursor(before);
     };
     // Margins that leave no line are refused before anything is sent.
-    if (g_job.linesPerPage < 1 || lm < 0 || tmg < 0 || bm < 0) {
+    if (lm < 0 || tmg < 0 || bm < 0) {
+        finish();
+        MessageBox(owner, "Margins must be inches, such as 1 or 0.75.", nullptr,
+                   MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    if (g_job.linesPerPage < 1) {
         finish();
         MessageBox(owner, "The margins leave no room to print.", nullptr,
                    MB_OK | MB_ICONEXCLAMATION);
