@@ -45,11 +45,18 @@ BOOL AskNameCommon(HWND owner, LPSTR name) {
     ofn.lpstrFilter = filter;
     ofn.lpstrFile = name;
     ofn.nMaxFile = PATH_SIZE;
-    ofn.Flags = 2086;
+    ofn.Flags = 2086;  // no read-only box, ask before overwriting, existing path, the hook
+    ofn.lpfnHook = COMMONDLGHOOK;
     return g_app.pGetSaveFileName(&ofn);
 }
 
 }  // namespace
+
+// The common dialogs' hook: coloured like the program's own dialogs, the rest left to them.
+UINT COMMONDLGHOOK(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_CTLCOLOR) return (UINT)(uintptr_t)DialogControlColor(dlg, wParam, lParam);
+    return 0;
+}
 
 BOOL SAVEASDLG(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {

@@ -36,6 +36,9 @@ HWND OpenEditor(LPCSTR path, BOOL newDocument);
 // kept).
 int SaveDocument(HWND window, int kind, LPCSTR text, DWORD length);
 
+// The hook of the common dialogs: the program's dialog colouring.
+UINT COMMONDLGHOOK(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
+
 // The path an editor window holds (empty for none).
 void EditorPath(HWND window, LPSTR out, int size);
 // Replaces the path an editor window holds.

@@ -111,5 +111,17 @@ refused)
     grep -q 'text: Cannot print' <<< "$out"
     check "no device: Cannot print" $?
     ;;
+failing_lp)
+    # A CUPS queue whose lp fails: the job is reported, not taken as printed.
+    mkdir -p "$T/bin" "$T/run"
+    printf '#!/bin/sh\necho "lp: no such queue" >&2\nexit 1\n' > "$T/bin/lp"
+    chmod +x "$T/bin/lp"
+    printf '[windows]\ndevice=Office,CUPS,office\n[PrinterPorts]\nOffice=CUPS,office,15,45\n' > "$T/w/WIN.INI"
+    printf '[QUEN for Windows]\n' > "$T/w/QUEN.INI"
+    seq -f 'line %g' 1 10 > "$T/d/lp.txt"
+    out=$(PATH="$T/bin:$PATH" XDG_RUNTIME_DIR="$T/run" print 'D:\LP.TXT' 2> /dev/null)
+    grep -q 'text: Cannot print' <<< "$out"
+    check "a failing lp gives Cannot print" $?
+    ;;
 esac
 exit $FAIL
