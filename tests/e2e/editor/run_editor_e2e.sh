@@ -130,5 +130,16 @@ clipboard)
     # Undo takes back the Paste, so the file holds the text after the Cut.
     same "Cut, Paste, Undo, Save" "$T/d/cl.txt" ' beta\r\n'
     ;;
+replace_all)
+    printf 'a cat and a dog\r\nbanana\r\nno match here? yes a\r\n' > "$T/d/r.txt"
+    n=$(grep -o a "$T/d/r.txt" | wc -l)
+    sed 's/a/aa/g' "$T/d/r.txt" > "$T/expected"
+    out=$(run 'D:\R.TXT' 'command 223' 'key Ctrl+Home' 'command 200' 'type a' 'key Alt+R' 'key Tab' \
+        'type aa' 'key Enter' 'key Alt+A' 'msgbox' 'key Enter' 'key Ctrl+S' 'quit')
+    grep -q "text: $n occurrances" <<< "$out"
+    check "Replace All counts $n: $(grep 'text:' <<< "$out" | head -1)" $?
+    cmp -s "$T/d/r.txt" "$T/expected"
+    check "the saved file equals sed's" $?
+    ;;
 esac
 exit $FAIL
