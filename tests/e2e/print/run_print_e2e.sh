@@ -111,6 +111,27 @@ refused)
     grep -q 'text: Cannot print' <<< "$out"
     check "no device: Cannot print" $?
     ;;
+regions)
+    setup '' '' 0 0 0
+    printf 'alpha\tbeta gamma\r\nsecond line\r\n' > "$T/d/sel.txt"
+    # A one-line character selection in an editor prints only those characters.
+    rm -f "$T/out"/*.pdf
+    printf '%s\n' 'command 223' 'key Shift+Right*7' 'command 99' 'key Alt+S' 'key Enter' 'quit' 'key N' \
+        > "$T/script"
+    "$QUEN" --headless --script "$T/script" --drive "D=$T/d" --windir "$T/w" 'D:\SEL.TXT' > /dev/null
+    text=$(pdftotext "$(pdf)" - | tr -s ' \n' ' ')
+    grep -q 'alpha b' <<< "$text" && ! grep -q 'gamma' <<< "$text" && ! grep -q 'second' <<< "$text"
+    check "only the selected characters: $text" $?
+    # Print Window: the lines the view shows.
+    seq -f 'line %g' 1 300 > "$T/d/win.txt"
+    rm -f "$T/out"/*.pdf
+    printf '%s\n' 'key PgDn' 'command 99' 'key Alt+W' 'key Enter' 'quit' 'key N' > "$T/script"
+    "$QUEN" --headless --script "$T/script" --drive "D=$T/d" --windir "$T/w" 'D:\WIN.TXT' > /dev/null
+    n=$(pdftotext "$(pdf)" - | grep -c '^line ')
+    first=$(pdftotext "$(pdf)" - | grep '^line ' | head -1)
+    [ "$n" -gt 5 ] && [ "$n" -lt 100 ] && [ "$first" != "line 1" ]
+    check "Print Window prints the shown lines ($n from $first)" $?
+    ;;
 failing_lp)
     # A CUPS queue whose lp fails: the job is reported, not taken as printed.
     mkdir -p "$T/bin" "$T/run"
