@@ -12,6 +12,8 @@ struct ShellHooks {
     void (*startSplashTimer)() = nullptr;
     // Removes the splash window and its timer.
     void (*removeSplash)() = nullptr;
+    // The frame's menu state for a window (the frame itself resets it).
+    void (*updateMenuState)(HWND window) = nullptr;
 };
 inline ShellHooks g_shellHooks;
 
@@ -23,4 +25,7 @@ inline void ShellStartSplashTimer() {
 }
 inline void ShellRemoveSplash() {
     if (g_shellHooks.removeSplash) g_shellHooks.removeSplash();
+}
+inline void ShellUpdateMenuState(HWND window) {
+    if (g_shellHooks.updateMenuState) g_shellHooks.updateMenuState(window);
 }

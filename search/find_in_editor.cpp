@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr long kMaxEditText = 65535;  // the EDIT control's most
+
 bool IsEditControl(HWND w) {
     char cls[32] = {};
     if (!w || !GetClassName(w, cls, sizeof cls)) return false;
@@ -115,8 +117,15 @@ int FindInEditControl(HWND owner, HWND edit, int findNext, int patternLength) {
                     break;
                 }
                 if (n > kFindStringSize - 1) n = kFindStringSize - 1;
+                // The control's text ends at a 00 byte: such a replacement would cut it.
+                if (memchr(bytes, 0, (size_t)n)) {
+                    SearchMessage(owner, "Cannot replace with binary zero", "Replace",
+                                  MB_OK | MB_ICONINFORMATION);
+                    result = 0;
+                    break;
+                }
                 memcpy(replacement, bytes, (size_t)n);
-                replacement[n] = 0;  // a 00 byte ends the replacement
+                replacement[n] = 0;
             } else {
                 lstrcpyn(replacement, fp.replaceText, sizeof replacement);
             }
@@ -131,6 +140,13 @@ int FindInEditControl(HWND owner, HWND edit, int findNext, int patternLength) {
             answer = IDYES;
         }
         if (answer == IDYES) {
+            // A replacement that would not fit whole is not made.
+            if ((long)len - matchLength + lstrlen(replacement) > kMaxEditText) {
+                char msg[96];
+                snprintf(msg, sizeof msg, "No more edit memory.\n%d occurrances", count);
+                SearchMessage(owner, msg, "Replace", MB_OK | MB_ICONEXCLAMATION);
+                break;
+            }
             SendMessage(edit, EM_REPLACESEL, 0, (LPARAM)replacement);
             ++count;
             // The next search starts after the replacement; an empty match moves on one byte

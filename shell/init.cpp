@@ -310,7 +310,7 @@ void LoadCursors(HINSTANCE inst) {
 }  // namespace
 
 BOOL InitApplication(HINSTANCE inst) {
-    g_shellHooks = {ApplyCurrentFileRule, StartSplashTimer, RemoveSplash};
+    g_shellHooks = {ApplyCurrentFileRule, StartSplashTimer, RemoveSplash, UpdateMenuState};
     g_app.instance = inst;
     DWORD version = GetVersion();
     int major = LOBYTE(LOWORD(version)), minor = HIBYTE(LOWORD(version));

@@ -6,4 +6,3 @@ void FileSearchOptionsCommand(HWND) {}
 void SaveSettingsCommand(HWND) {}
 void OptionsCommand(HWND) {}
 void FileDefaultsCommand(HWND) {}
-void LaunchFile(HWND, LPCSTR) {}

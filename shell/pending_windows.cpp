@@ -18,10 +18,6 @@ LRESULT QUENTITLEWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 LRESULT QUENSRCHWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefMDIChildProc(w, m, wp, lp);
 }
-// FIXME: replaced by the editor window.
-LRESULT QUENEDITWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefMDIChildProc(w, m, wp, lp);
-}
 // FIXME: replaced by the button bar.
 LRESULT CONTROLBARWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     if (m == WM_CLOSE) {

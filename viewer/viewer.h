@@ -3,6 +3,9 @@
 // locating step every open goes through with the file search's hooks.
 #pragma once
 
+#include "viewer/doc_windows.h"
 #include "viewer/file_buffer.h"
 #include "viewer/find_next_file.h"
+#include "viewer/format_page.h"
 #include "viewer/view_context.h"
+#include "viewer/view_window.h"

@@ -99,7 +99,8 @@ struct PrintJob {
     bool aborted = false;
     bool pageDirty = false;
     int calls = 0;
-    std::string path;
+    std::string path;       // the hidden file the job is written to
+    std::string finalBase;  // folder and name the finished PDF takes (" (N)" and ".pdf" added)
     FILE *file = nullptr;
     int pages = 0;
 };

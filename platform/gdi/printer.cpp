@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/print_hooks.h"
@@ -59,6 +60,15 @@ void PaperSize(int paper, int &w, int &h) {
 void PageSize(const PrintJob &j, int &w, int &h) {
     PaperSize(j.paper, w, h);
     if (j.orientation == DMORIENT_LANDSCAPE) std::swap(w, h);
+}
+
+// Printers cannot print up to the sheet's edge: a quarter inch on every side. The DC's origin
+// is the printable area's corner and HORZRES / VERTRES its size, as printers report them.
+constexpr int kUnprintable = kDpi / 4;
+void PrintableSize(const PrintJob &j, int &w, int &h) {
+    PageSize(j, w, h);
+    w -= 2 * kUnprintable;
+    h -= 2 * kUnprintable;
 }
 
 std::string HomeDir() {
@@ -136,6 +146,8 @@ void SetupPage(DC *dc) {
     cairo_pdf_surface_set_size(dc->surface, w * 72.0 / kDpi, h * 72.0 / kDpi);
     cairo_identity_matrix(dc->cr);
     cairo_scale(dc->cr, 72.0 / kDpi, 72.0 / kDpi);
+    cairo_translate(dc->cr, kUnprintable, kUnprintable);
+    PrintableSize(*dc->job, w, h);
     dc->visible = {{0, 0, w, h}};
     InvalidateClip(dc);
 }
@@ -147,17 +159,16 @@ int StartDoc(DC *dc, const std::string &name) {
     if (folder.empty()) folder = PortFolder(j.port);
     if (!MakeDirs(folder)) return SP_ERROR;
     std::string base = SafeFileName(name);
-    int fd = -1;
-    for (int n = 1; n < 10000 && fd < 0; ++n) {
-        std::string p =
-            folder + "/" + base + (n > 1 ? " (" + std::to_string(n) + ")" : "") + ".pdf";
-        fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0)
-            j.path = p;
-        else if (errno != EEXIST)
-            return SP_ERROR;
-    }
+    // The job is written under a hidden name and takes its own at ENDDOC, so a job cut short
+    // never leaves a PDF that looks finished.
+    std::string temp = folder + "/." + base + ".part-XXXXXX";
+    std::vector<char> tname(temp.begin(), temp.end());
+    tname.push_back(0);
+    int fd = mkostemp(tname.data(), O_CLOEXEC);
     if (fd < 0) return SP_ERROR;
+    fchmod(fd, 0644);
+    j.path = tname.data();
+    j.finalBase = folder + "/" + base;
     j.file = fdopen(fd, "wb");
     if (!j.file) {
         close(fd);
@@ -182,6 +193,26 @@ int StartDoc(DC *dc, const std::string &name) {
     j.aborted = false;
     j.pages = 0;
     return 1;
+}
+
+// Gives the finished hidden file the first free name of base, base (2), ...; never over an
+// existing file. The new name, or empty (the hidden file removed) when none could be taken.
+std::string PublishJob(const std::string &temp, const std::string &base) {
+    for (int n = 1; n < 10000; ++n) {
+        std::string p = base + (n > 1 ? " (" + std::to_string(n) + ")" : "") + ".pdf";
+        if (link(temp.c_str(), p.c_str()) == 0) {
+            unlink(temp.c_str());
+            return p;
+        }
+        if (errno == EEXIST) continue;
+        // A folder without hard links: a rename onto a name checked free.
+        struct stat st;
+        if (lstat(p.c_str(), &st) == 0) continue;
+        if (rename(temp.c_str(), p.c_str()) == 0) return p;
+        break;
+    }
+    unlink(temp.c_str());
+    return "";
 }
 
 bool CallAbort(DC *dc, HDC hdc) {
@@ -230,7 +261,7 @@ HDC CreatePrinterDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void *devMo
         if (dm->dmPaperSize == DMPAPER_A4) j.paper = DMPAPER_A4;
     }
     int w, h;
-    PageSize(j, w, h);
+    PrintableSize(j, w, h);
     dc->visible = {{0, 0, w, h}};
     DC *raw = dc.get();
     HDC hdc = AddObject(std::move(dc));
@@ -247,7 +278,7 @@ HDC CreatePrinterDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void *devMo
 
 int PrinterCaps(DC *dc, int index) {
     int w, h;
-    PageSize(*dc->job, w, h);
+    PrintableSize(*dc->job, w, h);
     switch (index) {
         case DRIVERVERSION: return 0x300;
         case TECHNOLOGY: return DT_RASPRINTER;
@@ -349,6 +380,8 @@ int Escape(HDC hdc, int escape, int inCount, LPCSTR inData, void *outData) {
                 unlink(path.c_str());
                 return SP_OUTOFDISK;
             }
+            path = PublishJob(path, j.finalBase);
+            if (path.empty()) return SP_ERROR;
             auto &fin = plat::Finisher();
             if (fin && !fin(path, j.driver, j.device, j.port)) return SP_ERROR;
             return 1;
@@ -364,8 +397,8 @@ int Escape(HDC hdc, int escape, int inCount, LPCSTR inData, void *outData) {
             return 1;
         }
         case GETPRINTINGOFFSET:
-            // A quarter inch unprintable margin on every side.
-            if (outData) *static_cast<POINT *>(outData) = {kDpi / 4, kDpi / 4};
+            // Where the printable area starts on the sheet.
+            if (outData) *static_cast<POINT *>(outData) = {kUnprintable, kUnprintable};
             return 1;
         case GETSETPAPERORIENT: {
             int prev = j.orientation;
@@ -374,7 +407,7 @@ int Escape(HDC hdc, int escape, int inCount, LPCSTR inData, void *outData) {
                 if (o->orientation == DMORIENT_PORTRAIT || o->orientation == DMORIENT_LANDSCAPE) {
                     j.orientation = int(o->orientation);
                     int w, h;
-                    PageSize(j, w, h);
+                    PrintableSize(j, w, h);
                     dc->visible = {{0, 0, w, h}};
                     InvalidateClip(dc);
                 }

@@ -7,8 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "platform/kernel/drive_table.h"
 #include "platform/kernel/kernel_internal.h"
@@ -24,6 +28,8 @@ struct OpenFileRec {
     ino_t ino;
     int access;  // OF_READ, OF_WRITE or OF_READWRITE
     int share;   // OF_SHARE_*
+    // A replacement (_lcreat_replace): the hidden file written and the file it replaces.
+    std::string tempHost, targetHost;
 };
 
 struct Files {
@@ -131,14 +137,36 @@ HFILE CreateHost(const std::string &host, int attribute, unsigned *err) {
     return Register(fd, st, OF_READWRITE, 0);
 }
 
+// The file a write to host lands on: a symlink followed to its end (relative links against
+// their folder); the path itself when it is not a link or names nothing yet.
+std::string FinalTarget(const std::string &host) {
+    char real[PATH_MAX];
+    if (realpath(host.c_str(), real)) return real;
+    return host;
+}
+
+std::string FolderOf(const std::string &host) {
+    size_t slash = host.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : host.substr(0, slash);
+}
+
+FileFault s_fault = FileFault::None;
+
 bool IsBareName(const char *name) { return !std::strpbrk(name, "\\/:"); }
 
 }  // namespace
 
 void ResetFiles() {
-    for (auto &kv : FT().open) close(kv.second.fd);
+    for (auto &kv : FT().open) {
+        close(kv.second.fd);
+        if (!kv.second.tempHost.empty()) unlink(kv.second.tempHost.c_str());
+    }
     FT() = Files{};
+    s_fault = FileFault::None;
 }
+
+void SetFileFaultForTests(FileFault fault) { s_fault = fault; }
 
 }  // namespace plat
 
@@ -158,6 +186,77 @@ HFILE _lcreat(LPCSTR path, int attribute) {
     if (e) return Fail(e == DOSERR_FILE_NOT_FOUND ? DOSERR_PATH_NOT_FOUND : e);
     HFILE h = CreateHost(host, attribute, &e);
     return h == HFILE_ERROR ? Fail(e) : h;
+}
+
+HFILE _lcreat_replace(LPCSTR target) {
+    std::string host;
+    unsigned e = dos::ResolveHost(target, host, true);
+    if (e) return Fail(e == DOSERR_FILE_NOT_FOUND ? DOSERR_PATH_NOT_FOUND : e);
+    std::string final = FinalTarget(host);
+    struct stat st;
+    bool exists = stat(final.c_str(), &st) == 0;
+    if (exists && (S_ISDIR(st.st_mode) || access(final.c_str(), W_OK) != 0))
+        return Fail(DOSERR_ACCESS_DENIED);  // the rename must not get round a read-only file
+    if (exists && !ShareOk(st.st_dev, st.st_ino, OF_READWRITE, 0))
+        return Fail(DOSERR_SHARING_VIOLATION);
+    std::string folder = FolderOf(final);
+    std::string base = final.substr(final.rfind('/') + 1);
+    std::string temp = folder + "/." + base + ".quen-XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back(0);
+    int fd = mkostemp(name.data(), O_CLOEXEC);  // exclusive: never an existing file
+    if (fd < 0) return Fail(ErrorOf(errno == ENOENT ? ENOTDIR : errno));
+    struct stat tst;
+    fstat(fd, &tst);
+    // The new file takes the old one's permissions; a new name gets the usual ones.
+    mode_t um = umask(0);
+    umask(um);
+    fchmod(fd, exists ? (st.st_mode & 07777) : (0666 & ~um));
+    HFILE h = Register(fd, tst, OF_READWRITE, 0);
+    OpenFileRec &r = FT().open[h];
+    r.tempHost = name.data();
+    r.targetHost = final;
+    return h;
+}
+
+BOOL _lcommit(HFILE f) {
+    OpenFileRec *r = Rec(f);
+    if (!r) return FALSE;
+    if (s_fault == FileFault::Flush || fsync(r->fd) != 0) {
+        DosSetExtendedError(DOSERR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HFILE _lclose_replace(HFILE f, BOOL keep) {
+    auto it = FT().open.find(f);
+    if (it == FT().open.end()) return Fail(DOSERR_INVALID_HANDLE);
+    OpenFileRec r = it->second;
+    FT().open.erase(it);
+    if (r.tempHost.empty()) {
+        close(r.fd);
+        return keep ? 0 : Fail(DOSERR_INVALID_HANDLE);
+    }
+    bool ok = keep && s_fault != FileFault::Flush && fsync(r.fd) == 0;
+    ok = close(r.fd) == 0 && ok;
+    if (ok && s_fault == FileFault::StopBeforeRename) return Fail(DOSERR_ACCESS_DENIED);
+    ok =
+        ok && s_fault != FileFault::Rename && rename(r.tempHost.c_str(), r.targetHost.c_str()) == 0;
+    if (!ok) {
+        unsigned code = ErrorOf(errno);
+        unlink(r.tempHost.c_str());
+        return keep ? Fail(code) : 0;
+    }
+    // The rename itself reaches the disk with its folder.
+    std::string folder = FolderOf(r.targetHost);
+    int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+    dos::ForgetFolder(folder);
+    return 0;
 }
 
 UINT _lread(HFILE f, void *buf, UINT count) {
@@ -187,6 +286,7 @@ UINT _lwrite(HFILE f, const void *buf, UINT count) {
         return (UINT)-1;
     }
     size_t done = 0;
+    if (s_fault == FileFault::ShortWrite && !r->tempHost.empty()) count = count / 2;
     while (done < count) {
         ssize_t n = write(r->fd, (const char *)buf + done, count - done);
         if (n < 0 && errno == EINTR) continue;

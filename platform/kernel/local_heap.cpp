@@ -23,6 +23,9 @@ struct LBlock {
 
 constexpr UINT kOverhead = 4;  // bytes a block costs beyond its size (its handle entry)
 constexpr DWORD kSegmentLimit = 0x10000;
+// A segment heap holds what its segment would plus the block costs, so an edit control's
+// largest text (65,535 bytes and its NUL) fits whole: the blocks live beside the segment.
+constexpr DWORD kSegmentHeapLimit = kSegmentLimit + 64;
 constexpr DWORD kDefaultLimit = 1u << 20;  // the program's own heap
 
 struct Heap {
@@ -63,8 +66,7 @@ Heap *HeapOf(HGLOBAL seg) {
 bool Reserve(Heap &h, DWORD extra) {
     if (h.used + extra > h.limit) return false;
     if (h.segment) {
-        DWORD need = h.start + h.used + extra + 16;
-        if (need > kSegmentLimit) return false;
+        DWORD need = std::min<DWORD>(kSegmentLimit, h.start + h.used + extra + 16);
         if (GlobalSize(h.segment) < need) {
             DWORD grow =
                 std::min<DWORD>(kSegmentLimit, std::max(need, GlobalSize(h.segment) * 3 / 2));
@@ -102,7 +104,7 @@ BOOL LocalInit(HGLOBAL segment, UINT start, UINT end) {
     auto heap = std::make_unique<Heap>();
     heap->segment = segment;
     heap->start = start;
-    heap->limit = kSegmentLimit - 16 - std::min<DWORD>(start, kSegmentLimit - 16);
+    heap->limit = kSegmentHeapLimit - std::min<DWORD>(start, kSegmentLimit - 16);
     auto &segs = H().segments;
     auto old = segs.find(segment);
     if (old != segs.end())

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/resource.h"
+#include "editor/editor.h"
 #include "platform/automation/test_harness.h"
 #include "platform/services/help.h"
 #include "platform/user/menus/menu_table.h"
@@ -74,6 +75,15 @@ protected:
         SetWindowLong(w, 0, (LONG)(uintptr_t)*inner);
         return w;
     }
+    // A real editor on a new document, with its EDIT control.
+    HWND OpenEditorChild(HWND *edit) {
+        EditorNew();
+        h_.pump();
+        HWND w = (HWND)LOWORD(SendMessage(g_app.mdiClient, WM_MDIGETACTIVE, 0, 0));
+        EXPECT_TRUE(w);
+        *edit = (HWND)(uintptr_t)LOWORD(GetWindowLong(w, 0));
+        return w;
+    }
     bool Greyed(UINT id) {
         return (GetMenuState(menu_, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) != 0;
     }
@@ -107,7 +117,7 @@ TEST_F(FrameCommandsTest, ClassifyFocusFindsKindDocumentAndInnerControl) {
     HWND view = OpenView("A.TXT", 5);
     HWND list, edit;
     HWND result = OpenChild(SRCH_CLASS, "listbox", LBS_EXTENDEDSEL, &list);
-    HWND editor = OpenChild(EDIT_CLASS, "edit", ES_MULTILINE, &edit);
+    HWND editor = OpenEditorChild(&edit);
     HWND stray = CreateWindow("listbox", "", WS_CHILD, 0, 0, 10, 10, g_app.frame, 0, 0, nullptr);
     struct Case {
         HWND window;
@@ -175,7 +185,7 @@ TEST_F(FrameCommandsTest, MenuStateFollowsTheFocusKind) {
 
     // An editor: Save and Save As on, the view's modes off.
     HWND edit;
-    HWND editor = OpenChild(EDIT_CLASS, "edit", ES_MULTILINE, &edit);
+    HWND editor = OpenEditorChild(&edit);
     UpdateMenuState(edit);
     EXPECT_EQ(g_frameState.menuKind, KIND_EDITOR);
     EXPECT_FALSE(Greyed(IDM_SAVE));

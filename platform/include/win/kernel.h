@@ -142,6 +142,14 @@ UINT _lwrite(HFILE f, const void *buf, UINT count);
 int64_t _llseek(HFILE f, int64_t offset,
                 int origin);  // origin 0 set, 1 current, 2 end; -1 on error
 HFILE _lclose(HFILE f);
+// Replacing a file whole: _lcreat_replace checks the target may be written (a read-only file
+// fails with access denied) and creates a hidden file beside it (beside what a symlink points
+// to) exclusively; _lwrite fills it, _lcommit flushes it to the disk (DOS commit), and
+// _lclose_replace with keep renames it over the target, which takes the old file's mode.
+// Without keep, or on any failure, the hidden file is removed and the target stays as it was.
+HFILE _lcreat_replace(LPCSTR target);
+BOOL _lcommit(HFILE f);
+HFILE _lclose_replace(HFILE f, BOOL keep);
 int64_t _lfilelength(HFILE f);
 // The file's modification time (seconds since 1970, host time) of an open file.
 int64_t _lfiletime(HFILE f);

@@ -55,8 +55,12 @@ TEST_F(PrinterTest, CapsFollowPaperAndOrientation) {
     HDC dc = CreateDC("PDF", "QUEN PDF", dir.c_str(), nullptr);
     ASSERT_NE(dc, 0);
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 300);
-    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 2550);
-    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 3300);
+    // The printable area: the sheet less a quarter inch on every side.
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 2550 - 150);
+    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 3300 - 150);
+    POINT sheet{};
+    Escape(dc, GETPHYSPAGESIZE, 0, nullptr, &sheet);
+    EXPECT_EQ(sheet.x, 2550);
     ORIENT o{};
     EXPECT_EQ(Escape(dc, GETSETPAPERORIENT, 0, nullptr, &o), DMORIENT_PORTRAIT);
     int q = GETPRINTINGOFFSET;
@@ -69,8 +73,8 @@ TEST_F(PrinterTest, CapsFollowPaperAndOrientation) {
     dm.dmOrientation = DMORIENT_LANDSCAPE;
     dm.dmPaperSize = DMPAPER_A4;
     dc = CreateDC("PDF", "QUEN PDF", dir.c_str(), &dm);
-    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 3508);
-    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 2480);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 3508 - 150);
+    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 2480 - 150);
     EXPECT_EQ(Escape(dc, GETSETPAPERORIENT, 0, nullptr, nullptr), DMORIENT_LANDSCAPE);
     TEXTMETRIC tm;
     SelectObject(dc, GetStockObject(OEM_FIXED_FONT));
@@ -100,6 +104,35 @@ TEST_F(PrinterTest, ThreePagesMakeOnePdfAndNothingIsOverwritten) {
               "/QUEN Print_ NOTES.TXT (2).pdf' 2>/dev/null | grep -q '^Pages: *1$'";
         EXPECT_EQ(system(cmd.c_str()), 0);
     }
+}
+
+TEST_F(PrinterTest, AJobHasNoPdfNameUntilItEndsAndOriginIsThePrintableCorner) {
+    HDC dc = CreateDC("PDF", "QUEN PDF", dir.c_str(), nullptr);
+    const char *name = "QUEN Print: A.TXT";
+    ASSERT_GT(Escape(dc, STARTDOC, int(strlen(name)), name, nullptr), 0);
+    TextOut(dc, 0, 0, "Corner", 6);
+    EXPECT_TRUE(Files().empty()) << "only a hidden file while the job runs";
+    ASSERT_GT(Escape(dc, ENDDOC, 0, nullptr, nullptr), 0);
+    std::vector<std::string> files = Files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0], "QUEN Print_ A.TXT.pdf");
+    if (access("/usr/bin/pdftotext", X_OK) == 0) {
+        // (0, 0) lies a quarter inch (18 points) in from the sheet's corner.
+        std::string cmd =
+            "/usr/bin/pdftotext -bbox '" + dir + "/" + files[0] + "' - | grep -q 'xMin=\"18\\.'";
+        EXPECT_EQ(system(cmd.c_str()), 0);
+    }
+    // A job cut short leaves nothing behind.
+    ASSERT_GT(Escape(dc, STARTDOC, int(strlen(name)), name, nullptr), 0);
+    Escape(dc, ABORTDOC, 0, nullptr, nullptr);
+    DeleteDC(dc);
+    EXPECT_EQ(Files().size(), 1u);
+    int all = 0;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d)) all += e->d_name[0] == '.' && strlen(e->d_name) > 2;
+        closedir(d);
+    }
+    EXPECT_EQ(all, 0) << "no hidden file left";
 }
 
 int s_abortCalls = 0;

@@ -168,8 +168,8 @@ TEST_F(PrinterDriverTest, SetupDialogOkStoresTheChoiceAndCancelKeepsIt) {
 
     // A DC made without a DEVMODE uses the stored setting: A4 landscape.
     HDC dc = CreateDC("PDF", "PDF", out.c_str(), nullptr);
-    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 3508);
-    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 2480);
+    EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 3508 - 150);  // the printable area
+    EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 2480 - 150);
     DeleteDC(dc);
 
     // Cancel: result 2, the output block and the stored setting stay as they were.

@@ -649,6 +649,25 @@ TEST_F(Controls, TextLivesInTheLocalHeapOfItsSegment) {
     LocalUnlockIn(seg, hText);
 }
 
+TEST_F(Controls, TheLargestTextFitsItsSegmentHeapWhole) {
+    HGLOBAL seg = GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE | GMEM_ZEROINIT, 1024);
+    ASSERT_TRUE(LocalInit(seg, 0, 1024 - 16));
+    HWND e = Child("edit", "", ES_MULTILINE | ES_AUTOVSCROLL | ES_AUTOHSCROLL, 10, 10, 300, 200, 8,
+                   (HINSTANCE)seg);
+    SendMessage(e, EM_LIMITTEXT, 0, 0);
+    std::string text;
+    while (text.size() + 65 <= 65535) text += std::string(63, 'x') + "\r\n";
+    text += std::string(65535 - text.size(), 'y');
+    SetWindowText(e, text.c_str());
+    ASSERT_EQ(GetWindowTextLength(e), 65535);
+    HLOCAL hText = (HLOCAL)SendMessage(e, EM_GETHANDLE, 0, 0);
+    const char *p = (const char *)LocalLockIn(seg, hText);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(strlen(p), 65535u) << "the heap's copy is the whole text, not a stale one";
+    EXPECT_EQ(std::string(p), text);
+    LocalUnlockIn(seg, hText);
+}
+
 // ---- Buttons --------------------------------------------------------------------------------
 
 TEST_F(Controls, AutoRadioGroupsAndCheckBoxes) {

@@ -1,0 +1,148 @@
+#!/bin/bash
+# Prints headless to the PDF printer (its port a folder of the test) and reads the PDF back.
+# Usage: run_print_e2e.sh QUEN CASE
+set -u
+QUEN=$1
+CASE=$2
+T=$(mktemp -d /tmp/quen-e2e-print-XXXXXX)
+trap 'rm -rf "$T"' EXIT
+mkdir -p "$T/d" "$T/w" "$T/out"
+FAIL=0
+check() {
+    if [ "$2" != 0 ]; then
+        echo "FAIL: $1"
+        FAIL=1
+    fi
+}
+# setup HEADER FOOTER LEFT TOP BOTTOM [FF]: WIN.INI with the PDF printer, QUEN.INI's page setup.
+setup() {
+    printf '[windows]\ndevice=PDF,PDF,%s\n[PrinterPorts]\nPDF=PDF,%s,15,45\n' "$T/out" "$T/out" > "$T/w/WIN.INI"
+    printf '[QUEN for Windows]\nHeader=%s\nFooter=%s\nLeftMargin=%s\nTopMargin=%s\nBottomMargin=%s\nProcessFF=%s\n' \
+        "$1" "$2" "$3" "$4" "$5" "${6:-0}" > "$T/w/QUEN.INI"
+}
+# print FILE [EXTRA SCRIPT LINES...]: opens FILE (DOS path), prints with the dialog's OK and
+# prints what the message box query shows.
+print() {
+    local file=$1
+    shift
+    rm -f "$T/out"/*.pdf
+    printf '%s\n' "$@" 'command 99' 'key Enter' 'msgbox' 'key Enter' 'quit' 'key N' 'key N' > "$T/script"
+    "$QUEN" --headless --script "$T/script" --drive "D=$T/d" --windir "$T/w" "$file"
+}
+pdf() { ls "$T/out"/*.pdf 2> /dev/null | head -1; }
+pages() { pdfinfo "$(pdf)" | awk '/^Pages:/ {print $2}'; }
+# Body lines ("line N") on page P.
+body_on() { pdftotext -f "$1" -l "$1" "$(pdf)" - | grep -c '^line '; }
+
+case $CASE in
+pages)
+    setup '&l&f' '&cPage   &p' 1 0.5 0.5
+    seq -f 'line %g' 1 400 > "$T/d/many.txt"
+    print 'D:\MANY.TXT' > /dev/null
+    L=$(body_on 1)
+    [ "$L" -gt 10 ]
+    check "a full page holds lines ($L)" $?
+    seq -f 'line %g' 1 "$L" > "$T/d/exact.txt"
+    print 'D:\EXACT.TXT' > /dev/null
+    [ "$(pages)" = 1 ]
+    check "exactly $L lines: one page, not $(pages)" $?
+    seq -f 'line %g' 1 $((L + 1)) > "$T/d/one_more.txt"
+    print 'D:\ONE_MORE.TXT' > /dev/null
+    [ "$(pages)" = 2 ] && [ "$(body_on 2)" = 1 ]
+    check "one line more: two pages" $?
+    seq -f 'line %g' 1 5000 > "$T/d/big.txt"
+    print 'D:\BIG.TXT' > /dev/null
+    [ "$(pages)" = $(((5000 + L - 1) / L)) ]
+    check "5000 lines: ceil(5000 / $L) pages, not $(pages)" $?
+    for p in 1 2 $(((5000 + L - 1) / L - 1)); do
+        [ "$(body_on $p)" = "$L" ]
+        check "page $p holds $L lines" $?
+    done
+    ;;
+form_feeds)
+    setup '' '' 0 0 0 1
+    printf 'line 1\r\nline 2\fline 3\r\nline 4\r\n' > "$T/d/ff.txt"
+    print 'D:\FF.TXT' > /dev/null
+    [ "$(pages)" = 2 ]
+    check "a form feed ends the page" $?
+    pdftotext -f 2 -l 2 "$(pdf)" - | grep -q '^line 3'
+    check "the text after the form feed starts the next page" $?
+    setup '' '' 0 0 0 0
+    print 'D:\FF.TXT' > /dev/null
+    [ "$(pages)" = 1 ]
+    check "form feeds off: one page" $?
+    ;;
+header_footer)
+    setup '&l&f&r&d &t' '&cPage   &p' 1 1 1
+    seq -f 'line %g' 1 200 > "$T/d/hf.txt"
+    touch -d '2024-03-07 09:05' "$T/d/hf.txt"
+    print 'D:\HF.TXT' > /dev/null
+    text=$(pdftotext -layout "$(pdf)" -)
+    grep -q 'D:\\HF.TXT.*07Mar24 09:05' <<< "$text"
+    check "the header shows the path, the file's date and time" $?
+    grep -Eq 'Page +1$' <<< "$text" && grep -Eq 'Page +2$' <<< "$text"
+    check "the footer numbers the pages" $?
+    # The body lies within the margins: 1 inch = 72 points from the left edge.
+    xmin=$(pdftotext -bbox "$(pdf)" - | grep '>line<' | sed 's/.*xMin="\([0-9.]*\)".*/\1/' | sort -n | head -1)
+    awk -v x="$xmin" 'BEGIN { exit !(x >= 71 && x <= 100) }'
+    check "the body starts at the left margin (xMin $xmin)" $?
+    ;;
+editor)
+    setup '' '' 0 0 0
+    printf 'a\tb\r\nsecond line\r\n' > "$T/d/ed.txt"
+    print 'D:\ED.TXT' 'command 223' > /dev/null
+    pdftotext -layout "$(pdf)" - | grep -q 'second line'
+    check "an editor's text printed" $?
+    ;;
+refused)
+    seq -f 'line %g' 1 10 > "$T/d/r.txt"
+    for m in abc 99999999; do
+        setup '' '' "$m" 0 0
+        out=$(print 'D:\R.TXT')
+        grep -q 'text: Margins must be inches' <<< "$out" && [ -z "$(pdf)" ]
+        check "margin $m refused, no PDF" $?
+    done
+    setup '' '' 0 11 0
+    out=$(print 'D:\R.TXT')
+    grep -q 'leave no room' <<< "$out" && [ -z "$(pdf)" ]
+    check "margins leaving no line refused" $?
+    printf '[windows]\n' > "$T/w/WIN.INI"
+    out=$(print 'D:\R.TXT')
+    grep -q 'text: Cannot print' <<< "$out"
+    check "no device: Cannot print" $?
+    ;;
+regions)
+    setup '' '' 0 0 0
+    printf 'alpha\tbeta gamma\r\nsecond line\r\n' > "$T/d/sel.txt"
+    # A one-line character selection in an editor prints only those characters.
+    rm -f "$T/out"/*.pdf
+    printf '%s\n' 'command 223' 'key Shift+Right*7' 'command 99' 'key Alt+S' 'key Enter' 'quit' 'key N' \
+        > "$T/script"
+    "$QUEN" --headless --script "$T/script" --drive "D=$T/d" --windir "$T/w" 'D:\SEL.TXT' > /dev/null
+    text=$(pdftotext "$(pdf)" - | tr -s ' \n' ' ')
+    grep -q 'alpha b' <<< "$text" && ! grep -q 'gamma' <<< "$text" && ! grep -q 'second' <<< "$text"
+    check "only the selected characters: $text" $?
+    # Print Window: the lines the view shows.
+    seq -f 'line %g' 1 300 > "$T/d/win.txt"
+    rm -f "$T/out"/*.pdf
+    printf '%s\n' 'key PgDn' 'command 99' 'key Alt+W' 'key Enter' 'quit' 'key N' > "$T/script"
+    "$QUEN" --headless --script "$T/script" --drive "D=$T/d" --windir "$T/w" 'D:\WIN.TXT' > /dev/null
+    n=$(pdftotext "$(pdf)" - | grep -c '^line ')
+    first=$(pdftotext "$(pdf)" - | grep '^line ' | head -1)
+    [ "$n" -gt 5 ] && [ "$n" -lt 100 ] && [ "$first" != "line 1" ]
+    check "Print Window prints the shown lines ($n from $first)" $?
+    ;;
+failing_lp)
+    # A CUPS queue whose lp fails: the job is reported, not taken as printed.
+    mkdir -p "$T/bin" "$T/run"
+    printf '#!/bin/sh\necho "lp: no such queue" >&2\nexit 1\n' > "$T/bin/lp"
+    chmod +x "$T/bin/lp"
+    printf '[windows]\ndevice=Office,CUPS,office\n[PrinterPorts]\nOffice=CUPS,office,15,45\n' > "$T/w/WIN.INI"
+    printf '[QUEN for Windows]\n' > "$T/w/QUEN.INI"
+    seq -f 'line %g' 1 10 > "$T/d/lp.txt"
+    out=$(PATH="$T/bin:$PATH" XDG_RUNTIME_DIR="$T/run" print 'D:\LP.TXT' 2> /dev/null)
+    grep -q 'text: Cannot print' <<< "$out"
+    check "a failing lp gives Cannot print" $?
+    ;;
+esac
+exit $FAIL
