@@ -42,13 +42,23 @@ bool s_dirty = false;
 
 void Load();
 
+// A file's stamp is read once per run (until ForgetFaceCache): a start looks up several
+// measurements of each font file, and fonts in use stay open whatever happens to their files.
+// A size of -1 records a file that is missing or no regular file.
+std::map<std::string, Stamp> s_stamps;
+
 bool StampOf(const std::string &path, Stamp &out) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    out.size = (long long)st.st_size;
-    out.sec = (long long)st.st_mtim.tv_sec;
-    out.nsec = (long long)st.st_mtim.tv_nsec;
-    return true;
+    auto known = s_stamps.find(path);
+    if (known == s_stamps.end()) {
+        Stamp st;
+        struct stat info;
+        if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            st = {(long long)info.st_size, (long long)info.st_mtim.tv_sec,
+                  (long long)info.st_mtim.tv_nsec};
+        known = s_stamps.emplace(path, st).first;
+    }
+    out = known->second;
+    return out.size >= 0;
 }
 
 // One entry line (without its line break); false when it does not parse.
@@ -192,8 +202,14 @@ void SaveFaceCache() {
     if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) std::remove(temp.c_str());
 }
 
+bool FontFileExists(const std::string &path) {
+    Stamp st;
+    return StampOf(path, st);
+}
+
 void ForgetFaceCache() {
     s_entries.clear();
+    s_stamps.clear();
     s_loaded = false;
     s_dirty = false;
 }

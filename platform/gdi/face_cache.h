@@ -34,7 +34,10 @@ void StoreWidths(const std::string &path, int faceIndex, int pixelSize, bool bol
                  const FontWidths &widths);
 // Writes the cache atomically (a temporary file renamed over it) when something new was stored.
 void SaveFaceCache();
-// Forgets what was read, so the next lookup reads the cache file again.
+// Whether a font file exists as a regular file; its stamp is then known for the lookups.
+bool FontFileExists(const std::string &path);
+// Forgets what was read, so the next lookup reads the cache file and the font files' stamps
+// again.
 void ForgetFaceCache();
 
 }  // namespace plat::gdi

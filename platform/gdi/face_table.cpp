@@ -5,21 +5,19 @@
 // "Helv" and "Tms Rmn" from the 100 and 75 dpi X11 fonts. Scalable faces come from the
 // Liberation and DejaVu TrueType fonts. Printers cannot use bitmap fonts, so each raster face
 // names the scalable face that stands in for it on paper.
-#include <sys/stat.h>
-
 #include <strings.h>
+
 #include <cstdio>
 
+#include "platform/gdi/face_cache.h"
 #include "platform/gdi/fonts.h"
 
 namespace plat::gdi {
 
 namespace {
 
-bool Exists(const std::string &p) {
-    struct stat st;
-    return stat(p.c_str(), &st) == 0;
-}
+// The stat is shared with the face cache, which checks the same files' stamps.
+bool Exists(const std::string &p) { return FontFileExists(p); }
 
 void AddRaster(Face &f, const std::string &path, int weight, bool italic) {
     if (!Exists(path)) return;

@@ -15,9 +15,11 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <tuple>
 
 #include "platform/gdi/face_cache.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/inflated_fonts.h"
 #include "platform/kernel/codepages.h"
 
 namespace plat::gdi {
@@ -73,20 +75,30 @@ std::vector<FT_Byte> InflatedFile(const std::string &path) {
 }
 
 // Raster files stay open for the run: every size of a face is one file. Compressed files are
-// read from their inflated bytes, which live as long as the face.
-FT_Face SharedFace(const std::string &path, int index) {
+// read from their plain copy in the cache folder, else from their inflated bytes, which live as
+// long as the face. A file opened to draw (store) is kept as the copy for the next start; one
+// opened only to be measured is not, since its measurements are cached already.
+FT_Face SharedFace(const std::string &path, int index, bool store) {
     static std::map<std::string, FT_Face> s_open;
     static std::map<std::string, std::vector<FT_Byte>> s_bytes;
     std::string key = path + "#" + std::to_string(index);
     auto it = s_open.find(key);
     if (it != s_open.end()) return it->second;
     FT_Face f = nullptr;
-    auto bytes = s_bytes.find(path);
-    if (bytes == s_bytes.end()) bytes = s_bytes.emplace(path, InflatedFile(path)).first;
-    const std::vector<FT_Byte> &data = bytes->second;
-    if (data.empty() ||
-        FT_New_Memory_Face(FreeTypeLib(), data.data(), FT_Long(data.size()), index, &f) != 0)
-        f = nullptr;
+    bool compressed = path.size() > 3 && path.compare(path.size() - 3, 3, ".gz") == 0;
+    std::string copy = compressed ? InflatedCopy(path) : std::string();
+    if (!copy.empty() && FT_New_Face(FreeTypeLib(), copy.c_str(), index, &f) != 0) f = nullptr;
+    if (!f) {
+        auto bytes = s_bytes.find(path);
+        bool fresh = bytes == s_bytes.end();
+        if (fresh) bytes = s_bytes.emplace(path, InflatedFile(path)).first;
+        const std::vector<FT_Byte> &data = bytes->second;
+        if (data.empty() ||
+            FT_New_Memory_Face(FreeTypeLib(), data.data(), FT_Long(data.size()), index, &f) != 0)
+            f = nullptr;
+        else if (fresh && store)
+            StoreInflatedCopy(path, data);
+    }
     if (!f && FT_New_Face(FreeTypeLib(), path.c_str(), index, &f) != 0) f = nullptr;
     if (f && f->num_fixed_sizes > 0) FT_Select_Size(f, 0);
     s_open[key] = f;
@@ -104,7 +116,7 @@ namespace {
 // Opens a raster file and measures its cell and character heights.
 FileProbe MeasureFile(const FaceFile &ff) {
     FileProbe p;
-    FT_Face f = SharedFace(ff.path, ff.faceIndex);
+    FT_Face f = SharedFace(ff.path, ff.faceIndex, false);
     if (!f) return p;
     if (FT_IS_SCALABLE(f)) {
         p.usable = true;
@@ -162,7 +174,7 @@ const Glyph &FontInstance::GlyphOf(uint8_t b) {
     Glyph &g = glyphs[b];
     if (g.loaded) return g;
     g.loaded = true;
-    if (!ft && !rasterPath.empty()) ft = SharedFace(rasterPath, rasterIndex);
+    if (!ft && !rasterPath.empty()) ft = SharedFace(rasterPath, rasterIndex, true);
     if (!ft) return g;
     uint32_t cp = CodePoint(b);
     unsigned idx = FT_Get_Char_Index(ft, cp);
@@ -516,26 +528,47 @@ BOOL GetCharWidth(HDC hdc, UINT first, UINT last, int *widths) {
     return TRUE;
 }
 
+namespace {
+
+// What enumeration reported for a face at a size, kept until the face table changes: a start
+// lists every face several times (once per font setting), and realising a scalable face opens
+// its file each time.
+struct Enumerated {
+    LOGFONT lf;
+    TEXTMETRIC tm;
+};
+using EnumKey = std::tuple<std::string, int, int, bool, int>;  // face, height, weight, italic, dpi
+std::map<EnumKey, Enumerated> s_enumerated;
+
+const Enumerated &EnumeratedFont(const Face &face, int height, int weight, bool italic, int dpi) {
+    EnumKey key{face.name, height, weight, italic, dpi};
+    auto it = s_enumerated.find(key);
+    if (it != s_enumerated.end()) return it->second;
+    Enumerated e{};
+    e.lf.lfHeight = INT16(height);
+    e.lf.lfWeight = INT16(weight);
+    e.lf.lfItalic = italic;
+    e.lf.lfCharSet = face.charset;
+    e.lf.lfPitchAndFamily = face.pitchFamily;
+    std::strncpy(e.lf.lfFaceName, face.name.c_str(), LF_FACESIZE - 1);
+    auto fi = RealiseLogFont(e.lf, dpi);
+    FillTextMetric(*fi, e.tm);
+    e.lf.lfHeight = INT16(e.tm.tmHeight);
+    e.lf.lfWidth = INT16(e.tm.tmAveCharWidth);
+    return s_enumerated.emplace(key, e).first->second;
+}
+
+}  // namespace
+
 int EnumFonts(HDC hdc, LPCSTR faceName, FONTENUMPROC proc, LPARAM data) {
     if (!proc) return 0;
     DC *dc = plat::gdi::GetDC(hdc);
     int dpi = dc && (dc->type == DC::Type::Printer || dc->type == DC::Type::Info) ? 300 : 96;
     int last = 1;
     auto report = [&](Face &face, int height, int weight, bool italic) {
-        LOGFONT lf{};
-        lf.lfHeight = INT16(height);
-        lf.lfWeight = INT16(weight);
-        lf.lfItalic = italic;
-        lf.lfCharSet = face.charset;
-        lf.lfPitchAndFamily = face.pitchFamily;
-        std::strncpy(lf.lfFaceName, face.name.c_str(), LF_FACESIZE - 1);
-        auto fi = RealiseLogFont(lf, dpi);
-        TEXTMETRIC tm;
-        FillTextMetric(*fi, tm);
-        lf.lfHeight = INT16(tm.tmHeight);
-        lf.lfWidth = INT16(tm.tmAveCharWidth);
+        Enumerated e = EnumeratedFont(face, height, weight, italic, dpi);
         int type = face.raster ? RASTER_FONTTYPE : TRUETYPE_FONTTYPE;
-        last = proc(&lf, &tm, type, data);
+        last = proc(&e.lf, &e.tm, type, data);
         return last != 0;
     };
     std::vector<Face> &faces = Faces();
@@ -583,6 +616,7 @@ int AddFontResource(LPCSTR fileName) {
     long count = probe->num_faces;
     FT_Done_Face(probe);
     int added = 0;
+    s_enumerated.clear();
     for (long i = 0; i < count && i < 64; ++i) {
         FT_Face f = nullptr;
         if (FT_New_Face(FreeTypeLib(), fileName, FT_Long(i), &f) != 0) continue;
@@ -627,6 +661,7 @@ BOOL RemoveFontResource(LPCSTR fileName) {
     if (!fileName) return FALSE;
     auto &faces = Faces();
     size_t before = faces.size();
+    s_enumerated.clear();
     // Fonts already realised keep their own reference to the file's FreeType face.
     faces.erase(std::remove_if(faces.begin(), faces.end(),
                                [&](const Face &f) { return f.addedFrom == fileName; }),

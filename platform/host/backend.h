@@ -1,6 +1,6 @@
 // The host: the two backends (SDL and headless) that implement the window system's backend
 // interface, and the start and stop of the platform. backends.cpp is the one file that names
-// the concrete backends.
+// the concrete backends; the SDL one lives in a module loaded on first use (sdl_module.h).
 #pragma once
 
 #include <memory>
@@ -14,6 +14,7 @@ namespace plat {
 std::unique_ptr<Backend> CreateHeadlessBackend(int width, int height);
 // scale: host pixels per screen pixel; 0 takes the desktop's scale factor (1 when unknown).
 // desktopSized: the window (and so the screen) starts as large as the desktop's usable area.
+// Loads the SDL module; nullptr, with the reason on stderr, when it or the display is missing.
 std::unique_ptr<Backend> CreateSdlBackend(int width, int height, int scale, bool desktopSized);
 
 struct StartOptions {

@@ -1,24 +1,24 @@
 // The SDL2 backend: a resizable host window showing the screen (each screen pixel as a square
 // of scale x scale host pixels), keyboard, mouse and wheel input, typed text in Windows-1252,
 // host cursors, the clipboard, dropped files, the host window's title, show state and place,
-// and waiting for events until the next timer is due (no busy loop).
+// and waiting for events until the next timer is due (no busy loop). Built as the loadable
+// module libquen_sdl.so; it reaches the window system only through SdlHostCalls (sdl_module.h).
 #include <SDL.h>
 
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 
-#include "platform/host/backend.h"
-#include "platform/user/clipboard.h"
-#include "platform/user/input.h"
-#include "platform/user/screen.h"
+#include "platform/host/sdl_module.h"
 
 namespace plat {
 
-void InputKeyHostChars(UINT vk, bool down);  // user/queue.cpp: the host sends the characters
-
 namespace {
+
+// The window system's functions, handed over by the program when it loads the module.
+const SdlHostCalls *s_host = nullptr;
 
 UINT VirtualKey(SDL_Keycode k) {
     if (k >= 'a' && k <= 'z') return (UINT)(k - 'a' + 'A');
@@ -202,7 +202,7 @@ public:
             bool got = SDL_WaitEventTimeout(&e, slice) != 0;
             if (got) any |= handle(e);
         }
-        any |= PollExternalSources(0);
+        any |= s_host->pollExternalSources(0);
         while (SDL_PollEvent(&e)) any |= handle(e);
         return any;
     }
@@ -272,28 +272,31 @@ public:
         // The screen takes the new size at once, so the frame is laid out for it from the start.
         int aw = 0, ah = 0;
         SDL_GetWindowSize(win_, &aw, &ah);
-        if (aw / scale_ != ScreenWidth() || ah / scale_ != ScreenHeight())
-            InputScreenResize(aw / scale_, ah / scale_);
+        if (aw / scale_ != s_host->screenWidth() || ah / scale_ != s_host->screenHeight())
+            s_host->inputScreenResize(aw / scale_, ah / scale_);
     }
 
 private:
     bool handle(const SDL_Event &e) {
         switch (e.type) {
-            case SDL_QUIT: InputCloseRequest(); return true;
+            case SDL_QUIT: s_host->inputCloseRequest(); return true;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     int w = e.window.data1 / scale_, h = e.window.data2 / scale_;
-                    if (w != ScreenWidth() || h != ScreenHeight()) InputScreenResize(w, h);
-                    MarkScreenDirty(RECT{0, 0, ScreenWidth(), ScreenHeight()});
+                    if (w != s_host->screenWidth() || h != s_host->screenHeight())
+                        s_host->inputScreenResize(w, h);
+                    s_host->markScreenDirty(
+                        RECT{0, 0, s_host->screenWidth(), s_host->screenHeight()});
                     return true;
                 }
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
-                    MarkScreenDirty(RECT{0, 0, ScreenWidth(), ScreenHeight()});
+                    s_host->markScreenDirty(
+                        RECT{0, 0, s_host->screenWidth(), s_host->screenHeight()});
                     return true;
                 }
                 return false;
             case SDL_MOUSEMOTION:
-                InputMouseMove(e.motion.x / scale_, e.motion.y / scale_);
+                s_host->inputMouseMove(e.motion.x / scale_, e.motion.y / scale_);
                 return true;
             case SDL_MOUSEWHEEL: {
                 int n = e.wheel.y;
@@ -301,7 +304,7 @@ private:
                 if (n == 0) return false;
                 int x = 0, y = 0;
                 SDL_GetMouseState(&x, &y);
-                InputMouseWheel(n, x / scale_, y / scale_);
+                s_host->inputMouseWheel(n, x / scale_, y / scale_);
                 return true;
             }
             case SDL_MOUSEBUTTONDOWN:
@@ -309,8 +312,8 @@ private:
                 MouseButton b = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Right
                                 : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
                                                                        : MouseButton::Left;
-                InputMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x / scale_,
-                                 e.button.y / scale_);
+                s_host->inputMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, e.button.x / scale_,
+                                         e.button.y / scale_);
                 return true;
             }
             case SDL_KEYDOWN:
@@ -331,9 +334,9 @@ private:
                                                  (vk >= VK_NUMPAD0 && vk <= VK_DIVIDE));
                 // Typed characters arrive as text input, in the keyboard's own layout.
                 if (printable && !mod)
-                    InputKeyHostChars(vk, down);
+                    s_host->inputKeyHostChars(vk, down);
                 else
-                    InputKey(vk, down);
+                    s_host->inputKey(vk, down);
                 return true;
             }
             case SDL_TEXTINPUT: {
@@ -348,8 +351,8 @@ private:
                         tolower((unsigned char)t[0]) == tolower((int)lastSym_))
                         return false;
                 }
-                std::string ansi = Utf8ToAnsi(e.text.text);
-                for (char c : ansi) InputChar((BYTE)c);
+                std::string ansi = s_host->utf8ToAnsi(e.text.text);
+                for (char c : ansi) s_host->inputChar((BYTE)c);
                 return true;
             }
             case SDL_DROPBEGIN: drops_.clear(); return false;
@@ -362,7 +365,7 @@ private:
             case SDL_DROPCOMPLETE: {
                 int x = 0, y = 0;
                 SDL_GetMouseState(&x, &y);
-                if (!drops_.empty()) InputDropFiles(drops_, x / scale_, y / scale_);
+                if (!drops_.empty()) s_host->inputDropFiles(drops_, x / scale_, y / scale_);
                 drops_.clear();
                 return true;
             }
@@ -384,10 +387,16 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateSdlBackend(int w, int h, int scale, bool desktopSized) {
-    auto b = std::make_unique<SdlBackend>();
-    if (!b->start(w, h, scale, desktopSized)) return nullptr;
-    return b;
-}
-
 }  // namespace plat
+
+extern "C" __attribute__((visibility("default"))) plat::Backend *quen_sdl_create_backend(
+    const plat::SdlHostCalls *calls, int w, int h, int scale, bool desktopSized) {
+    if (!calls || calls->version != plat::kSdlModuleVersion) {
+        fprintf(stderr, "quen: the display module does not match this program\n");
+        return nullptr;
+    }
+    plat::s_host = calls;
+    auto b = std::make_unique<plat::SdlBackend>();
+    if (!b->start(w, h, scale, desktopSized)) return nullptr;
+    return b.release();
+}

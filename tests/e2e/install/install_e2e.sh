@@ -23,6 +23,16 @@ real=$(readlink -f "$root/bin/quen")
 [ "$real" = "$root/libexec/quen/quen" ] || bad "bin/quen leads to $real"
 [ -x "$real" ] || bad "the program is not executable"
 [ -f "$root/libexec/quen/quen.hlp" ] || bad "no help file beside the program"
+# The display module lies beside the program and is loadable: all it needs resolves.
+module=$root/libexec/quen/libquen_sdl.so
+if [ -f "$module" ]; then
+  ldd "$module" | grep -q 'not found' && bad "the display module misses a library: $(ldd "$module" | grep 'not found')"
+  nm -D --defined-only "$module" | grep -qw quen_sdl_create_backend || bad "the display module has no factory"
+else
+  bad "no display module beside the program"
+fi
+# The program itself does not load SDL: a headless start stays light.
+ldd "$real" | grep -qi 'libSDL2' && bad "the program links SDL itself"
 
 # The installed program finds its help file: F1 opens the help window on it.
 mkdir -p "$tmp/win" "$tmp/c"
