@@ -108,3 +108,40 @@ extern SelectionList g_selectionList;
 int BuildSelectionList(HWND listBox, int minimum, LPCSTR prefix);
 // Frees the list and its items; does nothing while a Next is opening an item.
 void FreeSelectionList();
+
+// ---- Hooks ----------------------------------------------------------------------------------
+
+// The steps of higher layers the directory windows take part in (the matcher of the text
+// search, the document window lists and views of the viewer, the frame's window rules). The
+// shell installs them at start-up (InstallDirHooks); an empty hook does nothing, and an empty
+// matcher falls back to plain "*" and "?" masks.
+struct DirHooks {
+    // 1 when the whole name matches the lower-case mask pattern.
+    int (*matchName)(const char *pattern, const char *name) = nullptr;
+    // 1 when the pattern is well formed.
+    int (*checkPattern)(const char *pattern) = nullptr;
+    // Discards the key and mouse-button presses waiting for the focus window.
+    void (*pollAbort)(HWND window) = nullptr;
+    // Adds a new document window to the document window list and the window kind list.
+    void (*addDocWindow)(HWND window, HBITMAP picture) = nullptr;
+    // Drops a document window from both lists.
+    void (*removeDocWindow)(HWND window) = nullptr;
+    // Closes every view window showing the file or a file below the directory (full DOS path).
+    void (*closeViewsOf)(LPCSTR path) = nullptr;
+    // Deletes the lines naming the full path from every search-result window.
+    void (*dropResultLines)(LPCSTR path) = nullptr;
+    // The frame's menu state for the window, and the file items (Delete, Edit, Launch).
+    void (*updateMenuState)(HWND window) = nullptr;
+    void (*enableFileItems)(BOOL enable) = nullptr;
+    // The frame goes on with its next file after a chained deletion.
+    void (*continueChain)() = nullptr;
+    // Opens a file in a view window; TRUE when a view shows it.
+    BOOL (*openFileInView)(LPCSTR path) = nullptr;
+    // The full path of the file a view (kind 1) or an editor (kind 2) shows; an editor also
+    // gives its text up (marked unmodified and closed). FALSE when there is none.
+    BOOL (*documentFile)(HWND document, int kind, LPSTR path, int size) = nullptr;
+    // Launches a file with its associated program; opens one in an editor window.
+    void (*launchFile)(LPCSTR path) = nullptr;
+    void (*editFile)(LPCSTR path) = nullptr;
+};
+extern DirHooks g_dirHooks;
