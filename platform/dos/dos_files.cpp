@@ -112,8 +112,10 @@ int _getdrive() { return CurrentDriveIndex() + 1; }
 int _chdrive(int drive) {
     if (drive < 1 || drive > 26 || !DriveAt(drive - 1)) return CrtFail(DOSERR_INVALID_DRIVE);
     SetCurrentDriveIndex(drive - 1);
+    if (CurrentDriveIndex() != drive - 1) return CrtFail(DOSERR_DRIVE_NOT_READY);
     return 0;
 }
+void dos_refresh_drives() { RefreshDrives(); }
 
 char *_getdcwd(int drive, char *buf, int size) {
     int index = drive == 0 ? CurrentDriveIndex() : drive - 1;

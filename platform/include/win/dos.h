@@ -60,6 +60,9 @@ void _dos_getdrive(unsigned *drive);
 void _dos_setdrive(unsigned drive, unsigned *count);  // a drive that does not exist is ignored
 int _getdrive();
 int _chdrive(int drive);  // 0 or -1
+// Follows the host's mounts: an unmounted medium leaves the drives, a new mount gets a letter.
+// A drive whose host folder is gone cannot be made current until it is back.
+void dos_refresh_drives();
 // Current directory of drive (0 = current) with drive letter: "C:\DIR". nullptr on error.
 char *_getdcwd(int drive, char *buf, int size);
 char *_getcwd(char *buf, int size);
