@@ -12,7 +12,7 @@ struct DirLayout {
     RECT maskRow{}, sortRow{};
     RECT label{}, filespec{};
     RECT info{}, sumButton{}, summary{};
-    RECT buttons[9]{};  // 1 to 4 the masks, 5 to 8 the sorts (index = button number)
+    RECT buttons[10]{};  // 1 to 4 the masks, 5 to 8 the sorts, 9 "Sum" (index = number)
 };
 
 // Program-wide state of the current window's buttons and keyboard rows.

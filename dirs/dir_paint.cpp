@@ -116,6 +116,7 @@ void ComputeDirLayout() {
             L.buttons[1 + row * 4 + i] = RECT{spans[i][0], r.top, spans[i][1], r.bottom};
     }
     L.buttons[0] = RECT{};
+    L.buttons[9] = L.sumButton;
 }
 
 void DrawDirButton(HDC dc, int n, BOOL pressed) {

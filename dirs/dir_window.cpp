@@ -47,6 +47,8 @@ void SetFilespecText(LPCSTR text) {
     if (g_dir.data && g_dir.data->filespecBox) {
         SetWindowText(g_dir.data->filespecBox, text);
         SendMessage(g_dir.data->filespecBox, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+        if (HWND edit = GetWindow(g_dir.data->filespecBox, GW_CHILD))
+            InvalidateRect(edit, nullptr, TRUE);
     }
 }
 
@@ -202,9 +204,11 @@ BOOL CreateChildren(HWND w, DirWinData *d) {
                   WS_VISIBLE | WS_BORDER | WS_HSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_MULTICOLUMN |
                       LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT | LBS_WANTKEYBOARDINPUT,
                   IDC_DIR_FILES);
-    d->filespecBox = MakeChild(
-        w, "combobox", WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL,
-        IDC_DIR_FILESPEC);
+    // The drop-down list takes the creation height: eight lines.
+    d->filespecBox = CreateWindow(
+        "combobox", "",
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, 0, 100,
+        8 * g_dirLayout.lineHeight, w, (HMENU)(intptr_t)IDC_DIR_FILESPEC, g_app.instance, nullptr);
     if (!d->treeList || !d->fileList || !d->filespecBox) {
         MessageBox(GetFocus(), "Could not create list window", nullptr, MB_ICONEXCLAMATION);
         return FALSE;
@@ -301,7 +305,8 @@ void ResizeDirChildren(HWND w) {
     place(d->fileList, L.files, 1);
     if (d->filespecBox)
         MoveWindow(d->filespecBox, L.filespec.left, L.filespec.top,
-                   L.filespec.right - L.filespec.left, 8 * L.lineHeight, TRUE);
+                   L.filespec.right - L.filespec.left, L.filespec.bottom - L.filespec.top + 4,
+                   TRUE);
 }
 
 // ---- Focus -----------------------------------------------------------------------------------
