@@ -335,10 +335,14 @@ std::shared_ptr<FolderTable> BuildFolder(const std::string &hostDir, const struc
     static thread_local std::vector<size_t> need, fresh;
     need.clear();
     fresh.clear();
+    // A name that had an alias keeps it while the process lives, even when its own 8.3 form
+    // became free (its case twin went): the name a list shows goes on reaching the same file.
+    const bool prevAliases = prev && HandsOutAliases(*prev);
     for (size_t i = 0; i < count; ++i) {
         FolderEntry &fe = t->entries[i];
         std::string n = Native83(fe.host);
         if (n.empty()) continue;
+        if (prevAliases && PreviousAlias(prev, fe.host)) continue;
         const size_t slot = SlotOf(*t, n.data(), n.size());
         const uint32_t owner = t->byDos[slot];
         if (!owner) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "dir_fixture.h"
@@ -161,6 +162,25 @@ TEST_F(DeleteTest, MaskInTheNameFieldDeletesNothing) {
     SetFocus(Data(w).filespecBox);
     DirDelete(w, GetFocus());
     EXPECT_TRUE(Exists("a.txt"));
+}
+
+TEST_F(DeleteTest, OddNamesListDistinctlyAndEachDeletesItsOwnFile) {
+    const std::vector<std::string> names = {"Twin",   "tWIN",  "new\nline",          "ctl\x01",
+                                            "hi\xff", "st*ar", std::string(255, 'n')};
+    for (const std::string &n : names) Write("odd/" + n, n);
+    HWND w = Open("D:\\odd");
+    std::vector<std::string> listed = Items(Data(w).fileList);
+    ASSERT_EQ(listed.size(), names.size());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(std::unique(listed.begin(), listed.end()), listed.end());
+    g_settings.ConfirmDelete = 0;
+    size_t left = names.size();
+    for (const std::string &l : listed) {
+        EXPECT_EQ(EraseFile(w, ("D:\\odd\\" + l).c_str(), 1, 0), 0) << l;
+        size_t now = (size_t)std::distance(fs::directory_iterator(fs::path(d_) / "odd"),
+                                           fs::directory_iterator());
+        EXPECT_EQ(now, --left) << l;
+    }
 }
 
 }  // namespace
