@@ -39,5 +39,3 @@ int ClassifyOpenName(LPCSTR name) {
     if (dos_stat(name, &st) != 0) return 0;
     return (st.attrib & _A_SUBDIR) ? 2 : 1;
 }
-// FIXME: replaced by the search-result windows' selection list.
-BOOL OpenPendingList() { return FALSE; }

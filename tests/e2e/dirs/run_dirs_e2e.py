@@ -203,11 +203,62 @@ def case_delete(quen, tree):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def window_rect(out, cls, text=None, child_id=None, nth=0):
+    """x, y, w, h of a window in the windows dump."""
+    n = -1
+    for l in out.splitlines():
+        m = re.match(r'\s*(\S+) (\d+) "(.*)" (-?\d+) (-?\d+) (\d+) (\d+)', l)
+        if not m or m.group(1) != cls:
+            continue
+        if text is not None and m.group(3) != text:
+            continue
+        if child_id is not None and int(m.group(2)) != child_id:
+            continue
+        n += 1
+        if n == nth:
+            return tuple(int(m.group(i)) for i in range(4, 8))
+    return None
+
+
+def case_views(quen, tree):
+    folder = os.path.join(tree, "d03", "s04")
+    args = ["D:\\d03\\s04"]
+    ini = "[QUEN for Windows]\nHiddenFiles=0\n"
+    out = run(quen, {"D": tree, "E": folder}, ["wait 1500", "text", "windows"], args, ini=ini)
+    x, y = text_at(out, "f03400.log")
+    out = run(quen, {"D": tree, "E": folder},
+              ["wait 1500", "dblclick %d %d" % (x + 5, y + 3), "wait 600", "text"], args, ini=ini)
+    with open(os.path.join(folder, "f03400.log"), "rb") as f:
+        first = f.readline().decode("latin-1").rstrip("\r\n")
+    check(('"%s"' % first[:40]) in out or first[:40] in out, "the view shows head -1")
+    # A click on E: switches the window; a double click on D: then opens a second window.
+    out = run(quen, {"D": tree, "E": folder}, ["wait 1500", "text"], args, ini=ini)
+    ex, ey = text_at(out, "E")
+    dx, dy = text_at(out, "D")
+    out = run(quen, {"D": tree, "E": folder},
+              ["wait 1500", "click %d %d" % (ex - 20, ey + 5), "wait 600", "windows",
+               "dblclick %d %d" % (dx - 20, dy + 5), "wait 600", "windows"], args, ini=ini)
+    first_dump, second_dump = out.split("QuenMainClass 0", 2)[1:3]
+    check(re.search(r'QuenDirClass \d+ "e:', first_dump), "a click switches to E:")
+    check(len(re.findall(r"QuenDirClass \d+", second_dump)) == 2, "a double click opens a second window")
+    # Dragging the splitter 100 px moves both lists by 100.
+    out = run(quen, {"D": tree}, ["wait 1500", "windows"], args, ini=ini)
+    sx, sy, sw, sh = window_rect(out, "QuenSplitClass")
+    tree_before = window_rect(out, "listbox", child_id=41)
+    files_before = window_rect(out, "listbox", child_id=42)
+    out = run(quen, {"D": tree}, ["wait 1500", "drag %d %d %d %d" % (sx + 2, sy + 50, sx + 102, sy + 50),
+                                  "windows"], args, ini=ini)
+    tree_after = window_rect(out, "listbox", child_id=41)
+    files_after = window_rect(out, "listbox", child_id=42)
+    check(tree_after[2] == tree_before[2] + 100, "the tree is 100 wider")
+    check(files_after[0] == files_before[0] + 100, "the file list starts 100 further right")
+
+
 def main():
     quen, case = sys.argv[1], sys.argv[2]
     tree = make_data()
     {"listing": case_listing, "sorting": case_sorting, "sum": case_sum,
-     "delete": case_delete}[case](quen, tree)
+     "delete": case_delete, "views": case_views}[case](quen, tree)
     print("ok", case)
 
 
