@@ -665,7 +665,7 @@ void OnButtonUp(HWND w, POINT p) {
     }
     if (n <= 4) {
         char mask[PATH_SIZE] = "";
-        GetMask(n, mask, sizeof mask);
+        DirMaskText(n, mask, sizeof mask);
         SetFilespecText(mask);
         Deselect(d->fileList);
         PostMessage(w, WM_COMMAND, 1, 0);
