@@ -11,6 +11,7 @@
 #include "dir_fixture.h"
 #include "dirs/dir_layout.h"
 #include "dirs/dir_window.h"
+#include "viewer/doc_windows.h"
 
 namespace {
 
@@ -181,6 +182,32 @@ TEST_F(DeleteTest, OddNamesListDistinctlyAndEachDeletesItsOwnFile) {
                                            fs::directory_iterator());
         EXPECT_EQ(now, --left) << l;
     }
+}
+
+TEST_F(DeleteTest, DeleteDeepClosesViewsAndEveryWindowLosesTheLine) {
+    Write("v/s02/a.txt", "line one\n");
+    Write("v/keep.txt");
+    HWND first = Open("D:\\v");
+    ASSERT_TRUE(OpenDirWindowAt("D:\\", TRUE, TRUE, nullptr));
+    HWND second = g_dir.window;
+    ASSERT_NE(first, second);
+    ASSERT_TRUE(OpenFileInView("D:\\v\\s02\\a.txt"));
+    h_->pump();
+    int index = 0;
+    ASSERT_TRUE(NextDocWindow(&index, VIEW_CLASS));
+    for (HWND w : {first, second}) {
+        MakeDirCurrent(w);
+        ShowPath(Data(w).tree, Data(w).treeList, "d:\\v\\s02");
+        ASSERT_NE(FindNode(Data(w).tree, "d:\\v\\s02"), kNoNode);
+    }
+    g_settings.ConfirmDelete = 0;
+    DeleteDeep(first, "d:\\v\\s02", {"key Alt+D"});
+    h_->pump();
+    EXPECT_FALSE(Exists("v/s02"));
+    EXPECT_TRUE(Exists("v/keep.txt"));
+    index = 0;
+    EXPECT_FALSE(NextDocWindow(&index, VIEW_CLASS));
+    for (HWND w : {first, second}) EXPECT_EQ(FindNode(Data(w).tree, "d:\\v\\s02"), kNoNode);
 }
 
 }  // namespace
