@@ -27,6 +27,11 @@ DirTree *s_pendingTree = nullptr;
 int s_lastDoubleNode = -1;
 WNDPROC s_comboProc = nullptr;
 WNDPROC s_editProc = nullptr;
+WNDPROC s_filesProc = nullptr;
+// Type-to-find in the file list: keys within a second of each other extend the prefix.
+constexpr DWORD kFindPause = 1000;
+char s_findPrefix[16] = "";
+DWORD s_findLast = 0;
 
 void LowerAZ(char *s) {
     for (; *s; ++s)
@@ -179,6 +184,27 @@ LRESULT CALLBACK FilespecEditProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return CallWindowProc(s_editProc, w, m, wp, lp);
 }
 
+// The file list: typed characters find the first name beginning with what was typed.
+LRESULT CALLBACK FileListProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_CHAR && (unsigned char)wp > ' ') {
+        DWORD now = GetTickCount();
+        size_t n = strlen(s_findPrefix);
+        if (now - s_findLast > kFindPause || n + 1 >= sizeof s_findPrefix) n = 0;
+        s_findPrefix[n] = (char)wp;
+        s_findPrefix[n + 1] = 0;
+        s_findLast = now;
+        LRESULT at = SendMessage(w, LB_FINDSTRING, (WPARAM)-1, (LPARAM)s_findPrefix);
+        if (at >= 0) {
+            SendMessage(w, LB_SETSEL, FALSE, -1);
+            SendMessage(w, LB_SETSEL, TRUE, at);
+            SendMessage(w, LB_SETCARETINDEX, (WPARAM)at, 0);
+            SendMessage(GetParent(w), WM_COMMAND, IDC_DIR_FILES, MAKELPARAM(w, LBN_SELCHANGE));
+        }
+        return 0;
+    }
+    return CallWindowProc(s_filesProc, w, m, wp, lp);
+}
+
 HWND MakeChild(HWND parent, LPCSTR cls, DWORD style, int id) {
     return CreateWindow(cls, "", WS_CHILD | style, 0, 0, 10, 10, parent, (HMENU)(intptr_t)id,
                         g_app.instance, nullptr);
@@ -215,6 +241,8 @@ BOOL CreateChildren(HWND w, DirWinData *d) {
     }
     WNDPROC old = (WNDPROC)SetWindowLong(d->filespecBox, GWL_WNDPROC, (LONG_PTR)COMBOSUBCLASSPROC);
     if (!s_comboProc) s_comboProc = old;
+    WNDPROC lp = (WNDPROC)SetWindowLong(d->fileList, GWL_WNDPROC, (LONG_PTR)FileListProc);
+    if (!s_filesProc) s_filesProc = lp;
     if (HWND edit = GetWindow(d->filespecBox, GW_CHILD)) {
         WNDPROC e = (WNDPROC)SetWindowLong(edit, GWL_WNDPROC, (LONG_PTR)FilespecEditProc);
         if (!s_editProc) s_editProc = e;

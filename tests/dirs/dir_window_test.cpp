@@ -134,6 +134,24 @@ TEST_F(DirWindowTest, WindowOfAVanishedDriveClosesOnFocus) {
     EXPECT_TRUE(IsWindow(w));
 }
 
+TEST_F(DirWindowTest, TypingInTheFileListExtendsThePrefixWithinASecond) {
+    for (const char *n : {"abc.txt", "abd.txt", "b.txt", "bab.txt"}) Write(n);
+    HWND w = Open();
+    HWND files = Data(w).fileList;
+    SetFocus(files);
+    auto selected = [&] {
+        int at = -1;
+        SendMessage(files, LB_GETSELITEMS, 1, (LPARAM)&at);
+        return Items(files)[at];
+    };
+    h_->type("abd");
+    EXPECT_EQ(selected(), "abd.txt");
+    h_->wait(1500);
+    h_->type("ba");
+    EXPECT_EQ(selected(), "bab.txt");
+    EXPECT_NE(std::string(g_dir.infoText).find("Size:"), std::string::npos);
+}
+
 // ---- Tree ------------------------------------------------------------------------------------
 
 TEST_F(DirWindowTest, TreeFlagsOrderAndCapitals) {
