@@ -152,6 +152,23 @@ TEST_F(DirWindowTest, TypingInTheFileListExtendsThePrefixWithinASecond) {
     EXPECT_NE(std::string(g_dir.infoText).find("Size:"), std::string::npos);
 }
 
+TEST_F(DirWindowTest, WheelScrollsTheListUnderThePointer) {
+    for (int i = 0; i < 60; ++i) Mkdir("w" + std::to_string(100 + i));
+    HWND w = Open();
+    HWND tree = Data(w).treeList;
+    RECT r;
+    GetWindowRect(tree, &r);
+    std::string err;
+    ASSERT_TRUE(
+        h_->run("wheel " + std::to_string(r.left + 20) + " " + std::to_string(r.top + 40) + " -2",
+                nullptr, &err))
+        << err;
+    EXPECT_EQ(SendMessage(tree, LB_GETTOPINDEX, 0, 0), 6);
+    ASSERT_TRUE(
+        h_->run("wheel " + std::to_string(r.left + 20) + " " + std::to_string(r.top + 40) + " 1"));
+    EXPECT_EQ(SendMessage(tree, LB_GETTOPINDEX, 0, 0), 3);
+}
+
 // ---- Tree ------------------------------------------------------------------------------------
 
 TEST_F(DirWindowTest, TreeFlagsOrderAndCapitals) {
