@@ -184,6 +184,25 @@ LRESULT CALLBACK FilespecEditProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return CallWindowProc(s_editProc, w, m, wp, lp);
 }
 
+// A right click on a file shows the host's own name of it (the list shows DOS names).
+void ShowHostName(HWND list, POINT p) {
+    int count = (int)SendMessage(list, LB_GETCOUNT, 0, 0);
+    for (int i = (int)SendMessage(list, LB_GETTOPINDEX, 0, 0); i >= 0 && i < count; ++i) {
+        RECT r{};
+        if (SendMessage(list, LB_GETITEMRECT, (WPARAM)i, (LPARAM)&r) == LB_ERR) break;
+        if (!PtInRect(&r, p)) continue;
+        char name[PATH_SIZE] = "", dos[PATH_SIZE], host[1024];
+        SendMessage(list, LB_GETTEXT, (WPARAM)i, (LPARAM)name);
+        char dir[PATH_SIZE];
+        lstrcpyn(dir, g_dir.path, sizeof dir);
+        size_t n = strlen(dir);
+        if (n && dir[n - 1] != '\\') JoinPath(dir, sizeof dir, dir, "\\");
+        if (!JoinPath(dos, sizeof dos, dir, name) || !DosToHostPath(dos, host, sizeof host)) return;
+        MessageBox(GetParent(list), host, name, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+}
+
 // The file list: typed characters find the first name beginning with what was typed.
 LRESULT CALLBACK FileListProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     if (m == WM_CHAR && (unsigned char)wp > ' ') {
@@ -200,6 +219,10 @@ LRESULT CALLBACK FileListProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
             SendMessage(w, LB_SETCARETINDEX, (WPARAM)at, 0);
             SendMessage(GetParent(w), WM_COMMAND, IDC_DIR_FILES, MAKELPARAM(w, LBN_SELCHANGE));
         }
+        return 0;
+    }
+    if (m == WM_RBUTTONDOWN) {
+        ShowHostName(w, POINT{(short)LOWORD(lp), (short)HIWORD(lp)});
         return 0;
     }
     return CallWindowProc(s_filesProc, w, m, wp, lp);

@@ -169,6 +169,18 @@ TEST_F(DirWindowTest, WheelScrollsTheListUnderThePointer) {
     EXPECT_EQ(SendMessage(tree, LB_GETTOPINDEX, 0, 0), 3);
 }
 
+TEST_F(DirWindowTest, RightClickShowsTheHostName) {
+    Write("A rather long name.txt");
+    HWND w = Open();
+    HWND files = Data(w).fileList;
+    RECT r;
+    SendMessage(files, LB_GETITEMRECT, 0, (LPARAM)&r);
+    SendMessage(files, WM_RBUTTONDOWN, 0, MAKELPARAM(r.left + 3, r.top + 3));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, d_ + "/A rather long name.txt");
+    EXPECT_EQ(boxes_[0].caption, Items(files)[0]);
+}
+
 // ---- Tree ------------------------------------------------------------------------------------
 
 TEST_F(DirWindowTest, TreeFlagsOrderAndCapitals) {
