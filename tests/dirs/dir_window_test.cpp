@@ -181,6 +181,24 @@ TEST_F(DirWindowTest, RightClickShowsTheHostName) {
     EXPECT_EQ(boxes_[0].caption, Items(files)[0]);
 }
 
+TEST_F(DirWindowTest, KeyboardRowsPressButtons) {
+    SetMasks("*.c", "*.h", "*.txt", "*.doc");
+    Write("a.c");
+    Write("b.h");
+    HWND w = Open();
+    SetFocus(Data(w).filespecBox);
+    MoveDirFocus(w, 1);  // the mask row
+    EXPECT_EQ(GetFocus(), w);
+    h_->key("Right");
+    h_->key("Enter");
+    h_->pump();
+    EXPECT_EQ(Items(Data(w).fileList), std::vector<std::string>{"b.h"});
+    // Left from the first button wraps to the fourth.
+    MoveDirFocus(w, 1);
+    h_->key("Left");
+    EXPECT_EQ(g_dirButtons.keyboardButton, 4);
+}
+
 // ---- Tree ------------------------------------------------------------------------------------
 
 TEST_F(DirWindowTest, TreeFlagsOrderAndCapitals) {
@@ -270,6 +288,22 @@ TEST_F(DirWindowTest, LinksAreLeaves) {
     int count = 0, indent = 0;
     for (int n = 0; n != kNoNode; n = NextNode(t, n, &indent, FALSE, 0)) ++count;
     EXPECT_EQ(count, 3);  // loop, inner, back (a leaf)
+}
+
+TEST_F(DirWindowTest, FolderRemovedOutsideLeavesTheTree) {
+    Write("top.txt");
+    Mkdir("gone");
+    HWND w = Open();
+    HWND tree = Data(w).treeList;
+    int node = FindNode(Data(w).tree, "d:\\gone");
+    ASSERT_NE(node, kNoNode);
+    std::filesystem::remove_all(std::filesystem::path(d_) / "gone");
+    SendMessage(tree, LB_SETCURSEL, Data(w).tree.nodes[node].listPos, 0);
+    SendMessage(w, WM_COMMAND, IDC_DIR_TREE, MAKELPARAM(tree, LBN_SELCHANGE));
+    EXPECT_EQ(FindNode(Data(w).tree, "d:\\gone"), kNoNode);
+    EXPECT_EQ(Items(Data(w).fileList), std::vector<std::string>{"top.txt"});
+    EXPECT_EQ(SendMessage(tree, LB_GETCURSEL, 0, 0), 0);
+    EXPECT_TRUE(boxes_.empty());
 }
 
 // ---- Drive bar -------------------------------------------------------------------------------
