@@ -508,6 +508,7 @@ void StoreFigures(int64_t total) {
     g_dir.data->freeBytes = g_entrySearch.freeBytes;
     g_dir.data->driveBytes = g_entrySearch.driveBytes;
     g_dir.data->listed = TRUE;
+    g_dir.data->listedStamp = dos_folder_stamp(g_dir.path);
 }
 
 void EndListing(HWND fileList) {

@@ -1,6 +1,8 @@
 // The directory window: creation, making current, its children and messages, its commands.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/pending.h"
@@ -20,6 +22,9 @@ namespace {
 
 constexpr int kSlotData = 4;  // window extra bytes: the DirWinData pointer
 constexpr char kDirClass[] = "QuenDirClass";
+// The check whether the shown folder changed on disk.
+constexpr UINT kRefreshTimer = 4322;
+constexpr UINT kRefreshMs = 1000;
 
 // The tree built for a window being created, handed over in WM_CREATE.
 DirTree *s_pendingTree = nullptr;
@@ -306,11 +311,13 @@ LRESULT OnCreate(HWND w) {
     ReadDirectory(d->fileList);
     SetFilespecText(g_dir.filespec);
     ShellStartSplashTimer();
+    SetTimer(w, kRefreshTimer, kRefreshMs, nullptr);
     if (g_dirHooks.addDocWindow) g_dirHooks.addDocWindow(w, g_app.bitmaps[BMP_MENUDIR]);
     return 0;
 }
 
 void OnDestroy(HWND w) {
+    KillTimer(w, kRefreshTimer);
     DirWinData *d = (DirWinData *)GetWindowLong(w, kSlotData);
     SetWindowLong(w, kSlotData, 0);
     if (d) {
@@ -325,6 +332,37 @@ void OnDestroy(HWND w) {
     if (g_selectionList.source && !IsWindow(GetParent(g_selectionList.source)))
         g_selectionList.source = 0;
     if (g_dirHooks.removeDocWindow) g_dirHooks.removeDocWindow(w);
+}
+
+// Reads the listing again when its folder changed on disk, keeping the selected names.
+void RefreshIfChanged(HWND w) {
+    DirWinData *d = DirData(w);
+    // Not while a dialog or message box is up, nor while the frame works through a list.
+    if (!d || !d->listed || !IsWindowEnabled(g_app.frame) || g_selectionList.opening) return;
+    char path[PATH_SIZE];
+    if (!SelectedPath(d->tree, d->treeList, path, sizeof path)) return;
+    int64_t stamp = dos_folder_stamp(path);
+    if (!stamp || stamp == d->listedStamp) return;
+    MakeDirCurrent(w);
+    std::vector<std::string> keep;
+    int n = (int)SendMessage(d->fileList, LB_GETSELCOUNT, 0, 0);
+    if (n > 0) {
+        std::vector<int> sel((size_t)n);
+        SendMessage(d->fileList, LB_GETSELITEMS, (WPARAM)n, (LPARAM)sel.data());
+        for (int i : sel) {
+            char t[PATH_SIZE] = "";
+            SendMessage(d->fileList, LB_GETTEXT, (WPARAM)i, (LPARAM)t);
+            keep.push_back(t);
+        }
+    }
+    int top = (int)SendMessage(d->fileList, LB_GETTOPINDEX, 0, 0);
+    ReadDirectory(d->fileList);
+    for (const std::string &t : keep) {
+        LRESULT at = SendMessage(d->fileList, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)t.c_str());
+        if (at >= 0) SendMessage(d->fileList, LB_SETSEL, TRUE, at);
+    }
+    SendMessage(d->fileList, LB_SETTOPINDEX, (WPARAM)top, 0);
+    if (!keep.empty()) UpdateInfoLine();
 }
 
 // The title of a minimised window: "C:\...\last" for deep paths.
@@ -807,6 +845,12 @@ LRESULT QUENDIRWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
             }
             break;
         case WM_COMMAND: return OnCommand(w, wp, lp);
+        case WM_TIMER:
+            if (wp == kRefreshTimer) {
+                RefreshIfChanged(w);
+                return 0;
+            }
+            break;
         default: break;
     }
     return DefMDIChildProc(w, m, wp, lp);

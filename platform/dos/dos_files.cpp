@@ -286,6 +286,14 @@ unsigned _dos_getdiskfree(unsigned drive, diskfree_t *df) {
     return 0;
 }
 
+int64_t dos_folder_stamp(const char *path) {
+    std::string host;
+    if (ResolveHost(path, host, false)) return 0;
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
+    return (int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 int dos_stat(const char *path, dos_stat_t *out) {
     std::string host;
     std::vector<std::string> comps;

@@ -306,6 +306,18 @@ TEST_F(DirWindowTest, FolderRemovedOutsideLeavesTheTree) {
     EXPECT_TRUE(boxes_.empty());
 }
 
+TEST_F(DirWindowTest, ChangesOnDiskRefreshTheListKeepingTheSelection) {
+    Write("a.txt");
+    Write("b.txt");
+    HWND w = Open();
+    Select(w, {1});
+    Write("c.txt");
+    std::filesystem::remove(std::filesystem::path(d_) / "a.txt");
+    h_->wait(1500);
+    EXPECT_EQ(Items(Data(w).fileList), (std::vector<std::string>{"b.txt", "c.txt"}));
+    EXPECT_GT(SendMessage(Data(w).fileList, LB_GETSEL, 0, 0), 0);  // b.txt still selected
+}
+
 // ---- Drive bar -------------------------------------------------------------------------------
 
 TEST_F(DirWindowTest, DriveBarRowsFollowTheWidth) {

@@ -90,6 +90,9 @@ struct dos_stat_t {
     unsigned attrib;
 };
 int dos_stat(const char *path, dos_stat_t *st);  // 0 or -1 with errno
+// The folder's change stamp (its modification time in nanoseconds): it moves whenever an entry
+// is added, removed or renamed. 0 when the path names no folder.
+int64_t dos_folder_stamp(const char *path);
 
 // The DOS extended error of the last failing call (INT 21h 59h).
 unsigned DosExtendedError();
