@@ -81,6 +81,7 @@ struct RawEvent {
     std::vector<std::string> paths;
     DWORD time = 0;
     bool hostChars = false;  // the host sends this key's character as text input
+    int notches = 0;         // wheel: positive away from the user
 };
 
 // Bit 25 of a key message's lParam (unused otherwise) marks a key whose character the host
