@@ -138,6 +138,7 @@ void SetDrive(int index, const std::string &host, int kind, const std::vector<Mo
     d.hostRoot = StripSlashes(host);
     d.kind = kind ? kind : KindOfHostDir(d.hostRoot, mounts);
     d.cwd.clear();
+    d.fromMount = false;  // a mapping the user gave stays when the mounts change
 }
 
 //--------------------------------------------------------------------------------------------------

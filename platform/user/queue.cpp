@@ -75,7 +75,6 @@ struct RawEvent {
     MouseButton button = MouseButton::Left;
     bool down = false;
     int x = 0, y = 0;
-    int notches = 0;  // Wheel: positive away from the user
     UINT vk = 0;
     BYTE ch = 0;
     std::vector<std::string> paths;

@@ -1,8 +1,9 @@
 #!/bin/bash
 # Host paths on the command line: a file outside every mapped folder opens on Z: (the host's
 # root) under its DOS path, a relative name is taken from the caller's working directory, "/"
-# in a DOS path reads as "\", and a name that cannot be opened (missing, a directory, an
-# unreadable file, a dangling link) gives "Could not open that file." while the program goes on.
+# in a DOS path reads as "\", a directory opens a directory window, and a name that cannot be
+# opened (missing, an unreadable file, a dangling link) gives "Could not open that file." while
+# the program goes on.
 # Names with a newline or bytes that are not UTF-8 open through their 8.3 aliases.
 set -u
 quen=$1
@@ -58,7 +59,11 @@ expect newline '"newline name"$'
 run latin1 show "$outside/caf"$'\xe9'".txt"
 expect latin1 '"latin-1 name"$'
 
-cases=(missing:"$outside/no such file.txt" relmissing:nothing-here.txt directory:"$outside"
+# A directory outside every drive opens a directory window on Z: (no message).
+(cd "$tmp" && run directory message "$outside")
+expect directory '^none$' 'QuenDirClass [0-9]+ "z:'
+
+cases=(missing:"$outside/no such file.txt" relmissing:nothing-here.txt
        dangling:"$outside/dangling.txt")
 # root reads any file: the unreadable case only means something for other users.
 [ "$(id -u)" -ne 0 ] && cases+=(locked:"$outside/locked.txt")

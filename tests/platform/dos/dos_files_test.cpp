@@ -385,4 +385,21 @@ TEST_F(DosTest, SystemTreesAreMarkedForWalks) {
     EXPECT_EQ(dos_stat("Z:\\PROC\\SELF\\STATUS", &st), 0);  // still reachable by name
 }
 
+// Mappings the user gives keep their letters when the drives follow the host's mounts again,
+// also where a removable medium took that letter first.
+TEST_F(DosTest, GivenMappingsSurviveARefreshOfTheMounts) {
+    plat::PlatformConfig cfg = plat::Config();
+    cfg.defaultDrives = true;
+    cfg.drives = {{'C', cdir, 0}};
+    for (char l = 'D'; l <= 'H'; ++l) cfg.drives.push_back({l, ddir, plat::kDriveFixed});
+    plat::ConfigureKernel(cfg);
+    dos_refresh_drives();
+    for (char l = 'D'; l <= 'H'; ++l) {
+        char host[512];
+        const std::string root = std::string(1, l) + ":\\";
+        ASSERT_TRUE(DosToHostPath(root.c_str(), host, sizeof host)) << l;
+        EXPECT_EQ(std::string(host), ddir) << l;
+    }
+}
+
 }  // namespace
