@@ -2,4 +2,5 @@
 #pragma once
 
 #include "search/find_dialogs.h"
+#include "search/find_history.h"
 #include "search/search_commands.h"

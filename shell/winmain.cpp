@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/settings.h"
+#include "search/search.h"
 #include "shell/frame.h"
 #include "viewer/doc_windows.h"
 #include "viewer/font_lists.h"
@@ -74,6 +75,7 @@ int PASCAL WinMain(HINSTANCE inst, HINSTANCE prev, LPSTR cmdLine, int show) {
     UnregisterClass(FRAME_CLASS, inst);
     FreeViewerBlocks();
     FreeDocWindowLists();
+    ClearFindHistory();
     FreeFontLists();
     FreeSettings();
     return 0;

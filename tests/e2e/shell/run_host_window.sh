@@ -5,6 +5,10 @@
 # prompt writes the host window's placement back. Skipped (77) without xvfb-run or xdotool.
 set -u
 quen=$1
+# Under the sanitizer build: SDL's video and session-bus libraries keep one-time allocations
+# until exit, some in libraries SDL loads and unloads itself, which LeakSanitizer cannot name
+# (tests/lsan.supp cannot match them), so this display run does not check leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || { echo "no xvfb-run/xdotool"; exit 77; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
