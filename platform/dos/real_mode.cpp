@@ -3,6 +3,9 @@
 // entries lead to drive parameter blocks holding the FAT count), the CD-ROM extension check
 // and GetDriveType. The structures are rebuilt from the drive table whenever they are asked
 // for, so they always describe the drives as they are now.
+#include <sys/mman.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -23,9 +26,16 @@ constexpr WORD kDpbSeg = 0x0300;
 constexpr unsigned kCdsSize = 88, kDpbSize = 32;
 constexpr size_t kMemSize = 0x110000;  // 1 MB plus the high memory area
 
-std::vector<uint8_t> &Mem() {
-    static std::vector<uint8_t> m(kMemSize, 0);
-    return m;
+// Zero pages from the kernel, touched only where the structures are written: the simulated
+// memory is a megabyte, and filling it at the first drive query was a visible part of a start.
+uint8_t *Mem() {
+    static uint8_t *s_mem = [] {
+        void *p =
+            mmap(nullptr, kMemSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return p == MAP_FAILED ? static_cast<uint8_t *>(std::calloc(kMemSize, 1))
+                               : static_cast<uint8_t *>(p);
+    }();
+    return s_mem;
 }
 
 void Put16(size_t at, WORD v) {
@@ -38,7 +48,7 @@ void PutFar(size_t at, WORD seg, WORD off) {
 }
 
 void BuildDosStructures() {
-    auto &m = Mem();
+    uint8_t *m = Mem();
     size_t lol = (size_t)kLolSeg * 16 + kLolOff;
     std::memset(&m[kLolSeg * 16], 0, 0x100);
     PutFar(lol + 0x16, kCdsSeg, 0);  // current-directory array

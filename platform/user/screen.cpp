@@ -1,5 +1,8 @@
 // The screen surface and its presentation through the backend.
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/user/backend.h"
 #include "platform/user/screen.h"
@@ -10,12 +13,49 @@ namespace {
 cairo_surface_t *s_screen = nullptr;
 int s_w = 1024, s_h = 768;
 RECT s_dirty{0, 0, 0, 0};
+// The screen's pixels live in memory of their own, asked for in 2 MB pages where the kernel
+// has them: the first paint touches every pixel, and a 1024 x 768 screen in 4 KB pages costs
+// 768 page faults, a large share of a start. Falls back to cairo's own memory.
+struct ScreenPixels {
+    void *map;
+    size_t length;
+};
+constexpr size_t kHugePage = size_t(2) << 20;
+
+void FreeScreenPixels(void *data) {
+    auto *p = static_cast<ScreenPixels *>(data);
+    munmap(p->map, p->length);
+    delete p;
+}
+
+cairo_surface_t *NewScreenSurface(int w, int h) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, w);
+    const size_t bytes = size_t(stride) * size_t(h);
+    const size_t length = bytes + kHugePage;  // room to start on a 2 MB boundary
+    void *map = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED) return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    auto aligned = (uintptr_t(map) + kHugePage - 1) & ~(uintptr_t(kHugePage) - 1);
+    auto *pixels = reinterpret_cast<unsigned char *>(aligned);
+    madvise(pixels, bytes, MADV_HUGEPAGE);
+    cairo_surface_t *s =
+        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, w, h, stride);
+    static const cairo_user_data_key_t kPixelsKey{};
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(s, &kPixelsKey, new ScreenPixels{map, length},
+                                    FreeScreenPixels) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        munmap(map, length);
+        return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    }
+    return s;
+}
+
 }  // namespace
 
 void CreateScreen(int w, int h) {
     w = std::max(w, 64);
     h = std::max(h, 64);
-    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_surface_t *s = NewScreenSurface(w, h);
     if (s_screen) {
         // Keep what was shown; the windows redraw the rest.
         cairo_t *cr = cairo_create(s);
