@@ -137,7 +137,8 @@ replace_all)
     out=$(run 'D:\R.TXT' 'command 223' 'key Ctrl+Home' 'command 200' 'type a' 'key Alt+R' 'key Tab' \
         'type aa' 'key Enter' 'key Alt+A' 'msgbox' 'key Enter' 'key Ctrl+S' 'quit')
     grep -q "text: $n occurrances" <<< "$out"
-    check "Replace All counts $n: $(grep 'text:' <<< "$out" | head -1)" $?
+    r=$?
+    check "Replace All counts $n: $(grep 'text:' <<< "$out" | head -1)" $r
     cmp -s "$T/d/r.txt" "$T/expected"
     check "the saved file equals sed's" $?
     ;;
@@ -175,7 +176,8 @@ full_disk)
     grep -q 'has been modified' <<< "$out"
     check "the modified flag kept" $?
     [ "$(ls -A "$T/full" | sort | tr '\n' ' ')" = "f.txt fill " ]
-    check "no temporary file left: $(ls -A "$T/full")" $?
+    r=$?
+    check "no temporary file left: $(ls -A "$T/full")" $r
     ;;
 esac
 exit $FAIL
