@@ -196,5 +196,31 @@ cancel)
     ! grep -q '"QUEN Print"' <<< "$out" && grep -q 'QuenViewClass' <<< "$out"
     check "the abort dialog gone, the view kept" $?
     ;;
+landscape)
+    # Landscape (the driver's setting) with margins unlike on each side: every body word lies
+    # within the margins of the turned sheet, and lines wider than portrait print whole.
+    setup '&lHEAD' '&cFOOT' 1 0.5 1.5
+    printf '[Printer PDF]\nOrientation=Landscape\n' > "$T/w/QUENPLAT.INI"
+    awk 'BEGIN { for (i = 1; i <= 100; i++) { s = "line " i; while (length(s) < 120) s = s " w"; print s "E" } }' \
+        > "$T/d/wide.txt"
+    print 'D:\WIDE.TXT' > /dev/null
+    pdfinfo "$(pdf)" | grep -q '^Page size: *792 x 612 pts'
+    check "a landscape letter page" $?
+    for p in 1 2; do
+        box=$(pdftotext -f $p -l $p -bbox "$(pdf)" - | grep '<word' | grep -v '>HEAD<\|>FOOT<' |
+            sed 's/.*xMin="\([0-9.]*\)" yMin="\([0-9.]*\)" xMax="\([0-9.]*\)" yMax="\([0-9.]*\)".*/\1 \2 \3 \4/' |
+            awk 'NR == 1 { a = $1; b = $2; c = $3; d = $4 }
+                 { if ($1 < a) a = $1; if ($2 < b) b = $2; if ($3 > c) c = $3; if ($4 > d) d = $4 }
+                 END { print a, b, c, d }')
+        # 1 inch left, 0.5 inch top, 1.5 inches bottom: 72, 36 and 612 - 108 points.
+        awk -v b="$box" 'BEGIN { split(b, v, " "); exit !(v[1] >= 72 && v[2] >= 36 && v[3] <= 792 && v[4] <= 504 && v[3] > 612) }'
+        r=$?
+        check "page $p: the body ($box) within the margins, wider than portrait" $r
+        lines=$(pdftotext -f $p -l $p "$(pdf)" - | grep -c '^line ')
+        ends=$(pdftotext -f $p -l $p "$(pdf)" - | grep -c 'E$')
+        [ "$lines" -gt 5 ] && [ "$lines" = "$ends" ]
+        check "page $p: each of its $lines lines printed to its end ($ends)" $?
+    done
+    ;;
 esac
 exit $FAIL
