@@ -155,10 +155,10 @@ hex)
     out=$("$QUEN" --headless --script "$T/script" --drive "D=$T/d" --windir "$T/w" 'D:\HEX.BIN')
     shown=$(grep -E '^[0-9]+ [0-9]+ "[0-9A-F]{8}  ' <<< "$out" | sed 's/^[0-9]* [0-9]* "//; s/"$//' |
         tr -s ' ' | sed 's/ *$//')
-    printed=$(pdftotext "$(pdf)" - | grep -E '^[0-9A-F]{8} ' | tr -s ' ' | sed 's/ *$//')
-    [ "$(wc -l <<< "$shown")" = 12 ]
+    printed=$(pdftotext -layout "$(pdf)" - | grep -E '^[0-9A-F]{8} ' | tr -s ' ' | sed 's/ *$//')
+    [ "$(wc -l <<< "$shown")" = 10 ]
     r=$?
-    check "the view shows 12 hex rows ($(wc -l <<< "$shown"))" $r
+    check "the view shows 10 hex rows ($(wc -l <<< "$shown"))" $r
     [ "$shown" = "$printed" ]
     r=$?
     check "the printed rows equal the shown rows: $(diff <(echo "$shown") <(echo "$printed") | head -4)" $r
