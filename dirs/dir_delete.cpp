@@ -142,6 +142,13 @@ int EraseFile(HWND owner, LPCSTR name, int confirmed, int chain) {
     return 0;
 }
 
+void RereadFolderOf(LPCSTR file) {
+    char full[PATH_SIZE], dir[PATH_SIZE];
+    if (!file || !file[0] || !AbsolutePath(file, full, sizeof full)) return;
+    DirectoryOf(full, dir, sizeof dir);
+    RereadFolderWindows(dir);
+}
+
 // ---- Tree walks ------------------------------------------------------------------------------
 
 namespace {

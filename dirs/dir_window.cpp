@@ -334,15 +334,8 @@ void OnDestroy(HWND w) {
     if (g_dirHooks.removeDocWindow) g_dirHooks.removeDocWindow(w);
 }
 
-// Reads the listing again when its folder changed on disk, keeping the selected names.
-void RefreshIfChanged(HWND w) {
-    DirWinData *d = DirData(w);
-    // Not while a dialog or message box is up, nor while the frame works through a list.
-    if (!d || !d->listed || !IsWindowEnabled(g_app.frame) || g_selectionList.opening) return;
-    char path[PATH_SIZE];
-    if (!SelectedPath(d->tree, d->treeList, path, sizeof path)) return;
-    int64_t stamp = dos_folder_stamp(path);
-    if (!stamp || stamp == d->listedStamp) return;
+// Reads the window's listing again, keeping the selected names and the top line.
+void RereadListing(HWND w, DirWinData *d) {
     MakeDirCurrent(w);
     std::vector<std::string> keep;
     int n = (int)SendMessage(d->fileList, LB_GETSELCOUNT, 0, 0);
@@ -364,6 +357,46 @@ void RefreshIfChanged(HWND w) {
     SendMessage(d->fileList, LB_SETTOPINDEX, (WPARAM)top, 0);
     if (!keep.empty()) UpdateInfoLine();
 }
+
+// The folder the window lists, without a trailing backslash past a root; FALSE when none.
+BOOL ListedFolder(DirWinData *d, LPSTR path, int size) {
+    if (!d || !d->listed || !SelectedPath(d->tree, d->treeList, path, size)) return FALSE;
+    size_t n = strlen(path);
+    if (n > 3 && path[n - 1] == '\\') path[n - 1] = 0;
+    return TRUE;
+}
+
+// Reads the listing again when its folder changed on disk, keeping the selected names.
+void RefreshIfChanged(HWND w) {
+    DirWinData *d = DirData(w);
+    // Not while a dialog or message box is up, nor while the frame works through a list.
+    if (!d || !d->listed || !IsWindowEnabled(g_app.frame) || g_selectionList.opening) return;
+    char path[PATH_SIZE];
+    if (!SelectedPath(d->tree, d->treeList, path, sizeof path)) return;
+    int64_t stamp = dos_folder_stamp(path);
+    if (!stamp || stamp == d->listedStamp) return;
+    RereadListing(w, d);
+}
+
+}  // namespace
+
+void RereadFolderWindows(LPCSTR folder) {
+    if (!folder || !folder[0]) return;
+    char want[PATH_SIZE];
+    lstrcpyn(want, folder, sizeof want);
+    size_t n = strlen(want);
+    if (n > 3 && want[n - 1] == '\\') want[n - 1] = 0;
+    HWND active = g_dir.window;
+    for (HWND w = NextDirWindow(0); w; w = NextDirWindow(w)) {
+        DirWinData *d = DirData(w);
+        char shown[PATH_SIZE];
+        if (ListedFolder(d, shown, sizeof shown) && lstrcmpi(shown, want) == 0) RereadListing(w, d);
+    }
+    // Reading made each window current in turn: the one current before stays so.
+    if (active && IsWindow(active) && g_dir.window != active) MakeDirCurrent(active);
+}
+
+namespace {
 
 // The title of a minimised window: "C:\...\last" for deep paths.
 void IconTitle(HWND w) {

@@ -9,6 +9,8 @@
 BOOL OpenDirWindowAt(LPCSTR path, BOOL read, BOOL absolute, DirTree *built);
 // The next directory window after `after` (0: the first); 0 after the last.
 HWND NextDirWindow(HWND after);
+// Every directory window listing folder (a full DOS path) reads its listing again.
+void RereadFolderWindows(LPCSTR folder);
 // Switches the window to the drive root (or brings forward a window that shows it).
 void ChangeWindowDrive(HWND window, LPCSTR root);
 // Moves the focus along the window's Tab order (step 1 forward, -1 back).

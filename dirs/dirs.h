@@ -80,6 +80,10 @@ int ChangeDrive(int drive);
 // Every directory window listing the file's folder is read again; views of it close.
 int EraseFile(HWND owner, LPCSTR name, int confirmed, int chain);
 
+// Every directory window listing the folder of file (a DOS path, made absolute against DOS's
+// current directory) reads its listing again, keeping its selected names: for a file written.
+void RereadFolderOf(LPCSTR file);
+
 // ---- Selection list -------------------------------------------------------------------------
 
 // One selected item of a list box, copied: its text (behind an optional directory prefix, cut

@@ -216,6 +216,6 @@ int SaveDocument(HWND w, int kind, LPCSTR text, DWORD length) {
         SetWindowLong(w, SLOT_KIND, SAVE_NAMED);
     }
     if (!g_app.win31) ActivateIni(owner, name);
-    // FIXME: directory windows showing the saved file's folder re-read it once they exist.
+    RereadFolderOf(name);
     return 1;
 }

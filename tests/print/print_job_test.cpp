@@ -1,5 +1,6 @@
 // The print job in-process on the real frame, read back from the PDF printer: a list prints
-// its selected items, or all of them when none is selected.
+// its selected items, or all of them when none is selected; Cancel from the abort dialog stops
+// the job after the current line.
 #include <array>
 #include <cstdio>
 #include <string>
@@ -74,4 +75,24 @@ TEST_F(PrintJobTest, AListPrintsItsSelectedItemsOrAll) {
     // Cancel in the Print dialog sends nothing.
     EXPECT_EQ(h_.modal([&] { return PrintWindow(list, PRINT_LIST); }, {"key Esc"}), 0);
     EXPECT_EQ(PdfText(), "");
+}
+
+TEST_F(PrintJobTest, CancelStopsAfterTheCurrentLineAndLeavesNoPdf) {
+    HWND list = CreateWindow("listbox", "", WS_CHILD | LBS_EXTENDEDSEL, 0, 0, 100, 100, g_app.frame,
+                             (HMENU)5, g_app.instance, nullptr);
+    for (int i = 1; i <= 2000; ++i) {
+        char item[32];
+        snprintf(item, sizeof item, "item %d", i);
+        SendMessage(list, LB_ADDSTRING, 0, (LPARAM)item);
+    }
+    // The second Enter waits in the queue behind OK until the job's abort procedure takes it
+    // to the abort dialog, whose Cancel button has the focus.
+    EXPECT_EQ(h_.modal([&] { return PrintWindow(list, PRINT_LIST); }, {"key Enter*2"}), 0);
+    EXPECT_TRUE(g_job.aborted);
+    // Stopped inside the first page: no page was ejected after the Cancel.
+    EXPECT_EQ(g_job.pageNumber, 1);
+    EXPECT_GT(g_job.lineOnPage, 1);
+    EXPECT_LT(g_job.lineOnPage, g_job.linesPerPage);
+    EXPECT_TRUE(fs::is_empty(out_)) << "no PDF, finished or hidden";
+    EXPECT_TRUE(IsWindowEnabled(g_app.frame));
 }

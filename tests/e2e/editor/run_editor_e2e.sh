@@ -137,9 +137,47 @@ replace_all)
     out=$(run 'D:\R.TXT' 'command 223' 'key Ctrl+Home' 'command 200' 'type a' 'key Alt+R' 'key Tab' \
         'type aa' 'key Enter' 'key Alt+A' 'msgbox' 'key Enter' 'key Ctrl+S' 'quit')
     grep -q "text: $n occurrances" <<< "$out"
-    check "Replace All counts $n: $(grep 'text:' <<< "$out" | head -1)" $?
+    r=$?
+    check "Replace All counts $n: $(grep 'text:' <<< "$out" | head -1)" $r
     cmp -s "$T/d/r.txt" "$T/expected"
     check "the saved file equals sed's" $?
+    ;;
+dir_reread)
+    # A directory window on the saved file's folder lists it at once, with no refresh tick.
+    printf 'x\r\n' > "$T/d/old.txt"
+    out=$(run 'D:\' 'wait 1500' 'command 80' 'type hello' 'key Ctrl+S' 'key Ctrl+A' 'type D:\NEW.TXT' \
+        'key Enter' 'windows' 'quit')
+    same "the new file saved" "$T/d/NEW.TXT" 'hello'
+    grep -A20 'listbox 42 ' <<< "$out" | grep -q '"new.txt"'
+    check "the directory window lists the saved file" $?
+    grep -A20 'listbox 42 ' <<< "$out" | grep -q '"old.txt"'
+    check "the directory window still lists the other file" $?
+    ;;
+full_disk)
+    # A save onto a full disk: the original intact, the message, the text and the modified flag.
+    mkdir -p "$T/full"
+    if ! mount -t tmpfs -o size=64k tmpfs "$T/full" 2> /dev/null; then
+        echo "SKIP: mounting a tmpfs is not allowed here (needs root and mount rights)"
+        exit 77
+    fi
+    trap 'umount "$T/full"; rm -rf "$T"' EXIT
+    seq -f 'original line %g' 1 400 | sed 's/$/\r/' > "$T/full/f.txt"
+    cp "$T/full/f.txt" "$T/orig"
+    dd if=/dev/zero of="$T/full/fill" bs=4096 2> /dev/null
+    printf '%s\n' 'command 223' 'type Z' 'key Ctrl+S' 'msgbox' 'key Enter' 'windows' 'command 102' \
+        'msgbox' 'key Esc' 'windows' 'quit' 'key N' > "$T/script"
+    out=$("$QUEN" --headless --script "$T/script" --drive "F=$T/full" --windir "$T/w" 'F:\F.TXT')
+    cmp -s "$T/full/f.txt" "$T/orig"
+    check "the original intact" $?
+    grep -q 'text: Unsuccessful file write.' <<< "$out"
+    check "Unsuccessful file write." $?
+    grep -q '"Zoriginal line 1' <<< "$out"
+    check "the text kept" $?
+    grep -q 'has been modified' <<< "$out"
+    check "the modified flag kept" $?
+    [ "$(ls -A "$T/full" | sort | tr '\n' ' ')" = "f.txt fill " ]
+    r=$?
+    check "no temporary file left: $(ls -A "$T/full")" $r
     ;;
 esac
 exit $FAIL

@@ -46,7 +46,8 @@ associated)
     recorded
     check "the associated program ran" $?
     [ "$(cat "$T/args")" = "<$T/d/plain.txt>" ]
-    check "the host path as one argument: $(cat "$T/args" 2> /dev/null)" $?
+    r=$?
+    check "the host path as one argument: $(cat "$T/args" 2> /dev/null)" $r
     ;;
 odd_name)
     wini
@@ -58,7 +59,8 @@ odd_name)
     recorded
     check "the program ran" $?
     [ "$(cat "$T/args")" = "<$T/d/$name>" ]
-    check "the odd name as one argument: $(cat "$T/args" 2> /dev/null)" $?
+    r=$?
+    check "the odd name as one argument: $(cat "$T/args" 2> /dev/null)" $r
     [ ! -e "$T/pwned" ]
     check "no shell ran" $?
     ;;
@@ -69,7 +71,8 @@ program)
     recorded
     check "a program runs itself" $?
     [ "$(cat "$T/pwd")" = "$T/d/sub" ]
-    check "from its own folder ($(cat "$T/pwd" 2> /dev/null))" $?
+    r=$?
+    check "from its own folder ($(cat "$T/pwd" 2> /dev/null))" $r
     ;;
 dialog)
     wini

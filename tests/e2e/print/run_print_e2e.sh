@@ -45,7 +45,8 @@ pages)
     seq -f 'line %g' 1 "$L" > "$T/d/exact.txt"
     print 'D:\EXACT.TXT' > /dev/null
     [ "$(pages)" = 1 ]
-    check "exactly $L lines: one page, not $(pages)" $?
+    r=$?
+    check "exactly $L lines: one page, not $(pages)" $r
     seq -f 'line %g' 1 $((L + 1)) > "$T/d/one_more.txt"
     print 'D:\ONE_MORE.TXT' > /dev/null
     [ "$(pages)" = 2 ] && [ "$(body_on 2)" = 1 ]
@@ -53,7 +54,8 @@ pages)
     seq -f 'line %g' 1 5000 > "$T/d/big.txt"
     print 'D:\BIG.TXT' > /dev/null
     [ "$(pages)" = $(((5000 + L - 1) / L)) ]
-    check "5000 lines: ceil(5000 / $L) pages, not $(pages)" $?
+    r=$?
+    check "5000 lines: ceil(5000 / $L) pages, not $(pages)" $r
     for p in 1 2 $(((5000 + L - 1) / L - 1)); do
         [ "$(body_on $p)" = "$L" ]
         check "page $p holds $L lines" $?
@@ -143,6 +145,82 @@ failing_lp)
     out=$(PATH="$T/bin:$PATH" XDG_RUNTIME_DIR="$T/run" print 'D:\LP.TXT' 2> /dev/null)
     grep -q 'text: Cannot print' <<< "$out"
     check "a failing lp gives Cannot print" $?
+    ;;
+hex)
+    # A hex view prints its rows as the view shows them: offset, bytes, characters.
+    setup '' '' 0 0 0
+    { printf 'Hello, world!\tTab\r\n'; seq -f 'row %g' 1 20; printf '\001\002end'; } > "$T/d/hex.bin"
+    rm -f "$T/out"/*.pdf
+    printf '%s\n' 'command 104' 'text' 'command 99' 'key Enter' 'msgbox' 'quit' > "$T/script"
+    out=$("$QUEN" --headless --script "$T/script" --drive "D=$T/d" --windir "$T/w" 'D:\HEX.BIN')
+    shown=$(grep -E '^[0-9]+ [0-9]+ "[0-9A-F]{8}  ' <<< "$out" | sed 's/^[0-9]* [0-9]* "//; s/"$//' |
+        tr -s ' ' | sed 's/ *$//')
+    printed=$(pdftotext -layout "$(pdf)" - | grep -E '^[0-9A-F]{8} ' | tr -s ' ' | sed 's/ *$//')
+    [ "$(wc -l <<< "$shown")" = 10 ]
+    r=$?
+    check "the view shows 10 hex rows ($(wc -l <<< "$shown"))" $r
+    [ "$shown" = "$printed" ]
+    r=$?
+    check "the printed rows equal the shown rows: $(diff <(echo "$shown") <(echo "$printed") | head -4)" $r
+    ;;
+full_port)
+    # The port folder on a full disk: a message, and no PDF (finished or hidden) left there.
+    setup '' '' 0 0 0
+    if ! mount -t tmpfs -o size=64k tmpfs "$T/out" 2> /dev/null; then
+        echo "SKIP: mounting a tmpfs is not allowed here (needs root and mount rights)"
+        exit 77
+    fi
+    trap 'umount "$T/out"; rm -rf "$T"' EXIT
+    dd if=/dev/zero of="$T/out/fill" bs=4096 2> /dev/null
+    seq -f 'line %g' 1 400 > "$T/d/full.txt"
+    out=$(print 'D:\FULL.TXT')
+    grep -q 'text: Cannot print' <<< "$out"
+    check "a full port folder gives Cannot print" $?
+    [ "$(ls -A "$T/out")" = fill ]
+    r=$?
+    check "nothing left beside the filler: $(ls -A "$T/out" | tr '\n' ' ')" $r
+    ;;
+cancel)
+    # Cancel from the abort dialog (an Enter queued behind the one for OK): the job stops, is
+    # abandoned, and leaves no PDF; no error follows a cancel.
+    setup '' '' 0 0 0
+    seq -f 'line %g' 1 5000 > "$T/d/cancel.txt"
+    rm -f "$T/out"/*.pdf
+    printf '%s\n' 'command 99' 'key Enter*2' 'msgbox' 'windows' 'quit' > "$T/script"
+    out=$("$QUEN" --headless --script "$T/script" --drive "D=$T/d" --windir "$T/w" 'D:\CANCEL.TXT')
+    [ -z "$(ls -A "$T/out")" ]
+    r=$?
+    check "no PDF, finished or hidden: $(ls -A "$T/out" | tr '\n' ' ')" $r
+    grep -q '^none$' <<< "$out"
+    check "no message after a cancel" $?
+    ! grep -q '"QUEN Print"' <<< "$out" && grep -q 'QuenViewClass' <<< "$out"
+    check "the abort dialog gone, the view kept" $?
+    ;;
+landscape)
+    # Landscape (the driver's setting) with margins unlike on each side: every body word lies
+    # within the margins of the turned sheet, and lines wider than portrait print whole.
+    setup '&lHEAD' '&cFOOT' 1 0.5 1.5
+    printf '[Printer PDF]\nOrientation=Landscape\n' > "$T/w/QUENPLAT.INI"
+    awk 'BEGIN { for (i = 1; i <= 100; i++) { s = "line " i; while (length(s) < 120) s = s " w"; print s "E" } }' \
+        > "$T/d/wide.txt"
+    print 'D:\WIDE.TXT' > /dev/null
+    pdfinfo "$(pdf)" | grep -q '^Page size: *792 x 612 pts'
+    check "a landscape letter page" $?
+    for p in 1 2; do
+        box=$(pdftotext -f $p -l $p -bbox "$(pdf)" - | grep '<word' | grep -v '>HEAD<\|>FOOT<' |
+            sed 's/.*xMin="\([0-9.]*\)" yMin="\([0-9.]*\)" xMax="\([0-9.]*\)" yMax="\([0-9.]*\)".*/\1 \2 \3 \4/' |
+            awk 'NR == 1 { a = $1; b = $2; c = $3; d = $4 }
+                 { if ($1 < a) a = $1; if ($2 < b) b = $2; if ($3 > c) c = $3; if ($4 > d) d = $4 }
+                 END { print a, b, c, d }')
+        # 1 inch left, 0.5 inch top, 1.5 inches bottom: 72, 36 and 612 - 108 points.
+        awk -v b="$box" 'BEGIN { split(b, v, " "); exit !(v[1] >= 72 && v[2] >= 36 && v[3] <= 792 && v[4] <= 504 && v[3] > 612) }'
+        r=$?
+        check "page $p: the body ($box) within the margins, wider than portrait" $r
+        lines=$(pdftotext -f $p -l $p "$(pdf)" - | grep -c '^line ')
+        ends=$(pdftotext -f $p -l $p "$(pdf)" - | grep -c 'E$')
+        [ "$lines" -gt 5 ] && [ "$lines" = "$ends" ]
+        check "page $p: each of its $lines lines printed to its end ($ends)" $?
+    done
     ;;
 esac
 exit $FAIL
