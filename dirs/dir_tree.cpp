@@ -9,6 +9,8 @@
 #include "dirs/dirs.h"
 #include "dirs/drives.h"
 
+int g_treeNodeLimit = kMaxTreeNodes;
+
 namespace {
 
 constexpr unsigned kFileAttrs = _A_RDONLY | _A_HIDDEN | _A_SYSTEM;
@@ -40,7 +42,7 @@ int AllocNode(DirTree &t) {
         index = t.freeList.back();
         t.freeList.pop_back();
     } else {
-        if (t.nextFresh >= kMaxTreeNodes) return kNoNode;
+        if (t.nextFresh >= g_treeNodeLimit) return kNoNode;
         index = t.nextFresh++;
         if ((size_t)index >= t.nodes.size()) t.nodes.resize(t.nodes.size() + 16);
     }

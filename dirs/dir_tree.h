@@ -9,6 +9,8 @@
 constexpr int kTreePathSize = 234;
 // Node indices are 16-bit; the read stops with a warning when the tree would pass this.
 constexpr int kMaxTreeNodes = 65534;
+// The limit AllocNode keeps to: kMaxTreeNodes, lowered by tests to reach it with a small tree.
+extern int g_treeNodeLimit;
 constexpr int kNoNode = -1;
 
 struct TreeNode {
