@@ -232,6 +232,9 @@ TEST_F(DeleteTest, TreeOverTheNodeLimitWarnsAndSumAndDeleteDeepRefuse) {
     for (int n = 0; n != kNoNode; n = NextNode(t, n, &indent, FALSE, 0)) ++count;
     EXPECT_EQ(count, 8);  // the root and the first seven, in name order
     EXPECT_EQ(t.nodes[t.nodes[0].firstChild].path, std::string("d:\\big\\d10"));
+    // The directories the tree kept still show that they hold files.
+    for (int n = t.nodes[0].firstChild; n; n = t.nodes[n].nextSibling)
+        EXPECT_EQ(t.nodes[n].hasFiles, 1) << t.nodes[n].path;
 
     TreeCounts c{};
     EXPECT_LT(CountTree("d:\\big", &c), 0);
