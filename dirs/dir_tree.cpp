@@ -69,10 +69,14 @@ int ReadChildren(DirTree &t, int node, bool probe) {
     std::vector<int> kids;
     int seen = 0, result = 0;
     bool files = false, subdirs = false;
+    char path[PATH_SIZE];
     for (unsigned e = _dos_findfirst(spec, kFileAttrs | _A_SUBDIR, &f); !e; e = _dos_findnext(&f)) {
         if (++seen % kPollEvery == 0 && g_dirHooks.pollAbort) g_dirHooks.pollAbort(GetFocus());
         if (!(f.attrib & _A_SUBDIR)) {
             files = true;
+            ++t.fileCount;
+            t.fileBytes += dos_find_size64(&f);
+            if (!ChildPath(path, t.nodes[node].path, f.name)) t.longFilePath = TRUE;
             continue;
         }
         if (IsDots(f.name)) continue;
@@ -83,7 +87,6 @@ int ReadChildren(DirTree &t, int node, bool probe) {
             UpperAZ(name);
         else
             LowerAZ(name);
-        char path[PATH_SIZE];
         // A path too long for the program is left out rather than cut to another name.
         if (!ChildPath(path, t.nodes[node].path, name)) continue;
         BOOL link = dos_find_is_link(&f);
@@ -189,6 +192,9 @@ int ReadTree(DirTree &t, LPCSTR path, int mode, BOOL deep, HWND treeList) {
         t.freeList.clear();
         t.nextFresh = 0;
         t.incomplete = FALSE;
+        t.fileCount = 0;
+        t.fileBytes = 0;
+        t.longFilePath = FALSE;
         AllocNode(t);
         lstrcpyn(t.nodes[0].path, path, kTreePathSize);
         LowerAZ(t.nodes[0].path);
