@@ -237,10 +237,16 @@ int CountTree(LPCSTR path, TreeCounts *counts) {
     char root[PATH_SIZE];
     lstrcpyn(root, path, sizeof root);
     ReadTree(tree, root, TREE_NEW, TRUE, 0);
-    if (tree.Empty() || tree.incomplete) return -1;
-    s_cancelled = FALSE;
+    // The deep read has seen every file already: its totals are the sum, without a second
+    // listing of each folder. A file whose path is too long to name makes no sum.
+    if (tree.Empty() || tree.incomplete || tree.longFilePath) return -1;
     *counts = TreeCounts{};
-    return WalkTree(tree, 0, FALSE, counts, GetFocus());
+    int indent = 0;
+    for (int n = 0; n != kNoNode; n = NextNode(tree, n, &indent, FALSE, 0))
+        if (!tree.nodes[n].isLink) ++counts->dirs;
+    counts->files = tree.fileCount;
+    counts->bytes = tree.fileBytes;
+    return 0;
 }
 
 // ---- Delete Deep -----------------------------------------------------------------------------

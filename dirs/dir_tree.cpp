@@ -9,6 +9,8 @@
 #include "dirs/dirs.h"
 #include "dirs/drives.h"
 
+int g_treeNodeLimit = kMaxTreeNodes;
+
 namespace {
 
 constexpr unsigned kFileAttrs = _A_RDONLY | _A_HIDDEN | _A_SYSTEM;
@@ -40,7 +42,7 @@ int AllocNode(DirTree &t) {
         index = t.freeList.back();
         t.freeList.pop_back();
     } else {
-        if (t.nextFresh >= kMaxTreeNodes) return kNoNode;
+        if (t.nextFresh >= g_treeNodeLimit) return kNoNode;
         index = t.nextFresh++;
         if ((size_t)index >= t.nodes.size()) t.nodes.resize(t.nodes.size() + 16);
     }
@@ -55,25 +57,36 @@ void FreeNode(DirTree &t, int index) {
     if (index) t.freeList.push_back((WORD)index);
 }
 
-// Reads the subdirectories of node into a sorted chain. Returns how many were found, -1
-// when the tree reached its limit.
-int ReadChildren(DirTree &t, int node) {
+// Reads the subdirectories of node into a sorted chain and, from the same listing, the node's
+// own pictures. With probe each child's pictures are looked up too; a deep read goes without,
+// as it reads every child itself. Returns how many were found, -1 when the tree reached its
+// limit.
+int ReadChildren(DirTree &t, int node, bool probe) {
     if (t.nodes[node].isLink) return 0;
     char spec[PATH_SIZE];
     if (!ChildPath(spec, t.nodes[node].path, "*.*")) return 0;
     find_t f{};
     std::vector<int> kids;
     int seen = 0, result = 0;
+    bool files = false, subdirs = false;
+    char path[PATH_SIZE];
     for (unsigned e = _dos_findfirst(spec, kFileAttrs | _A_SUBDIR, &f); !e; e = _dos_findnext(&f)) {
         if (++seen % kPollEvery == 0 && g_dirHooks.pollAbort) g_dirHooks.pollAbort(GetFocus());
-        if (!(f.attrib & _A_SUBDIR) || IsDots(f.name)) continue;
+        if (!(f.attrib & _A_SUBDIR)) {
+            files = true;
+            ++t.fileCount;
+            t.fileBytes += dos_find_size64(&f);
+            if (!ChildPath(path, t.nodes[node].path, f.name)) t.longFilePath = TRUE;
+            continue;
+        }
+        if (IsDots(f.name)) continue;
+        subdirs = true;
         char name[16];
         strcpy(name, f.name);
         if (f.attrib & (_A_HIDDEN | _A_SYSTEM))
             UpperAZ(name);
         else
             LowerAZ(name);
-        char path[PATH_SIZE];
         // A path too long for the program is left out rather than cut to another name.
         if (!ChildPath(path, t.nodes[node].path, name)) continue;
         BOOL link = dos_find_is_link(&f);
@@ -88,8 +101,12 @@ int ReadChildren(DirTree &t, int node) {
         c.parent = (WORD)node;
         c.isLink = link ? 1 : 0;
         c.indent = (WORD)(t.nodes[node].indent + 20);
-        if (!link) ProbeDirectory(path, &c.hasFiles, &c.hasSubdirs);
+        if (!link && probe) ProbeDirectory(path, &c.hasFiles, &c.hasSubdirs);
         kids.push_back(child);
+    }
+    if (result == 0) {
+        t.nodes[node].hasFiles = files ? 1 : 0;
+        t.nodes[node].hasSubdirs = !files && subdirs ? 1 : 0;
     }
     std::sort(kids.begin(), kids.end(),
               [&](int a, int b) { return lstrcmpi(t.nodes[a].path, t.nodes[b].path) < 0; });
@@ -175,6 +192,9 @@ int ReadTree(DirTree &t, LPCSTR path, int mode, BOOL deep, HWND treeList) {
         t.freeList.clear();
         t.nextFresh = 0;
         t.incomplete = FALSE;
+        t.fileCount = 0;
+        t.fileBytes = 0;
+        t.longFilePath = FALSE;
         AllocNode(t);
         lstrcpyn(t.nodes[0].path, path, kTreePathSize);
         LowerAZ(t.nodes[0].path);
@@ -186,18 +206,17 @@ int ReadTree(DirTree &t, LPCSTR path, int mode, BOOL deep, HWND treeList) {
         DropChildren(t, node, mode == TREE_EXPAND ? treeList : 0, FALSE);
     }
     ReadCursor(t.nodes[node].path[0]);
-    bool full = false;
-    int found = ReadChildren(t, node);
-    if (found < 0) full = true;
-    if (deep && !full) {
+    bool full = ReadChildren(t, node, !deep) < 0;
+    if (deep) {
         int indent = 0;
-        for (int n = NextNode(t, node, &indent, TRUE, node); n != kNoNode;
-             n = NextNode(t, n, &indent, TRUE, node)) {
-            if (ReadChildren(t, n) < 0) {
-                full = true;
-                break;
-            }
-        }
+        int n = NextNode(t, node, &indent, TRUE, node);
+        for (; n != kNoNode && !full; n = full ? n : NextNode(t, n, &indent, TRUE, node))
+            full = ReadChildren(t, n, false) < 0;
+        // A read that stopped at the limit left the nodes from n on unread: their pictures
+        // come from a probe.
+        for (; n != kNoNode; n = NextNode(t, n, &indent, TRUE, node))
+            if (!t.nodes[n].isLink)
+                ProbeDirectory(t.nodes[n].path, &t.nodes[n].hasFiles, &t.nodes[n].hasSubdirs);
     }
     if (full) {
         t.incomplete = TRUE;

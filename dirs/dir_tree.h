@@ -2,6 +2,7 @@
 // freed nodes reused through a free list, children chained in name order. Node 0 is the root.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "windows.h"
@@ -9,6 +10,8 @@
 constexpr int kTreePathSize = 234;
 // Node indices are 16-bit; the read stops with a warning when the tree would pass this.
 constexpr int kMaxTreeNodes = 65534;
+// The limit AllocNode keeps to: kMaxTreeNodes, lowered by tests to reach it with a small tree.
+extern int g_treeNodeLimit;
 constexpr int kNoNode = -1;
 
 struct TreeNode {
@@ -30,6 +33,11 @@ struct DirTree {
     std::vector<WORD> freeList;
     WORD nextFresh = 0;
     BOOL incomplete = FALSE;  // a read stopped at the node limit: Sum and Delete Deep refuse
+    // The files of every folder read since the tree was made new, their bytes, and whether
+    // one had a path too long to name: a deep read's totals, which Sum shows.
+    uint64_t fileCount = 0;
+    int64_t fileBytes = 0;
+    BOOL longFilePath = FALSE;
     BOOL Empty() const { return nodes.empty() || !nodes[0].used; }
 };
 

@@ -211,3 +211,41 @@ TEST_F(DeleteTest, DeleteDeepClosesViewsAndEveryWindowLosesTheLine) {
 }
 
 }  // namespace
+
+// A tree over the node limit (lowered here from 65,534): the read stops with a warning and
+// keeps what fitted; Sum and Delete Deep refuse the partial tree and delete nothing.
+TEST_F(DeleteTest, TreeOverTheNodeLimitWarnsAndSumAndDeleteDeepRefuse) {
+    for (int i = 0; i < 12; ++i) Write("big/d" + std::to_string(10 + i) + "/a.txt");
+    HWND w = Open();
+    struct Limit {
+        Limit() { g_treeNodeLimit = 8; }
+        ~Limit() { g_treeNodeLimit = kMaxTreeNodes; }
+    } limit;
+    boxes_.clear();
+    DirTree t;
+    ReadTree(t, "d:\\big", TREE_NEW, TRUE, 0);
+    EXPECT_TRUE(t.incomplete);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, "Not Enough Memory for tree!");
+    EXPECT_EQ(boxes_[0].type & 0xF0u, (UINT)MB_ICONEXCLAMATION);  // a warning
+    int count = 0, indent = 0;
+    for (int n = 0; n != kNoNode; n = NextNode(t, n, &indent, FALSE, 0)) ++count;
+    EXPECT_EQ(count, 8);  // the root and the first seven, in name order
+    EXPECT_EQ(t.nodes[t.nodes[0].firstChild].path, std::string("d:\\big\\d10"));
+    // The directories the tree kept still show that they hold files.
+    for (int n = t.nodes[0].firstChild; n; n = t.nodes[n].nextSibling)
+        EXPECT_EQ(t.nodes[n].hasFiles, 1) << t.nodes[n].path;
+
+    TreeCounts c{};
+    EXPECT_LT(CountTree("d:\\big", &c), 0);
+    g_confirmEachFile = FALSE;
+    g_settings.ConfirmDelete = 0;
+    DeleteDeep(w, "d:\\big", {"key Alt+D"});
+    for (int i = 0; i < 12; ++i) EXPECT_TRUE(Exists("big/d" + std::to_string(10 + i) + "/a.txt"));
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_.back().text, "Could not remove d:\\big.");
+    // Under the limit again, both work.
+    g_treeNodeLimit = kMaxTreeNodes;
+    ASSERT_EQ(CountTree("d:\\big", &c), 0);
+    EXPECT_EQ(c.files, 12u);
+}

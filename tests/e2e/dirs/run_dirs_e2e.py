@@ -2,11 +2,11 @@
 """End-to-end directory windows: the program headless on the small benchmark tree as D: (and
 a throwaway copy as F: for deleting), checked against what the host says about the folders.
 
-usage: run_dirs_e2e.py QUEN CASE   (CASE: listing, sorting, sum, drives, delete)
+usage: run_dirs_e2e.py QUEN CASE   (CASE: listing, sorting, sum, delete, views, readonly, info)
 The data is built once with make-data --small under a lock, in $QUEN_DIRS_DATA or beside the
 build (found from this script's place: the nearest parent holding shared/bench/make-data).
 """
-import fcntl, os, re, shutil, subprocess, sys, tempfile
+import fcntl, os, re, shutil, subprocess, sys, tempfile, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -203,6 +203,108 @@ def case_delete(quen, tree):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def as_user(work):
+    """The command prefix and environment that run the program as an ordinary user, with work
+    handed to that user. The DOS layer marks a file read-only when the user may not write it, so
+    for the superuser (who may write anything) no file is read-only: a superuser's run drops to
+    nobody. None when that cannot be done."""
+    if os.geteuid() != 0:
+        return [], dict(os.environ)
+    setpriv = shutil.which("setpriv")
+    if not setpriv:
+        return None
+    for r, ds, fs in os.walk(work):
+        for n in ds + fs:
+            os.lchown(os.path.join(r, n), 65534, 65534)
+    os.chown(work, 65534, 65534)
+    env = dict(os.environ, HOME=work, XDG_CACHE_HOME=os.path.join(work, "cache"),
+               XDG_CONFIG_HOME=os.path.join(work, "config"))
+    return [setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"], env
+
+
+def run_in(prefix, env, quen, work, drives, lines, args, ini):
+    """run(), with the Windows directory and script in work and the command prefixed."""
+    win = tempfile.mkdtemp(prefix="win-", dir=work)
+    with open(os.path.join(win, "QUEN.INI"), "w") as f:
+        f.write(ini)
+    script = os.path.join(win, "script")
+    with open(script, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    if prefix:
+        for p in (win, script, os.path.join(win, "QUEN.INI")):
+            os.chown(p, 65534, 65534)
+    cmd = prefix + [quen, "--headless", "--windir", win, "--script", script]
+    for letter, host in drives.items():
+        cmd += ["--drive", "%s=%s" % (letter, host)]
+    out = subprocess.run(cmd + list(args), capture_output=True, text=True, timeout=120, env=env)
+    if out.returncode != 0:
+        sys.exit("quen failed: %s\n%s" % (out.returncode, out.stderr))
+    return out.stdout
+
+
+def case_readonly(quen, tree):
+    """A read-only file selected and deleted: Yes to Delete, then No to the read-only question
+    keeps it (still read-only, still listed); a second time Yes to both deletes it."""
+    work = tempfile.mkdtemp(prefix="quen-dirs-ro-")
+    try:
+        os.chmod(work, 0o755)
+        f = os.path.join(work, "f")
+        os.makedirs(f)
+        for n in ("keep.txt", "ro.txt"):
+            shutil.copy(os.path.join(tree, "d03", "s04", "f03400.log"), os.path.join(f, n))
+        os.chmod(os.path.join(f, "ro.txt"), 0o444)
+        user = as_user(work)
+        if user is None:
+            print("skipped: running as the superuser and no setpriv to run as an ordinary user")
+            return
+        prefix, env = user
+        ini = "[QUEN for Windows]\nConfirmDelete=1\n"
+        out = run_in(prefix, env, quen, work, {"F": f}, ["wait 1500", "text"], ["F:\\"], ini)
+        x, y = text_at(out, "ro.txt")
+        pick = ["wait 1500", "click %d %d" % (x + 3, y + 3), "command 141"]
+        out = run_in(prefix, env, quen, work, {"F": f},
+                     pick + ["msgbox", "key Alt+Y", "msgbox", "key Alt+N", "msgbox", "windows"],
+                     ["F:\\"], ini)
+        boxes = re.findall(r"text: (.*)", out)
+        check(len(boxes) >= 2 and boxes[0].startswith("Delete selected files?"),
+              "the Delete question first: %s" % boxes)
+        check(boxes[1] == r"File f:\ro.txt\nis marked Read-Only.\nDelete anyway?",
+              "then the read-only question: %s" % boxes[1:2])
+        check(out.count("none") >= 1, "no third box")
+        ro = os.path.join(f, "ro.txt")
+        check(os.path.exists(ro), "No keeps the file")
+        check(not os.stat(ro).st_mode & 0o222, "No leaves it read-only")
+        check("ro.txt" in (items(out, 42) or []), "No leaves it listed")
+        out = run_in(prefix, env, quen, work, {"F": f},
+                     pick + ["key Alt+Y", "key Alt+Y", "msgbox", "windows"], ["F:\\"], ini)
+        check(not os.path.exists(ro), "Yes deletes it")
+        check(os.path.exists(os.path.join(f, "keep.txt")), "the other file stays")
+        check(items(out, 42) == ["keep.txt"], "the list loses it: %s" % items(out, 42))
+        check(out.count("none") >= 1, "no error box")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def case_info(quen, tree):
+    """One selected file: its date (two-digit year), size and attributes as stat gives them."""
+    folder = os.path.join(tree, "d03", "s04")
+    ini = "[QUEN for Windows]\nHiddenFiles=0\n"
+    out = run(quen, {"D": tree}, ["wait 1500", "text"], ["D:\\d03\\s04"], ini=ini)
+    name = "f03400.log"
+    x, y = text_at(out, name)
+    out = run(quen, {"D": tree}, ["wait 1500", "click %d %d" % (x + 3, y + 3), "text"],
+              ["D:\\d03\\s04"], ini=ini)
+    st = os.stat(os.path.join(folder, name))
+    t = time.localtime(st.st_mtime)
+    months = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec".split()
+    want = "%02d%s%02d %02d:%02d  Size:%s" % (t.tm_mday, months[t.tm_mon - 1], t.tm_year % 100,
+                                             t.tm_hour, t.tm_min, format(st.st_size, ","))
+    line = [l for l in out.splitlines() if "Size:" in l]
+    check(len(line) == 1, "one information line: %s" % line)
+    got = re.match(r'\s*-?\d+ -?\d+ "(.*)"$', line[0]).group(1)
+    check(re.fullmatch(re.escape(want) + r"\s*  Attr:A", got), "%r is %r ... Attr:A" % (got, want))
+
+
 def window_rect(out, cls, text=None, child_id=None, nth=0):
     """x, y, w, h of a window in the windows dump."""
     n = -1
@@ -258,7 +360,8 @@ def main():
     quen, case = sys.argv[1], sys.argv[2]
     tree = make_data()
     {"listing": case_listing, "sorting": case_sorting, "sum": case_sum,
-     "delete": case_delete, "views": case_views}[case](quen, tree)
+     "delete": case_delete, "views": case_views, "readonly": case_readonly,
+     "info": case_info}[case](quen, tree)
     print("ok", case)
 
 
