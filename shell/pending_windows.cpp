@@ -39,8 +39,6 @@ LRESULT QUENSPLITWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProc(w, m, wp, lp);
 }
 
-// FIXME: replaced by the file types reader.
-void ReadSpecialTypes() {}
 // FIXME: replaced by the button bar (combo box subclass and the button icons).
 void InitButtonBar(HWND, HWND) {}
 // FIXME: replaced by the directory window.

@@ -6,9 +6,6 @@ void ViewClearSelection(HWND) {}
 void ViewSaveSelectionAs(HWND) {}
 void ViewTitleLock(HWND) {}
 void ViewTitleUnlock(HWND) {}
-void TabsCommand(HWND, int, HWND) {}
-void SpecialCharsCommand(HWND) {}
-void FileTypesCommand(HWND) {}
 void FontCommand(HWND, int, HWND, HWND) {}
 void ColorsCommand(HWND, int, HWND, HWND) {}
 void ToggleViewScrollBar(HWND) {}

@@ -161,8 +161,6 @@ struct ViewHooks {
     void (*scroll)(HWND view, UINT msg, WPARAM code, LPARAM lParam);
     // The mouse and timer messages of the selection.
     BOOL (*mouse)(HWND view, UINT msg, WPARAM wParam, LPARAM lParam);
-    // The file type of a file name's extension (without the dot); FALSE when none is defined.
-    BOOL (*fileType)(LPCSTR extension, struct ViewFileType *out);
     // The title lock's auto lock after an open.
     void (*autoLock)(HWND view, LONG lockStart, LONG lockEnd);
     // The frame's window rules and menu state.
@@ -171,14 +169,3 @@ struct ViewHooks {
     void (*enableBarCombo)();
 };
 extern ViewHooks g_viewHooks;
-
-// The view settings of one file type.
-struct ViewFileType {
-    BOOL hex;
-    BOOL binary;
-    BOOL strip;
-    INT16 tabSize;
-    BOOL autoLock;
-    LONG lockStart;
-    LONG lockEnd;
-};

@@ -15,6 +15,7 @@
 #include "app/shell_hooks.h"
 #include "viewer/date_text.h"
 #include "viewer/doc_windows.h"
+#include "viewer/file_types.h"
 #include "viewer/find_next_file.h"
 #include "viewer/format_page.h"
 #include "viewer/paint_view.h"
@@ -610,6 +611,22 @@ static void ApplyNewFileRule() {
     g_modeQuestion.openingNewView = FALSE;
 }
 
+namespace {
+
+// The modes a file type gives its files: hex, binary and strip; with hex the type's show all,
+// with binary its CR = new line and show CR/LF; its tab size (0 or less counts as 1).
+void ApplyFileType(const FileTypeInfo &type) {
+    g_viewModes.hex = type.hex != 0;
+    g_viewModes.binary = type.binary != 0;
+    g_viewModes.stripBit7 = type.strip != 0;
+    g_viewModes.showAll = type.hex && type.showAll;
+    g_viewModes.crNewLine = type.binary && type.crNewLine;
+    g_view.look.showCrLf = type.binary && type.showCrLf;
+    g_viewModes.tabSize = type.tab > 0 ? type.tab : 1;
+}
+
+}  // namespace
+
 int OpenViewWindow(LPCSTR path, HWND fromDialog, BOOL fromSearch) {
     if (!path || !path[0]) return -1;
     HWND previous = g_view.current && IsWindow(g_view.current) ? g_view.current : 0;
@@ -640,19 +657,11 @@ int OpenViewWindow(LPCSTR path, HWND fromDialog, BOOL fromSearch) {
     // 2. The modes: from the file type of the extension, or reset.
     LPCSTR name = BaseName(g_file.path);
     LPCSTR dot = strrchr(name, '.');
-    ViewFileType type{};
-    BOOL typed = dot && dot[1] && g_viewHooks.fileType && g_viewHooks.fileType(dot + 1, &type);
-    if (typed) {
-        g_viewModes.hex = type.hex;
-        g_viewModes.binary = type.binary && !type.hex;
-        g_viewModes.stripBit7 = type.strip;
-        g_viewModes.showAll = type.hex;
-        if (type.binary && !type.hex) {
-            g_viewModes.crNewLine = TRUE;
-            g_view.look.showCrLf = TRUE;
-        }
-        g_viewModes.tabSize = type.tabSize > 0 ? type.tabSize : g_viewModes.tabSize;
-    } else {
+    FileTypeInfo type{};
+    BOOL typed = dot && dot[1] && FindFileType(dot + 1, &type);
+    if (typed)
+        ApplyFileType(type);
+    else {
         g_viewModes.hex = FALSE;
         g_viewModes.binary = FALSE;
         g_viewModes.showAll = FALSE;
@@ -703,8 +712,9 @@ int OpenViewWindow(LPCSTR path, HWND fromDialog, BOOL fromSearch) {
 
     // 5. Focus, and the file type's auto lock.
     SetFocus(view);
-    if (typed && type.autoLock && g_viewHooks.autoLock)
-        g_viewHooks.autoLock(view, type.lockStart, type.lockEnd);
+    LONG lockFirst = 0, lockLast = 0;
+    if (typed && TypeLockRange(type, &lockFirst, &lockLast) && g_viewHooks.autoLock)
+        g_viewHooks.autoLock(view, lockFirst, lockLast);
 
     // 6. A file search with a find request goes on to the first match.
     if (fromSearch && (g_findPattern.findString1[0] || g_findPattern.hexLen1 > 0))

@@ -1,0 +1,21 @@
+// The program's part in the view windows' file types: the wildcard matcher of the find
+// request serves the type look-up, and the type list is read with the settings.
+#include <cstring>
+
+#include "app/pending.h"
+#include "search/matcher.h"
+#include "viewer/file_types.h"
+
+namespace {
+
+// An entry matches the whole extension, case folded.
+BOOL MatchTypeEntry(LPCSTR pattern, LPCSTR extension) {
+    return MatchHereFold(pattern, extension, nullptr, (int)strlen(extension), TRUE) == MatchAtEnd;
+}
+
+}  // namespace
+
+void ReadSpecialTypes() {
+    g_fileTypeHooks.match = MatchTypeEntry;
+    LoadTypeList();
+}
