@@ -10,10 +10,6 @@
 LRESULT QUENDIRWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefMDIChildProc(w, m, wp, lp);
 }
-// FIXME: replaced by the title lock.
-LRESULT QUENTITLEWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefWindowProc(w, m, wp, lp);
-}
 // FIXME: replaced by the search-result windows.
 LRESULT QUENSRCHWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefMDIChildProc(w, m, wp, lp);

@@ -1,10 +1,13 @@
-// The program's part in the view windows' file types: the wildcard matcher of the find
-// request serves the type look-up, and the type list is read with the settings.
+// The program's part in the view windows' file types and selection: the wildcard matcher of
+// the find request serves the type look-up, the Find dialog takes its initial string from the
+// view's selection, and the type list is read with the settings.
 #include <cstring>
 
 #include "app/pending.h"
+#include "search/find_dialogs.h"
 #include "search/matcher.h"
 #include "viewer/file_types.h"
+#include "viewer/selection.h"
 
 namespace {
 
@@ -17,5 +20,6 @@ BOOL MatchTypeEntry(LPCSTR pattern, LPCSTR extension) {
 
 void ReadSpecialTypes() {
     g_fileTypeHooks.match = MatchTypeEntry;
+    g_findHooks.viewSelectionText = ViewSelectionText;
     LoadTypeList();
 }

@@ -20,7 +20,9 @@
 #include "viewer/format_page.h"
 #include "viewer/paint_view.h"
 #include "viewer/scroll.h"
+#include "viewer/selection.h"
 #include "viewer/status_line.h"
+#include "viewer/title_lock.h"
 #include "viewer/view_keys.h"
 
 ViewContext g_view;
@@ -474,12 +476,14 @@ void LayoutView(HWND window) {
     if (!window) return;
     ComputeLayout(window, g_view.bars.vBarShown, g_view.titleLock.titleHeight, g_view.layout);
     MeasureFor(window);
+    PlaceTitlePane(window);
 }
 
 void RefreshView(HWND window) {
     if (!window || !IsWindow(window)) return;
     ResetPage();
     FormatPage();
+    RelockTitle(window);
     InvalidateRect(window, nullptr, TRUE);
 }
 
@@ -727,6 +731,8 @@ int OpenViewWindow(LPCSTR path, HWND fromDialog, BOOL fromSearch) {
 void InitViewerState() {
     InstallPageHooks();
     g_fbHooks.clearSelection = ClearSelectionHook;
+    g_viewHooks.mouse = SelectionMouse;
+    g_viewHooks.autoLock = AutoLockTitle;
     g_fbHooks.markViewClosing = MarkViewClosingHook;
     g_fbHooks.fileRestarted = FileRestartedHook;
     g_fbHooks.fileVanished = FileVanishedHook;
@@ -845,6 +851,11 @@ LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_MDIACTIVATE:
             if (wParam) g_view.ignoreClick = TRUE;
+            break;
+        case WM_NCHITTEST:
+            // The press that activated the view is ignored; the next hit test, which comes
+            // before any later press, takes the flag away again.
+            g_view.ignoreClick = FALSE;
             break;
         case kRecheckViewFile:
             // The focus rule: a file that cannot be opened closes the view, a changed one starts
