@@ -351,13 +351,12 @@ HGLOBAL CollectSelection(HWND view, int purpose, DWORD *length) {
     }
     Deselect(view);
     if (!text) return 0;
-    switch (purpose) {
-        case kSelectionCopy: ToClipboard(view, text, n); return 0;
-        case kSelectionTitle: return text;  // the title lock takes it
-        default:
-            if (length) *length = n;
-            return text;
+    if (purpose == kSelectionCopy) {
+        ToClipboard(view, text, n);
+        return 0;
     }
+    if (length) *length = n;
+    return text;
 }
 
 BOOL ViewSelectionText(LPSTR out, int size) {

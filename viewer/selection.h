@@ -26,8 +26,8 @@ void Deselect(HWND view);
 // The 1-based display column of the character at pixel x of a page row, and in *leftX the
 // pixel x of that character's left edge.
 int ColumnAtX(HWND view, int x, int row, int *leftX);
-// Gathers the selected text. Purposes 1 and 2 act on it and return 0; 3 and 4 return the
-// block (the caller frees it) with its length in *length. 0 when nothing was gathered.
+// Gathers the selected text. Purpose 1 puts it on the clipboard and returns 0; the others return
+// the block (the caller frees it) with its length in *length. 0 when nothing was gathered.
 HGLOBAL CollectSelection(HWND view, int purpose, DWORD *length);
 // The selection as the Find dialog's initial string (purpose 3); FALSE when there is none.
 BOOL ViewSelectionText(LPSTR out, int size);
