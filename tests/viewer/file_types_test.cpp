@@ -12,6 +12,7 @@
 #include "common/view_frame.h"
 #include "platform/automation/test_harness.h"
 #include "viewer/file_type_dialogs.h"
+#include "viewer/title_lock.h"
 #include "viewer/view_commands.h"
 #include "viewer/view_window.h"
 
@@ -163,16 +164,17 @@ TEST_F(FileTypesTest, ModesOnOpen) {
 TEST_F(FileTypesTest, AutoLockOnOpen) {
     Ini("[Special Types]\n1=hdr\n[hdr]\nhex=0\nLockStart=1\nLockEnd=3\n");
     LoadTypeList();
-    static LONG s_first, s_last;
-    s_first = s_last = 0;
-    g_viewHooks.autoLock = [](HWND, LONG first, LONG last) {
-        s_first = first;
-        s_last = last;
-    };
     quen_test::CreateViewFrame(*h_, 1024, 768);
-    ASSERT_EQ(OpenViewWindow(Write("A.HDR", "1\r\n2\r\n3\r\n4\r\n").c_str(), 0, FALSE), 1);
-    EXPECT_EQ(s_first, 1);
-    EXPECT_EQ(s_last, 3);
+    WNDCLASS tc{};
+    tc.lpfnWndProc = QUENTITLEWNDPROC;
+    tc.lpszClassName = TITLE_CLASS;
+    RegisterClass(&tc);
+    ASSERT_EQ(OpenViewWindow(Write("A.HDR", "1\r\n2\r\n3\r\n4\r\n5\r\n").c_str(), 0, FALSE), 1);
+    h_->pump();
+    EXPECT_TRUE(g_view.titleLock.titlePane);
+    EXPECT_EQ(g_view.titleLock.titleFirstLine, 1);
+    EXPECT_EQ(g_view.titleLock.titleLines, 3);
+    EXPECT_EQ(g_file.topLine, 4);
 }
 
 TEST_F(FileTypesTest, NewTypeFromTheDialogTakesTheFirstFreeNumber) {
