@@ -24,6 +24,4 @@ void ViewClearSelection(HWND view) {
 }
 
 void ViewSaveSelectionAs(HWND) {}
-void FontCommand(HWND, int, HWND, HWND) {}
-void ColorsCommand(HWND, int, HWND, HWND) {}
 void ToggleViewScrollBar(HWND) {}
