@@ -125,7 +125,8 @@ TEST_F(OptionDialogsTest, SaveOptionsWithNothingCheckedWritesBlockPointers) {
 }
 
 TEST_F(OptionDialogsTest, SaveOptionsIntoAReadOnlyWindowsDirectory) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    // Root writes into read-only folders: a folder in QUEN.INI's place fails for everyone.
+    if (geteuid() == 0) std::filesystem::create_directory(h_.windowsDir() + "/QUEN.INI");
     chmod(h_.windowsDir().c_str(), 0555);
     g_settings.optionsChanged = TRUE;
     EXPECT_EQ(Run((DLGPROC)SAVEOPTSDLG, "SaveBox", {"key Enter"}), 1);
