@@ -18,14 +18,6 @@ LRESULT QUENSRCHWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 LRESULT QUENEDITWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefMDIChildProc(w, m, wp, lp);
 }
-// FIXME: replaced by the button bar.
-LRESULT CONTROLBARWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    if (m == WM_CLOSE) {
-        ShowWindow(w, SW_HIDE);
-        return 0;
-    }
-    return DefWindowProc(w, m, wp, lp);
-}
 // FIXME: replaced by the drive bar.
 LRESULT QUENDISKWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProc(w, m, wp, lp);
@@ -35,8 +27,6 @@ LRESULT QUENSPLITWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProc(w, m, wp, lp);
 }
 
-// FIXME: replaced by the button bar (combo box subclass and the button icons).
-void InitButtonBar(HWND, HWND) {}
 // FIXME: replaced by the directory window.
 BOOL OpenDirWindow(LPCSTR) { return FALSE; }
 // FIXME: replaced by the file search's path classification.
