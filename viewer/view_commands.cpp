@@ -24,4 +24,3 @@ void ViewClearSelection(HWND view) {
 }
 
 void ViewSaveSelectionAs(HWND) {}
-void ToggleViewScrollBar(HWND) {}

@@ -23,6 +23,7 @@
 #include "viewer/selection.h"
 #include "viewer/status_line.h"
 #include "viewer/title_lock.h"
+#include "viewer/view_commands.h"
 #include "viewer/view_keys.h"
 
 ViewContext g_view;
@@ -724,6 +725,21 @@ int OpenViewWindow(LPCSTR path, HWND fromDialog, BOOL fromSearch) {
     if (fromSearch && (g_findPattern.findString1[0] || g_findPattern.hexLen1 > 0))
         PostMessage(g_app.frame, WM_COMMAND, IDM_FINDNEXT, 0);
     return 1;
+}
+
+void ToggleViewScrollBar(HWND frame) {
+    g_view.vBarOption = !g_view.vBarOption;
+    HMENU menu = frame ? GetMenu(frame) : 0;
+    if (menu)
+        CheckMenuItem(menu, IDM_VSCROLLBAR,
+                      MF_BYCOMMAND | (g_view.vBarOption ? MF_CHECKED : MF_UNCHECKED));
+    HWND view = g_view.current;
+    if (!view || !IsWindow(view) || !g_view.fileLoaded) return;
+    g_view.bars.vBarShown = g_view.vBarOption;
+    LayoutView(view);
+    MoveOwnBars(g_view.layout, g_view.bars.vScroll, g_view.bars.hScroll);
+    if (WinData *wd = ViewWinData(view)) wd->bars = g_view.bars;
+    RefreshView(view);
 }
 
 // ---- The shell's entry points --------------------------------------------------------------
