@@ -1,9 +1,10 @@
 // The program's part in the view windows' file types and selection: the wildcard matcher of
 // the find request serves the type look-up, the Find dialog takes its initial string from the
-// view's selection, and the type list is read with the settings.
+// view's selection, Save As writes it, and the type list is read with the settings.
 #include <cstring>
 
 #include "app/pending.h"
+#include "editor/save_document.h"
 #include "search/find_dialogs.h"
 #include "search/matcher.h"
 #include "viewer/file_types.h"
@@ -21,5 +22,6 @@ BOOL MatchTypeEntry(LPCSTR pattern, LPCSTR extension) {
 void ReadSpecialTypes() {
     g_fileTypeHooks.match = MatchTypeEntry;
     g_findHooks.viewSelectionText = ViewSelectionText;
+    g_viewHooks.saveSelection = SaveBlockAs;
     LoadTypeList();
 }

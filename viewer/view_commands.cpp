@@ -1,4 +1,5 @@
-// The frame's selection commands on the current view: Copy, Deselect and Save As.
+// The frame's selection commands on the current view: Copy, Deselect and Save As (written by
+// the program's Save As through the view hooks).
 #include "viewer/view_commands.h"
 
 #include "viewer/selection.h"
@@ -23,4 +24,13 @@ void ViewClearSelection(HWND view) {
     if ((view = SelectionView(view))) Deselect(view);
 }
 
-void ViewSaveSelectionAs(HWND) {}
+void ViewSaveSelectionAs(HWND view) {
+    if (!(view = SelectionView(view))) return;
+    DWORD length = 0;
+    HGLOBAL text = CollectSelection(view, kSelectionSave, &length);
+    if (!text) return;
+    if (g_viewHooks.saveSelection)
+        g_viewHooks.saveSelection(view, text, length);
+    else
+        GlobalFree(text);
+}

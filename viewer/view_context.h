@@ -161,6 +161,8 @@ struct ViewHooks {
     void (*scroll)(HWND view, UINT msg, WPARAM code, LPARAM lParam);
     // The mouse and timer messages of the selection.
     BOOL (*mouse)(HWND view, UINT msg, WPARAM wParam, LPARAM lParam);
+    // Save As of a gathered selection: the block (which it frees) and its length.
+    int (*saveSelection)(HWND owner, HGLOBAL block, DWORD length);
     // The title lock's auto lock after an open.
     void (*autoLock)(HWND view, LONG lockStart, LONG lockEnd);
     // The frame's window rules and menu state.

@@ -220,6 +220,24 @@ int _rename(const char *from, const char *to) {
     return 0;
 }
 
+int _rename_replace(const char *from, const char *to) {
+    std::string a, b;
+    int da, db;
+    unsigned e = ResolveHost(from, a, false, &da);
+    if (e) return CrtFail(e);
+    e = ResolveHost(to, b, true, &db);
+    if (e) return CrtFail(e == DOSERR_FILE_NOT_FOUND ? DOSERR_PATH_NOT_FOUND : e);
+    if (da != db) return CrtFail(DOSERR_NOT_SAME_DEVICE, EXDEV);
+    struct stat st;
+    // Only a file is replaced, never a directory or what a link points to.
+    if (lstat(b.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return CrtFail(DOSERR_ACCESS_DENIED, EACCES);
+    if (rename(a.c_str(), b.c_str()) != 0) return CrtFail(DosErrorOf(errno, false));
+    ForgetFolder(a.substr(0, a.rfind('/')));
+    ForgetFolder(b.substr(0, b.rfind('/')));
+    return 0;
+}
+
 unsigned _dos_getfileattr(const char *path, unsigned *attrib) {
     std::string host;
     std::vector<std::string> comps;

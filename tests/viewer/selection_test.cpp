@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "app/resource.h"
 #include "common/view_frame.h"
+#include "editor/save_document.h"
 #include "platform/automation/test_harness.h"
 #include "viewer/format_page.h"
 #include "viewer/title_lock.h"
@@ -285,6 +287,57 @@ TEST_F(SelectionTest, LockRangesThatDoNotFit) {
     ASSERT_TRUE(LockTitleLines(view_, 1, 400));
     EXPECT_GE(g_fb.pageLines, 2);
     EXPECT_GE((g_view.layout.text.bottom - g_view.layout.text.top) / g_view.lineHeight, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Save As of a selection through the program's Save As: the file holds the selected rows; an
+// existing file is replaced only after Yes, and a write that cannot complete leaves it whole.
+TEST_F(SelectionTest, SaveAsWritesTheRangeAndKeepsAnExistingFile) {
+    g_viewHooks.saveSelection = SaveBlockAs;
+    Open("A.TXT", Numbered(10));
+    auto save = [this](const std::vector<std::string> &lines) {
+        Drag(Cell(1, 0), Cell(3, 0));
+        h_->modal(
+            [this] {
+                ViewSaveSelectionAs(view_);
+                return 0;
+            },
+            lines);
+    };
+    auto read = [this](const char *name) {
+        std::ifstream in(h_->driveDir('C') + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string rows = "line 2\r\nline 3\r\nline 4\r\n";
+    save({"type C:\\OUT.TXT", "key Enter"});
+    EXPECT_EQ(read("OUT.TXT"), rows);
+    std::ofstream(h_->driveDir('C') + "/KEEP.TXT") << "keep";
+    s_boxes.clear();
+    plat::test::AnswerMessageBoxes([](HWND, LPCSTR text, LPCSTR, UINT) {
+        s_boxes.push_back(text);
+        return IDNO;
+    });
+    save({"type C:\\KEEP.TXT", "key Enter", "key Esc"});
+    ASSERT_EQ(s_boxes.size(), 1u);
+    EXPECT_EQ(s_boxes[0], "File Exists.\n\nOverwrite?");
+    EXPECT_EQ(read("KEEP.TXT"), "keep");
+    // Yes, but the new file cannot be made beside it: the old one stays whole.
+    std::filesystem::create_directory(h_->driveDir('C') + "/QUENSAVE.$$$");
+    s_boxes.clear();
+    plat::test::AnswerMessageBoxes([](HWND, LPCSTR text, LPCSTR, UINT type) {
+        s_boxes.push_back(text);
+        return (type & 0x0F) == MB_YESNO ? IDYES : IDOK;
+    });
+    save({"type C:\\KEEP.TXT", "key Enter"});
+    ASSERT_EQ(s_boxes.size(), 2u);
+    EXPECT_EQ(s_boxes[1], "Could not open the file for writing.");
+    EXPECT_EQ(read("KEEP.TXT"), "keep");
+    std::filesystem::remove(h_->driveDir('C') + "/QUENSAVE.$$$");
+    save({"type C:\\KEEP.TXT", "key Enter"});
+    EXPECT_EQ(read("KEEP.TXT"), rows);
 }
 
 }  // namespace

@@ -69,6 +69,8 @@ int _mkdir(const char *path);
 int _rmdir(const char *path);  // fails with errno 13 when not empty or in use
 int _unlink(const char *path);
 int _rename(const char *from, const char *to);
+// The same, replacing an existing file at to in one step (a complete new file or the old one).
+int _rename_replace(const char *from, const char *to);
 unsigned _dos_getfileattr(const char *path, unsigned *attrib);  // 0 or DOS error
 unsigned _dos_setfileattr(const char *path, unsigned attrib);
 
