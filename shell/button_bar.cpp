@@ -104,15 +104,8 @@ int ComboSelection() {
     return g_app.barCombo ? (int)SendMessage(g_app.barCombo, CB_GETCURSEL, 0, 0) : -1;
 }
 
-// The bar's and the frame's press preamble: the find box's text is taken, the focus goes back.
-void PressPreamble() {
-    if (!s_focusToReturn) return;
-    TakeFindText(ComboSelection());
-    ReturnBarFocus();
-}
-
 void ButtonDown(HWND bar, POINT p) {
-    PressPreamble();
+    BarPressPreamble();
     for (int i = 0; i < kBarButtons; ++i) {
         const BarButton &b = g_barButtons[i];
         RECT r = {b.x, b.y, b.x + b.width, b.y + b.height};
@@ -141,6 +134,12 @@ void ButtonUp(HWND bar, POINT p) {
 }
 
 }  // namespace
+
+void BarPressPreamble() {
+    if (!s_focusToReturn) return;
+    TakeFindText(ComboSelection());
+    ReturnBarFocus();
+}
 
 void FillBarButtons(int cx, int cy) {
     for (int i = 0; i < kBarButtons; ++i) {

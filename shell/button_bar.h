@@ -25,5 +25,8 @@ BOOL TakeFindText(int listIndex);
 // The focus the find box took, given back after it did its work (the frame's, the view's and
 // the bar's press preamble); FALSE when none was recorded.
 BOOL ReturnBarFocus();
+// The press preamble of the bar, the frame and the view: with a focus recorded, the find box's
+// text is taken and the focus goes back.
+void BarPressPreamble();
 
 LRESULT CBARSUBCLASSPROC(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam);

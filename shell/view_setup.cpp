@@ -7,6 +7,7 @@
 #include "editor/save_document.h"
 #include "search/find_dialogs.h"
 #include "search/matcher.h"
+#include "shell/button_bar.h"
 #include "viewer/file_types.h"
 #include "viewer/selection.h"
 
@@ -23,5 +24,6 @@ void ReadSpecialTypes() {
     g_fileTypeHooks.match = MatchTypeEntry;
     g_findHooks.viewSelectionText = ViewSelectionText;
     g_viewHooks.saveSelection = SaveBlockAs;
+    g_viewHooks.barPreamble = BarPressPreamble;
     LoadTypeList();
 }

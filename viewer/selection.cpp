@@ -105,6 +105,7 @@ void Drag(HWND view, POINT p) {
 }
 
 BOOL ButtonDown(HWND view, WPARAM keys, POINT p) {
+    if (g_viewHooks.barPreamble) g_viewHooks.barPreamble();
     if (GetFocus() != view) return FALSE;
     if (g_view.ignoreClick) {
         g_view.ignoreClick = FALSE;

@@ -161,6 +161,9 @@ struct ViewHooks {
     void (*scroll)(HWND view, UINT msg, WPARAM code, LPARAM lParam);
     // The mouse and timer messages of the selection.
     BOOL (*mouse)(HWND view, UINT msg, WPARAM wParam, LPARAM lParam);
+    // The button bar's find box gives its text to the find request and the focus back before
+    // a press in the view is taken (the find box was dropped down over the view).
+    void (*barPreamble)();
     // Save As of a gathered selection: the block (which it frees) and its length.
     int (*saveSelection)(HWND owner, HGLOBAL block, DWORD length);
     // The title lock's auto lock after an open.
