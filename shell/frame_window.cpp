@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/pending.h"
 #include "app/settings.h"
+#include "shell/button_bar.h"
 #include "shell/frame.h"
 #include "shell/frame_commands.h"
 #include "viewer/view_context.h"
@@ -385,6 +386,11 @@ LRESULT QUENFRAMEWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_DROPFILES: FrameDropFiles(hwnd, (HDROP)wParam); return 0;
+        case WM_LBUTTONDOWN:
+            // A click on the frame's own client area ends the find box's turn as a press in
+            // the bar does.
+            BarPressPreamble();
+            break;
         case WM_CLOSE:
         case WM_QUERYENDSESSION:
             if (!FrameQueryClose(hwnd)) return 0;

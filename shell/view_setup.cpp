@@ -4,10 +4,12 @@
 #include <cstring>
 
 #include "app/pending.h"
+#include "editor/editor.h"
 #include "editor/save_document.h"
 #include "search/find_dialogs.h"
 #include "search/matcher.h"
 #include "shell/button_bar.h"
+#include "viewer/file_type_dialogs.h"
 #include "viewer/file_types.h"
 #include "viewer/selection.h"
 
@@ -25,5 +27,6 @@ void ReadSpecialTypes() {
     g_findHooks.viewSelectionText = ViewSelectionText;
     g_viewHooks.saveSelection = SaveBlockAs;
     g_viewHooks.barPreamble = BarPressPreamble;
+    g_tabHooks = {EditorTabWidth, EditorSetTabWidth};
     LoadTypeList();
 }

@@ -17,11 +17,12 @@
 #include "viewer/view_window.h"
 
 INT16 g_tabDialogValue = 8;
+TabHooks g_tabHooks;
 
 namespace {
 
 constexpr int kExtensionChars = 19;
-constexpr int kKindView = 1;  // the frame's focus kind of a view window
+constexpr int kKindView = 1, kKindEditor = 2;  // the frame's focus kinds
 
 void Warn(HWND owner, LPCSTR text) { MessageBox(owner, text, nullptr, MB_OK | MB_ICONEXCLAMATION); }
 
@@ -372,8 +373,13 @@ void SpecialCharsCommand(HWND frame) {
 void TabsCommand(HWND frame, int kind, HWND document) {
     HWND view = kind == kKindView ? CurrentView() : 0;
     if (kind == kKindView && !view) return;
-    // The editor keeps the settings' tab size until its window has one of its own.
-    g_tabDialogValue = view ? g_viewModes.tabSize : g_settings.Tabs;
+    HWND editor = kind == kKindEditor && document && IsWindow(document) ? document : 0;
+    if (view)
+        g_tabDialogValue = g_viewModes.tabSize;
+    else if (editor && g_tabHooks.editorTab)
+        g_tabDialogValue = (INT16)g_tabHooks.editorTab(editor);
+    else
+        g_tabDialogValue = g_settings.Tabs;
     if (g_tabDialogValue < 1) g_tabDialogValue = 8;
     int r = DialogBox(g_app.instance, "TABBOX", frame ? frame : g_app.frame, (DLGPROC)TABDLG);
     if (r != IDOK) return;
@@ -383,6 +389,7 @@ void TabsCommand(HWND frame, int kind, HWND document) {
     if (view && IsWindow(view)) {
         g_viewModes.tabSize = g_tabDialogValue;
         RefreshView(view);
+    } else if (editor && IsWindow(editor) && g_tabHooks.setEditorTab) {
+        g_tabHooks.setEditorTab(editor, g_tabDialogValue);
     }
-    (void)document;
 }

@@ -34,5 +34,11 @@ BOOL TABDLG(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 // The display type radio rules of Settings by Type: checks and enables the dependent boxes
 // for the chosen button (IDC_TYPE_TEXT, IDC_TYPE_HEX or IDC_TYPE_BINARY).
 void ApplyTypeRadioRule(HWND dlg, int button);
+// The editor's own tab width, reached through the program (the editor sits above the viewer).
+struct TabHooks {
+    int (*editorTab)(HWND editor);
+    void (*setEditorTab)(HWND editor, int width);
+};
+extern TabHooks g_tabHooks;
 // The tab size the Tab Stops dialog starts with, and the one it took on OK.
 extern INT16 g_tabDialogValue;
