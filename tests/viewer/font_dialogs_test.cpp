@@ -8,9 +8,12 @@
 #include <fstream>
 #include <string>
 
+#include "app/pending.h"
+#include "app/settings.h"
 #include "common/view_frame.h"
 #include "platform/automation/test_harness.h"
 #include "viewer/font_lists.h"
+#include "viewer/title_lock.h"
 #include "viewer/view_commands.h"
 #include "viewer/view_window.h"
 
@@ -177,6 +180,40 @@ TEST_F(FontDialogsTest, TwoViewsKeepTheirOwnLooks) {
     EXPECT_EQ(g_view.look.backColor, RGB(0, 0, 128));
     EXPECT_EQ(g_view.look.textColor, RGB(0, 0, 0));
     EXPECT_EQ(ViewWinData(b)->look.textColor, RGB(255, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// A Font value naming a face the screen lacks falls back to the stock Terminal font.
+TEST_F(FontDialogsTest, UnknownFaceFallsBack) {
+    FontSetting out{};
+    ASSERT_TRUE(ResolveFontValue(g_app.frame, "NoSuchFace(12)", &out, nullptr));
+    EXPECT_EQ(out.handle, (HFONT)GetStockObject(OEM_FIXED_FONT));
+    EXPECT_STREQ(out.faceName, "Terminal");
+}
+
+// A title locked before a font change is locked again in the new font with the new height.
+TEST_F(FontDialogsTest, TitleFollowsAFontChange) {
+    WNDCLASS tc{};
+    tc.lpfnWndProc = QUENTITLEWNDPROC;
+    tc.lpszClassName = TITLE_CLASS;
+    RegisterClass(&tc);
+    HWND view = Open("A.TXT");
+    ASSERT_TRUE(LockTitleLines(view, 1, 2));
+    int before = g_view.titleLock.titleHeight;
+    lstrcpy(g_settings.Font.faceName, "Courier");
+    h_->modal(
+        [view] {
+            FontCommand(g_app.frame, 1, view, 0);
+            return 0;
+        },
+        {"key Alt+Z", "type 24", "key Enter"});
+    ASSERT_TRUE(g_view.titleLock.titlePane);
+    EXPECT_EQ(g_view.titleLock.titleLines, 2);
+    EXPECT_EQ(g_view.titleLock.titleHeight, 2 * g_view.lineHeight + 96 / 20 + 2);
+    EXPECT_GT(g_view.titleLock.titleHeight, before);
 }
 
 }  // namespace
