@@ -121,7 +121,10 @@ BOOL LockTitleLines(HWND view, LONG first, LONG last) {
     g_selection = ViewSelection{first, last, 1, -1, 1};
     DWORD length = 0;
     HGLOBAL text = CollectSelection(view, kSelectionTitle, &length);
+    // The user's own selection stays as it was (a lock again after a change of look).
     g_selection = saved;
+    if (WinData *wd = ViewWinData(view)) wd->selection = saved;
+    if (saved.state != 0) EnableSelectionItems(TRUE);
     if (!text) return FALSE;
     // Lines past the file's end were not gathered.
     const char *p = (const char *)GlobalLock(text);

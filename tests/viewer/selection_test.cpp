@@ -341,3 +341,21 @@ TEST_F(SelectionTest, SaveAsWritesTheRangeAndKeepsAnExistingFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Locking again after a change of look keeps the user's selection and its menu items.
+TEST_F(SelectionTest, RelockKeepsTheUsersSelection) {
+    Open("A.TXT", Numbered(20));
+    ASSERT_TRUE(LockTitleLines(view_, 1, 2));
+    Drag(Cell(3, 2), Cell(3, 5));
+    ViewSelection before = g_selection;
+    RefreshView(view_);
+    h_->pump();
+    EXPECT_TRUE(g_view.titleLock.titlePane);
+    EXPECT_EQ(g_selection.state, before.state);
+    EXPECT_EQ(g_selection.startLine, before.startLine);
+    EXPECT_FALSE(Greyed(IDM_COPY));
+}
+
+}  // namespace
