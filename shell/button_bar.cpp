@@ -184,7 +184,7 @@ BOOL TakeFindText(int listIndex) {
     HWND owner = g_app.frame;
     int length = (int)strlen(text);
     if (fp.isHex) {
-        lstrcpyn(fp.hexText1, text, kFindStringSize);
+        lstrcpyn(fp.findString1, text, kFindStringSize);  // the parser reads the text from here
         int count = 0;
         int r = ParseHexString(owner, fp.hexText1, fp.findString1, &count, &fp.hexLen1);
         if (r < 0) return FALSE;

@@ -3,10 +3,13 @@
 // client the top of the frame.
 #include "shell/button_bar.h"
 
+#include <string>
 #include <vector>
 
+#include "app/find_pattern.h"
 #include "app/resource.h"
 #include "platform/automation/test_harness.h"
+#include "search/find_history.h"
 #include "shell/frame.h"
 #include "shell_fixture.h"
 
@@ -41,6 +44,8 @@ protected:
         s_frameProc = (WNDPROC)SetWindowLong(g_app.frame, GWL_WNDPROC, (LONG_PTR)RecordingFrame);
     }
     void TearDown() override {
+        ResetFindPattern();
+        ClearFindHistory();
         if (g_app.frame && IsWindow(g_app.frame)) DestroyWindow(g_app.frame);
         UnregisterClass(FRAME_CLASS, GetCurrentInstance());
         quen_test::ResetAppState();
@@ -123,6 +128,36 @@ TEST_F(ButtonBarTest, HidingMovesTheMdiClientUp) {
     EXPECT_TRUE(IsWindowVisible(g_app.buttonBar));
     GetWindowRect(g_app.mdiClient, &after);
     EXPECT_EQ(after.top, before.top);
+}
+
+}  // namespace
+
+namespace {
+
+// Text typed in the find box goes through the hex parser or the pattern check when the find
+// request is hex or a regular expression.
+TEST_F(ButtonBarTest, FindBoxTextFollowsTheRequestsMode) {
+    std::vector<std::string> boxes;
+    plat::test::AnswerMessageBoxes([&boxes](HWND, LPCSTR text, LPCSTR, UINT) {
+        boxes.push_back(text);
+        return IDNO;
+    });
+    g_findPattern.isHex = TRUE;
+    SetWindowText(g_app.barCombo, "0d 0a");
+    ASSERT_TRUE(TakeFindText(-1));
+    EXPECT_EQ(g_findPattern.hexLen1, 2);
+    EXPECT_EQ(std::string(g_findPattern.findString1, 2), "\r\n");
+    EXPECT_STREQ(g_findPattern.hexText1, "0d 0a");
+    SetWindowText(g_app.barCombo, "zz");
+    EXPECT_FALSE(TakeFindText(-1));  // not hex, and No keeps hex on
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Invalid hex digit!\nTurn hex find off?");
+    g_findPattern.isHex = FALSE;
+    g_findPattern.isRegExp = TRUE;
+    SetWindowText(g_app.barCombo, "ab[");
+    EXPECT_FALSE(TakeFindText(-1));
+    EXPECT_EQ(boxes.back(), "The find text is not a valid regular expression.");
+    plat::test::AnswerMessageBoxes(nullptr);
 }
 
 }  // namespace
