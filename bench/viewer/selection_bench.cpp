@@ -1,6 +1,8 @@
 // The copy of a large line selection to the clipboard, in-process on the headless platform:
 // prints the milliseconds of CollectSelection alone for a selection of about N megabytes of
 // a file (run_copy.sh prints them beside head -c of the same bytes).
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
