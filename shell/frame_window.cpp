@@ -195,8 +195,16 @@ void FrameDestroy(HWND frame) {
 BOOL FrameQueryClose(HWND frame) {
     if (g_settings.optionsChanged &&
         MessageBox(frame, "You changed QUEN's options.\nSave new settings?", "Save QUEN?",
-                   MB_YESNO | MB_ICONQUESTION) == IDYES)
+                   MB_YESNO | MB_ICONQUESTION) == IDYES) {
         SaveSettingsAtExit();
+        // The writers report nothing: Tabs, one of the keys just written, is written again with
+        // its result examined, so a QUEN.INI that cannot be written is told.
+        char tabs[8];
+        wsprintf(tabs, "%d", g_settings.Tabs);
+        if (!WritePrivateProfileString(SECTION_MAIN, "Tabs", tabs, QUEN_INI))
+            MessageBox(frame, "The settings could not be written to QUEN.INI.", nullptr,
+                       MB_OK | MB_ICONEXCLAMATION);
+    }
 
     RECT now;
     GetWindowRect(frame, &now);
