@@ -17,11 +17,11 @@ BarButton g_barButtons[kBarButtons];
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonEntry {
     const char *icon;
     WORD command;
 };
-const ButtonSpec kButtons[kBarButtons] = {
+const ButtonEntry kButtons[kBarButtons] = {
     {"TBOPEN", IDM_OPEN},       {"TBCLOSE", IDM_CLOSE},       {"TBsearch", IDM_SEARCH},
     {"TBCopy", IDM_COPY},       {"TBEDIT", IDM_EDIT},         {"TBlaunch", IDM_LAUNCH},
     {"TBNXTW", IDM_NEXTWINDOW}, {"TBHOME", IDM_HOME},         {"TBEND", IDM_END},
