@@ -9,6 +9,8 @@ the automation driver. Fixtures are ASCII with CR LF and no tabs.
   selection  a drag in the margin over three lines copies them (against the file's lines); a
              character drag copies the substring; hex rows copy as the test builds them.
   title      lines 1 and 2 locked, PgDn three times: the pane shows them above the rows.
+  saveas     Save As of a selection holds the range; over an existing file it asks, and No
+             keeps the file.
   look       Courier 10 and background 0 0 128, Save Settings: QUEN.INI holds them and the
              next start draws with them.
 
@@ -149,6 +151,25 @@ def case_title(quen, tmp):
           "rows below the pane: %r" % below[:2])
 
 
+def case_saveas(quen, tmp):
+    data = lines(40)
+    write(tmp, "S.TXT", data)
+    out = run(quen, tmp, "text\n", "S.TXT")
+    block = blocks(out, "QuenViewClass")[0]
+    left = min(x for x, _, _ in block)
+    view = rows(block)
+    drag = "drag %d %d %d %d\n" % (left - 3, view[4][0] + 5, left - 3, view[9][0] + 5)
+    run(quen, tmp, drag + "command 144\ntype D:\\OUT.TXT\nkey Enter\n", "S.TXT")
+    want = b"".join(l + b"\r\n" for l in data.split(b"\r\n")[4:10])
+    got = open(os.path.join(tmp, "d", "OUT.TXT"), "rb").read()
+    check(got == want, "Save As holds lines 5 to 10: %r" % got[:80])
+    write(tmp, "KEEP.TXT", b"keep\r\n")
+    out = run(quen, tmp, drag + "command 144\ntype D:\\KEEP.TXT\nkey Enter\nmsgbox\nkey N\n"
+              "key Esc\n", "S.TXT")
+    check("File Exists.\\n\\nOverwrite?" in out, "the overwrite question: %r" % out)
+    check(open(os.path.join(tmp, "d", "KEEP.TXT"), "rb").read() == b"keep\r\n", "No keeps it")
+
+
 def case_look(quen, tmp):
     write(tmp, "L.TXT", lines(40))
     script = ("command 110\nkey Alt+T\ntype C\nkey Alt+Z\ntype 10\nkey Enter\n"
@@ -186,7 +207,7 @@ def main():
         os.makedirs(os.path.join(tmp, "d"))
         os.makedirs(os.path.join(tmp, "win"))
         {"types": case_types, "selection": case_selection, "title": case_title,
-         "look": case_look}[case](quen, tmp)
+         "saveas": case_saveas, "look": case_look}[case](quen, tmp)
     print("ok", case)
 
 
