@@ -373,6 +373,52 @@ BOOL ViewSelectionText(LPSTR out, int size) {
     return TRUE;
 }
 
+BOOL SelectionKey(HWND view, WPARAM key, int repeat) {
+    if (GetKeyState(VK_SHIFT) >= 0 || !g_view.fileLoaded || view != g_view.current) return FALSE;
+    if (key != VK_UP && key != VK_DOWN && key != VK_PRIOR && key != VK_NEXT && key != VK_HOME &&
+        key != VK_END)
+        return FALSE;
+    if (repeat < 1) repeat = 1;
+    if (g_file.topLine == kEndLine) SyncPage(FALSE);
+    if (g_selection.state != 1) {
+        // A new line selection starts at the top line.
+        g_selection = ViewSelection{g_file.topLine, g_file.topLine, 1, -1, 1};
+        s_lastMode = 1;
+    }
+    LONG end = g_selection.endLine;
+    const LONG page = g_fb.pageLines > 1 ? g_fb.pageLines : 1;
+    switch (key) {
+        case VK_UP: end -= repeat; break;
+        case VK_DOWN: end += repeat; break;
+        case VK_PRIOR: end -= page * repeat; break;
+        case VK_NEXT: end += page * repeat; break;
+        case VK_HOME: end = 1; break;
+        case VK_END:
+            g_file.topLine = kEndLine;
+            SyncPage(FALSE);
+            end = g_fb.lastLine != kEndLine ? g_fb.lastLine : g_file.topLine;
+            break;
+    }
+    if (end < 1) end = 1;
+    // Scroll only as far as keeps the moving end in view.
+    const LONG top = g_file.topLine;
+    if (end < top)
+        g_file.topLine = end;
+    else if (end > top + page - 1)
+        g_file.topLine = end - page + 1;
+    SyncPage(FALSE);
+    if (g_fb.eofReached && g_fb.lastLine != kEndLine && end > g_fb.lastLine) end = g_fb.lastLine;
+    g_selection.endLine = end;
+    LONG row = end - g_file.topLine;
+    g_selection.endColumn =
+        (INT16)((row >= 0 && row < g_page.rowCount ? RowLength((int)row) : 0) + 1);
+    EnableSelectionItems(TRUE);
+    if (WinData *wd = ViewWinData(view)) wd->selection = g_selection;
+    if (g_file.topLine != top) RefreshAfterTopChange(view);
+    InvalidateRect(view, &g_view.layout.text, FALSE);
+    return TRUE;
+}
+
 BOOL SelectionMouse(HWND view, UINT msg, WPARAM wParam, LPARAM lParam) {
     POINT p = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
     switch (msg) {

@@ -21,6 +21,9 @@ extern DWORD g_selectionByteLimit;
 
 // The view's mouse and timer messages (installed as the view hooks' mouse handler).
 BOOL SelectionMouse(HWND view, UINT msg, WPARAM wParam, LPARAM lParam);
+// Shift with Up, Down, PgUp, PgDn, Home or End moves the end of a line selection (a new one
+// starts at the top line), scrolling only to keep it in view. FALSE for other keys.
+BOOL SelectionKey(HWND view, WPARAM key, int repeat);
 // Removes the selection: the menu items go grey, the page shows no inverted cells.
 void Deselect(HWND view);
 // The 1-based display column of the character at pixel x of a page row, and in *leftX the

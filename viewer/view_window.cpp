@@ -815,6 +815,7 @@ LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_KEYDOWN:
             if (hwnd != g_view.current && !RestoreViewState(hwnd, FALSE)) return 0;
+            if (SelectionKey(hwnd, wParam, LOWORD(lParam))) return 0;
             if (g_viewHooks.keyDown)
                 g_viewHooks.keyDown(hwnd, wParam, LOWORD(lParam));
             else

@@ -359,3 +359,35 @@ TEST_F(SelectionTest, RelockKeepsTheUsersSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shift with the paging keys moves the end of a line selection that starts at the top line,
+// scrolling only to keep that end in view.
+TEST_F(SelectionTest, ShiftKeysMoveTheEndOfALineSelection) {
+    Open("A.TXT", Numbered(300));
+    const LONG page = g_fb.pageLines;
+    struct Case {
+        const char *key;
+        LONG end;
+        LONG top;  // -1: the end is the last row on the page
+    } cases[] = {
+        {"Shift+Down", 2, 1},         {"Shift+Down*3", 5, 1},
+        {"Shift+PgDn", 5 + page, -1}, {"Shift+Up", 4 + page, 6},  // still in view: no scroll
+        {"Shift+Home", 1, 1},         {"Shift+End", 300, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        h_->key(c.key);
+        EXPECT_EQ(g_selection.state, 1);
+        EXPECT_EQ(g_selection.startLine, 1);
+        EXPECT_EQ(g_selection.endLine, c.end);
+        EXPECT_EQ(g_file.topLine, c.top > 0 ? c.top : c.end - page + 1);
+        EXPECT_FALSE(Greyed(IDM_COPY));
+    }
+    h_->key("Shift+Home");
+    h_->key("Shift+Down*2");
+    EXPECT_EQ(Copy(), "line 1\r\nline 2\r\nline 3\r\n");
+}
+
+}  // namespace

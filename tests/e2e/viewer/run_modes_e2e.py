@@ -9,6 +9,8 @@ the automation driver. Fixtures are ASCII with CR LF and no tabs.
   selection  a drag in the margin over three lines copies them (against the file's lines); a
              character drag copies the substring; hex rows copy as the test builds them.
   title      lines 1 and 2 locked, PgDn three times: the pane shows them above the rows.
+  keys       Shift+Down from line 470 over the 30,720-byte block boundary copies the bytes
+             tail -c +O | head -c N gives.
   saveas     Save As of a selection holds the range; over an existing file it asks, and No
              keeps the file.
   look       Courier 10 and background 0 0 128, Save Settings: QUEN.INI holds them and the
@@ -151,6 +153,18 @@ def case_title(quen, tmp):
           "rows below the pane: %r" % below[:2])
 
 
+def case_keys(quen, tmp):
+    # 64-byte lines: the first block of 30,720 bytes ends after line 480.
+    data = b"".join(b"%-62s\r\n" % (b"key selection line %d" % i) for i in range(1, 1001))
+    write(tmp, "K.TXT", data)
+    out = run(quen, tmp, "key Down*469\nkey Shift+Down*20\ncommand 220\nclipboard\n", "K.TXT")
+    offset, count = 469 * 64, 21 * 64
+    tail = subprocess.run(["tail", "-c", "+%d" % (offset + 1), os.path.join(tmp, "d", "K.TXT")],
+                          capture_output=True).stdout
+    want = subprocess.run(["head", "-c", str(count)], input=tail, capture_output=True).stdout
+    check(out.encode() == want + b"\n", "Shift+Down over the block boundary: %r" % out[:120])
+
+
 def case_saveas(quen, tmp):
     data = lines(40)
     write(tmp, "S.TXT", data)
@@ -207,7 +221,7 @@ def main():
         os.makedirs(os.path.join(tmp, "d"))
         os.makedirs(os.path.join(tmp, "win"))
         {"types": case_types, "selection": case_selection, "title": case_title,
-         "saveas": case_saveas, "look": case_look}[case](quen, tmp)
+         "saveas": case_saveas, "keys": case_keys, "look": case_look}[case](quen, tmp)
     print("ok", case)
 
 
