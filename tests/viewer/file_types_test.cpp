@@ -127,7 +127,10 @@ TEST_F(FileTypesTest, LockRanges) {
         info.lockEnd = c.end;
         LONG first = 0, last = 0;
         EXPECT_EQ(TypeLockRange(info, &first, &last), c.locked) << c.start << " " << c.end;
-        if (c.locked) EXPECT_EQ(first * 1000 + last, c.first * 1000 + c.last);
+        if (c.locked) {
+            EXPECT_EQ(first, c.first) << c.start;
+            EXPECT_EQ(last, c.last) << c.start;
+        }
     }
 }
 
