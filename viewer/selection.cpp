@@ -27,8 +27,6 @@ struct DragState {
 };
 DragState s_drag;
 
-LONG TopLine() { return g_file.topLine == kEndLine ? g_fb.firstLineOfBlock : g_file.topLine; }
-
 BOOL LastLineVisible() {
     if (!g_fb.eofReached || g_fb.lastLine == kEndLine) return FALSE;
     return g_file.topLine + g_page.rowCount - 1 >= g_fb.lastLine;
