@@ -365,7 +365,15 @@ void OnPaint(HWND hwnd) {
     MeasureViewFont(dc);
     SelectObject(dc, oldFont);
     if (g_view.fileLoaded) PaintView(dc);
+    RECT paint = ps.rcPaint;
     EndPaint(hwnd, &ps);
+    // A paint over the title pane's place brings the pane up to date too.
+    HWND pane = g_view.titleLock.titlePane;
+    RECT paneRect = {0, 0, g_view.layout.text.right, g_view.titleLock.titleHeight}, meet;
+    if (pane && IsWindow(pane) && IntersectRect(&meet, &paint, &paneRect)) {
+        InvalidateRect(pane, &meet, TRUE);
+        UpdateWindow(pane);
+    }
     if (g_app.splash && IsWindow(g_app.splash)) ShellRemoveSplash();
     if (other && IsWindow(other)) {
         RestoreViewState(other, TRUE);

@@ -17,3 +17,5 @@ for mb in 50 100; do
   end=$(date +%s%N)
   echo "head -c $mb MB: $(( (end - start) / 1000000 )) ms"
 done
+# A view's full repaint and one-line scroll without and with a five-line title pane.
+"$build/bench/viewer/bench_selection" "$file" pane

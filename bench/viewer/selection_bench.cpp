@@ -1,6 +1,7 @@
 // The copy of a large line selection to the clipboard, in-process on the headless platform:
 // prints the milliseconds of CollectSelection alone for a selection of about N megabytes of
-// a file (run_copy.sh prints them beside head -c of the same bytes).
+// a file (run_copy.sh prints them beside head -c of the same bytes); with "pane", a view's
+// full repaint and one-line scroll without and with a five-line title pane.
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +16,8 @@
 #include "platform/automation/test_harness.h"
 #include "viewer/file_buffer.h"
 #include "viewer/selection.h"
+#include "viewer/title_lock.h"
+#include "viewer/view_keys.h"
 #include "viewer/view_window.h"
 
 namespace {
@@ -47,15 +50,41 @@ void StartViewer(plat::test::Harness &h) {
     CLIENTCREATESTRUCT ccs{0, 4100};
     g_app.mdiClient = CreateWindow("mdiclient", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 1000, 700,
                                    g_app.frame, (HMENU)10000, 0, &ccs);
+    WNDCLASS tc{};
+    tc.lpfnWndProc = QUENTITLEWNDPROC;
+    tc.lpszClassName = TITLE_CLASS;
+    tc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+    RegisterClass(&tc);
     InitViewerState();
     h.pump();
+}
+
+// Milliseconds for rounds of a full repaint and of a one-line scroll with its paint.
+void TimePaints(plat::test::Harness &h, const char *label) {
+    HWND view = g_view.current;
+    const int rounds = 200;
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) {
+        InvalidateRect(view, nullptr, TRUE);
+        UpdateWindow(view);
+    }
+    auto t1 = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) {
+        HandleViewKey(view, VK_DOWN, 1);
+        UpdateWindow(view);
+    }
+    auto t2 = std::chrono::steady_clock::now();
+    h.pump();
+    printf("%s: repaint %.3f ms, one-line scroll %.3f ms\n", label,
+           std::chrono::duration<double, std::milli>(t1 - t0).count() / rounds,
+           std::chrono::duration<double, std::milli>(t2 - t1).count() / rounds);
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
     if (argc < 3) {
-        fprintf(stderr, "usage: bench_selection FILE MEGABYTES...\n");
+        fprintf(stderr, "usage: bench_selection FILE MEGABYTES... | FILE pane\n");
         return 2;
     }
     plat::test::Harness h;
@@ -69,6 +98,15 @@ int main(int argc, char **argv) {
     if (OpenViewWindow("C:\\BIG.TXT", 0, FALSE) != 1) {
         fprintf(stderr, "could not open %s\n", argv[1]);
         return 1;
+    }
+    if (std::string(argv[2]) == "pane") {
+        TimePaints(h, "without a title pane");
+        g_file.topLine = 1;
+        SyncPage(FALSE);
+        LockTitleLines(g_view.current, 1, 5);
+        h.pump();
+        TimePaints(h, "with a five-line pane");
+        return 0;
     }
     // Line lengths of the fixture are fixed: the line count for N MB comes from the first line.
     std::ifstream in(argv[1], std::ios::binary);
