@@ -837,6 +837,15 @@ LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             else
                 HandleViewScroll(hwnd, msg, wParam, lParam);
             return 0;
+        case WM_MOUSEWHEEL: {
+            // Three lines per notch, as the line steps of the scroll bar.
+            if (hwnd != g_view.current && !RestoreViewState(hwnd, FALSE)) return 0;
+            int turn = (INT16)HIWORD(wParam);
+            int steps = 3 * (turn < 0 ? -turn : turn) / WHEEL_DELTA;
+            for (int i = 0; i < steps; ++i)
+                HandleViewScroll(hwnd, WM_VSCROLL, turn > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+            return 0;
+        }
         case WM_RBUTTONDOWN: {
             POINT p = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
             if (hwnd == g_view.current && PtInRect(&g_view.layout.text, p) && !g_view.infoWindow) {

@@ -236,6 +236,13 @@ private:
                 }
                 return false;
             case SDL_MOUSEMOTION: InputMouseMove(e.motion.x, e.motion.y); return true;
+            case SDL_MOUSEWHEEL: {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+                if (notches) InputMouseWheel(x, y, notches);
+                return true;
+            }
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 MouseButton b = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Right

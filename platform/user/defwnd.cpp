@@ -511,6 +511,19 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_ICONERASEBKGND: return 0;
         case WM_SETCURSOR: return OnSetCursor(w, wParam, lParam);
         case WM_MOUSEACTIVATE: return OnMouseActivate(w, wParam, lParam);
+        case WM_MOUSEWHEEL: {
+            // Three line steps per notch for a window with its own scroll bar; else the parent.
+            if (w->style & WS_VSCROLL) {
+                int turn = (INT16)HIWORD(wParam);
+                int steps = 3 * (turn < 0 ? -turn : turn) / WHEEL_DELTA;
+                for (int i = 0; i < steps && IsWindow(hwnd); ++i)
+                    SendMessage(hwnd, WM_VSCROLL, turn > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+                return 0;
+            }
+            if (w->parent && (w->style & WS_CHILD))
+                return SendMessage(w->parent->hwnd, msg, wParam, lParam);
+            return 0;
+        }
         case WM_NCLBUTTONDOWN: return OnNcLButtonDown(w, wParam, lParam);
         case WM_NCLBUTTONDBLCLK: return OnNcLButtonDblClk(w, wParam, lParam);
         case WM_SYSCOMMAND: return OnSysCommand(w, wParam, lParam);

@@ -71,7 +71,7 @@ Window *SiblingBelowAt(Window *w, POINT p) {
 }
 
 struct RawEvent {
-    enum Kind { Move, Button, Key, Char, Drop, Close } kind;
+    enum Kind { Move, Button, Key, Char, Drop, Close, Wheel } kind;
     MouseButton button = MouseButton::Left;
     bool down = false;
     int x = 0, y = 0;
@@ -314,6 +314,15 @@ void CookOne(RawEvent &e) {
         case RawEvent::Move:
         case RawEvent::Button: CookMouse(e); break;
         case RawEvent::Key: CookKey(e); break;
+        case RawEvent::Wheel: {
+            HWND f = GetFocus();
+            Window *fw = f ? FromHandle(f) : nullptr;
+            Window *top = fw ? TopLevelOf(fw) : nullptr;
+            if (!fw || (top && (top->style & WS_DISABLED))) break;
+            WPARAM turn = (WPARAM)(WORD)(INT16)(e.down ? WHEEL_DELTA : -WHEEL_DELTA) << 16;
+            Emit(f, WM_MOUSEWHEEL, turn, PackPoint(e.x, e.y), e);
+            break;
+        }
         case RawEvent::Char: {
             HWND f = GetFocus();
             if (f) Emit(f, WM_CHAR, e.ch, 1, e);
@@ -500,6 +509,17 @@ void InputMouseMove(int x, int y) {
     e.x = x;
     e.y = y;
     PushRaw(std::move(e));
+}
+
+void InputMouseWheel(int x, int y, int notches) {
+    // One message per notch: a window sees each step as it would on a real wheel.
+    for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) {
+        RawEvent e{RawEvent::Wheel};
+        e.down = notches > 0;  // away from the user
+        e.x = x;
+        e.y = y;
+        PushRaw(std::move(e));
+    }
 }
 
 void InputMouseButton(MouseButton b, bool down, int x, int y) {

@@ -83,6 +83,12 @@
 #define WM_ENTERIDLE 0x0121
 #define WM_MOUSEFIRST 0x0200
 #define WM_MOUSEMOVE 0x0200
+// The mouse wheel: HIWORD(wParam) is the signed turn, 120 per notch (positive away from the
+// user); lParam the screen point. Sent to the focus window; the default procedure turns it
+// into three WM_VSCROLL line steps per notch for a window with WS_VSCROLL, else passes it to
+// the parent.
+#define WM_MOUSEWHEEL 0x020A
+#define WHEEL_DELTA 120
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
 #define WM_LBUTTONDBLCLK 0x0203
