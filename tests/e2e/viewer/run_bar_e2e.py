@@ -5,7 +5,8 @@ temporary drives and Windows directory. Fixtures are ASCII with CR LF and no tab
   buttons   buttons clicked at the bar's coordinates ((index + 5) cx + 4, 4) show their
             effect: End and Home move the view, Copy copies a selection, Find opens Find,
             Close closes the view; a word typed in the find box and Enter shows its match and
-            gives the focus back to the view.
+            gives the focus back to the view; after a second word, the older entry chosen from
+            the box's list finds again.
   options   Options, File Open Options and Default File Names reach QUEN.INI through Save
             Settings and come back after a restart.
 
@@ -45,6 +46,11 @@ def window(out, cls):
     return None
 
 
+def left_of(page):
+    """The x of the text rows: the smallest x of a "line ..." string."""
+    return min(int(m) for m in re.findall(r'\n\s*(\d+) \d+ "line ', page))
+
+
 def status_line(out):
     m = re.search(r'"Line:"\n\s*\d+ \d+ "(\d+)"', out)
     return int(m.group(1)) if m else None
@@ -76,6 +82,20 @@ def case_buttons(quen, tmp):
     check('"line 250 of the fixture"' in out or '"line 250"' in out, "the match shows")
     view = window(out, "QuenViewClass")
     check(view is not None and "focus" in view[2], "the focus is back in the view")
+    # A second word from the top, then the older entry chosen from the list finds again.
+    box = "click %d %d\n" % (cx_ + 10, by + 12)
+    script = (box + "type line 250\nkey Enter\nkey Home\n" + box +
+              "key Home\nkey Shift+End\ntype line 20 \nkey Enter\ntext\n" + box +
+              "key Down\nkey Down\nkey Enter\ntext\n")
+    out = run(quen, tmp, script)
+    pages = out.split("QuenViewClass")[1:]
+    check(len(pages) == 2, "two pages")
+    # The match is drawn inverted, a string of its own at the text area's left.
+    def match_row(page, word):
+        return re.search(r'\n\s*%d \d+ "%s"' % (left_of(page), word), page) is not None
+    check(match_row(pages[0], "line 20") and not match_row(pages[0], "line 250"),
+          "the second word found from the top")
+    check(match_row(pages[1], "line 250"), "the older entry finds again")
 
 
 def case_options(quen, tmp):
