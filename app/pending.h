@@ -16,7 +16,7 @@ LRESULT CONTROLBARWNDPROC(HWND, UINT, WPARAM, LPARAM);    // the button bar
 LRESULT QUENDISKWNDPROC(HWND, UINT, WPARAM, LPARAM);      // a directory window's drive bar
 LRESULT QUENSPLITWNDPROC(HWND, UINT, WPARAM, LPARAM);     // a directory window's splitter
 
-// The per-extension settings of the file types ("Special Types").
+// Reads the file types' list ("Special Types") and sets up their look-up (shell/view_setup.cpp).
 void ReadSpecialTypes();
 // The view windows' shared state, set up when the frame is created.
 void InitViewerState();

@@ -120,10 +120,9 @@ BOOL FileMayBeEdited(LPCSTR path) {
 int TabWidthFor(LPCSTR path) {
     const char *dot = strrchr(path, '.');
     const char *slash = strrchr(path, '\\');
-    ViewFileType type{};
-    if (dot && (!slash || dot > slash) && g_viewHooks.fileType &&
-        g_viewHooks.fileType(dot + 1, &type) && type.tabSize > 0)
-        return type.tabSize;
+    FileTypeInfo type{};
+    if (dot && (!slash || dot > slash) && FindFileType(dot + 1, &type))
+        return std::max<int>(1, type.tab);
     return std::max<int>(1, g_settings.Tabs);
 }
 

@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/pending.h"
 #include "app/settings.h"
+#include "shell/button_bar.h"
 #include "shell/frame.h"
 #include "shell/frame_commands.h"
 #include "viewer/view_context.h"
@@ -194,8 +195,16 @@ void FrameDestroy(HWND frame) {
 BOOL FrameQueryClose(HWND frame) {
     if (g_settings.optionsChanged &&
         MessageBox(frame, "You changed QUEN's options.\nSave new settings?", "Save QUEN?",
-                   MB_YESNO | MB_ICONQUESTION) == IDYES)
+                   MB_YESNO | MB_ICONQUESTION) == IDYES) {
         SaveSettingsAtExit();
+        // The writers report nothing: Tabs, one of the keys just written, is written again with
+        // its result examined, so a QUEN.INI that cannot be written is told.
+        char tabs[8];
+        wsprintf(tabs, "%d", g_settings.Tabs);
+        if (!WritePrivateProfileString(SECTION_MAIN, "Tabs", tabs, QUEN_INI))
+            MessageBox(frame, "The settings could not be written to QUEN.INI.", nullptr,
+                       MB_OK | MB_ICONEXCLAMATION);
+    }
 
     RECT now;
     GetWindowRect(frame, &now);
@@ -385,6 +394,11 @@ LRESULT QUENFRAMEWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_DROPFILES: FrameDropFiles(hwnd, (HDROP)wParam); return 0;
+        case WM_LBUTTONDOWN:
+            // A click on the frame's own client area ends the find box's turn as a press in
+            // the bar does.
+            BarPressPreamble();
+            break;
         case WM_CLOSE:
         case WM_QUERYENDSESSION:
             if (!FrameQueryClose(hwnd)) return 0;

@@ -6,27 +6,10 @@
 #include "app/app_state.h"
 #include "shell/frame.h"
 
-// FIXME: replaced by the title lock.
-LRESULT QUENTITLEWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefWindowProc(w, m, wp, lp);
-}
 // FIXME: replaced by the search-result windows.
 LRESULT QUENSRCHWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefMDIChildProc(w, m, wp, lp);
 }
-// FIXME: replaced by the button bar.
-LRESULT CONTROLBARWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    if (m == WM_CLOSE) {
-        ShowWindow(w, SW_HIDE);
-        return 0;
-    }
-    return DefWindowProc(w, m, wp, lp);
-}
-
-// FIXME: replaced by the file types reader.
-void ReadSpecialTypes() {}
-// FIXME: replaced by the button bar (combo box subclass and the button icons).
-void InitButtonBar(HWND, HWND) {}
 // FIXME: replaced by the file search's path classification.
 int ClassifyOpenName(LPCSTR name) {
     for (const char *p = name; *p; ++p)

@@ -27,7 +27,9 @@ BOOL ParseColorValue(LPCSTR text, COLORREF *out) {
         if (end == p) return FALSE;
         p = end;
     }
-    *out = RGB(v[0] & 0xFF, v[1] & 0xFF, v[2] & 0xFF);
+    // Levels outside 0..255 are held at the ends (cutting them to 8 bits made 256 read as 0).
+    auto level = [](long x) { return (BYTE)(x < 0 ? 0 : x > 255 ? 255 : x); };
+    *out = RGB(level(v[0]), level(v[1]), level(v[2]));
     return TRUE;
 }
 

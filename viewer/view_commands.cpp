@@ -1,14 +1,36 @@
-// FIXME: the selection, title lock, file types and fonts and colours issues fill these in.
+// The frame's selection commands on the current view: Copy, Deselect and Save As (written by
+// the program's Save As through the view hooks).
 #include "viewer/view_commands.h"
 
-void ViewCopySelection(HWND) {}
-void ViewClearSelection(HWND) {}
-void ViewSaveSelectionAs(HWND) {}
-void ViewTitleLock(HWND) {}
-void ViewTitleUnlock(HWND) {}
-void TabsCommand(HWND, int, HWND) {}
-void SpecialCharsCommand(HWND) {}
-void FileTypesCommand(HWND) {}
-void FontCommand(HWND, int, HWND, HWND) {}
-void ColorsCommand(HWND, int, HWND, HWND) {}
-void ToggleViewScrollBar(HWND) {}
+#include "viewer/selection.h"
+#include "viewer/view_context.h"
+#include "viewer/view_window.h"
+
+namespace {
+
+HWND SelectionView(HWND view) {
+    if (!view || !IsWindow(view)) return 0;
+    if (view != g_view.current && !RestoreViewState(view, FALSE)) return 0;
+    return g_selection.state != 0 ? view : 0;
+}
+
+}  // namespace
+
+void ViewCopySelection(HWND view) {
+    if ((view = SelectionView(view))) CollectSelection(view, kSelectionCopy, nullptr);
+}
+
+void ViewClearSelection(HWND view) {
+    if ((view = SelectionView(view))) Deselect(view);
+}
+
+void ViewSaveSelectionAs(HWND view) {
+    if (!(view = SelectionView(view))) return;
+    DWORD length = 0;
+    HGLOBAL text = CollectSelection(view, kSelectionSave, &length);
+    if (!text) return;
+    if (g_viewHooks.saveSelection)
+        g_viewHooks.saveSelection(view, text, length);
+    else
+        GlobalFree(text);
+}

@@ -2,15 +2,14 @@
 // lock, the file types and the fonts and colours.
 #pragma once
 
+#include "viewer/title_lock.h"
 #include "windows.h"
 
 // Copy (220), Deselect (221) and Save As (144) of the current view's selection.
 void ViewCopySelection(HWND view);
 void ViewClearSelection(HWND view);
 void ViewSaveSelectionAs(HWND view);
-// Title Lock (109) and Title Unlock (111).
-void ViewTitleLock(HWND view);
-void ViewTitleUnlock(HWND view);
+// Title Lock (109) and Title Unlock (111) are in viewer/title_lock.h.
 // Tabs (106) for a view (kind 1) or an editor (kind 2), Spcl Chars (108), File Types (255).
 void TabsCommand(HWND frame, int kind, HWND document);
 void SpecialCharsCommand(HWND frame);

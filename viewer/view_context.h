@@ -161,8 +161,11 @@ struct ViewHooks {
     void (*scroll)(HWND view, UINT msg, WPARAM code, LPARAM lParam);
     // The mouse and timer messages of the selection.
     BOOL (*mouse)(HWND view, UINT msg, WPARAM wParam, LPARAM lParam);
-    // The file type of a file name's extension (without the dot); FALSE when none is defined.
-    BOOL (*fileType)(LPCSTR extension, struct ViewFileType *out);
+    // The button bar's find box gives its text to the find request and the focus back before
+    // a press in the view is taken (the find box was dropped down over the view).
+    void (*barPreamble)();
+    // Save As of a gathered selection: the block (which it frees) and its length.
+    int (*saveSelection)(HWND owner, HGLOBAL block, DWORD length);
     // The title lock's auto lock after an open.
     void (*autoLock)(HWND view, LONG lockStart, LONG lockEnd);
     // The frame's window rules and menu state.
@@ -171,14 +174,3 @@ struct ViewHooks {
     void (*enableBarCombo)();
 };
 extern ViewHooks g_viewHooks;
-
-// The view settings of one file type.
-struct ViewFileType {
-    BOOL hex;
-    BOOL binary;
-    BOOL strip;
-    INT16 tabSize;
-    BOOL autoLock;
-    LONG lockStart;
-    LONG lockEnd;
-};

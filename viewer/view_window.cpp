@@ -15,11 +15,15 @@
 #include "app/shell_hooks.h"
 #include "viewer/date_text.h"
 #include "viewer/doc_windows.h"
+#include "viewer/file_types.h"
 #include "viewer/find_next_file.h"
 #include "viewer/format_page.h"
 #include "viewer/paint_view.h"
 #include "viewer/scroll.h"
+#include "viewer/selection.h"
 #include "viewer/status_line.h"
+#include "viewer/title_lock.h"
+#include "viewer/view_commands.h"
 #include "viewer/view_keys.h"
 
 ViewContext g_view;
@@ -398,7 +402,15 @@ void OnPaint(HWND hwnd) {
     MeasureViewFont(dc);
     SelectObject(dc, oldFont);
     if (g_view.fileLoaded) PaintView(dc);
+    RECT paint = ps.rcPaint;
     EndPaint(hwnd, &ps);
+    // A paint over the title pane's place brings the pane up to date too.
+    HWND pane = g_view.titleLock.titlePane;
+    RECT paneRect = {0, 0, g_view.layout.text.right, g_view.titleLock.titleHeight}, meet;
+    if (pane && IsWindow(pane) && IntersectRect(&meet, &paint, &paneRect)) {
+        InvalidateRect(pane, &meet, TRUE);
+        UpdateWindow(pane);
+    }
     if (g_app.splash && IsWindow(g_app.splash)) ShellRemoveSplash();
     if (other && IsWindow(other)) {
         RestoreViewState(other, TRUE);
@@ -510,12 +522,14 @@ void LayoutView(HWND window) {
     if (!window) return;
     ComputeLayout(window, g_view.bars.vBarShown, g_view.titleLock.titleHeight, g_view.layout);
     MeasureFor(window);
+    PlaceTitlePane(window);
 }
 
 void RefreshView(HWND window) {
     if (!window || !IsWindow(window)) return;
     ResetPage();
     FormatPage();
+    RelockTitle(window);
     InvalidateRect(window, nullptr, TRUE);
 }
 
@@ -647,6 +661,22 @@ static void ApplyNewFileRule() {
     g_modeQuestion.openingNewView = FALSE;
 }
 
+namespace {
+
+// The modes a file type gives its files: hex, binary and strip; with hex the type's show all,
+// with binary its CR = new line and show CR/LF; its tab size (0 or less counts as 1).
+void ApplyFileType(const FileTypeInfo &type) {
+    g_viewModes.hex = type.hex != 0;
+    g_viewModes.binary = type.binary != 0;
+    g_viewModes.stripBit7 = type.strip != 0;
+    g_viewModes.showAll = type.hex && type.showAll;
+    g_viewModes.crNewLine = type.binary && type.crNewLine;
+    g_view.look.showCrLf = type.binary && type.showCrLf;
+    g_viewModes.tabSize = type.tab > 0 ? type.tab : 1;
+}
+
+}  // namespace
+
 int OpenViewWindow(LPCSTR path, HWND fromDialog, BOOL fromSearch) {
     if (!path || !path[0]) return -1;
     HWND previous = g_view.current && IsWindow(g_view.current) ? g_view.current : 0;
@@ -677,19 +707,11 @@ int OpenViewWindow(LPCSTR path, HWND fromDialog, BOOL fromSearch) {
     // 2. The modes: from the file type of the extension, or reset.
     LPCSTR name = BaseName(g_file.path);
     LPCSTR dot = strrchr(name, '.');
-    ViewFileType type{};
-    BOOL typed = dot && dot[1] && g_viewHooks.fileType && g_viewHooks.fileType(dot + 1, &type);
-    if (typed) {
-        g_viewModes.hex = type.hex;
-        g_viewModes.binary = type.binary && !type.hex;
-        g_viewModes.stripBit7 = type.strip;
-        g_viewModes.showAll = type.hex;
-        if (type.binary && !type.hex) {
-            g_viewModes.crNewLine = TRUE;
-            g_view.look.showCrLf = TRUE;
-        }
-        g_viewModes.tabSize = type.tabSize > 0 ? type.tabSize : g_viewModes.tabSize;
-    } else {
+    FileTypeInfo type{};
+    BOOL typed = dot && dot[1] && FindFileType(dot + 1, &type);
+    if (typed)
+        ApplyFileType(type);
+    else {
         g_viewModes.hex = FALSE;
         g_viewModes.binary = FALSE;
         g_viewModes.showAll = FALSE;
@@ -740,8 +762,9 @@ int OpenViewWindow(LPCSTR path, HWND fromDialog, BOOL fromSearch) {
 
     // 5. Focus, and the file type's auto lock.
     SetFocus(view);
-    if (typed && type.autoLock && g_viewHooks.autoLock)
-        g_viewHooks.autoLock(view, type.lockStart, type.lockEnd);
+    LONG lockFirst = 0, lockLast = 0;
+    if (typed && TypeLockRange(type, &lockFirst, &lockLast) && g_viewHooks.autoLock)
+        g_viewHooks.autoLock(view, lockFirst, lockLast);
 
     // 6. A file search with a find request goes on to the first match.
     if (fromSearch && (g_findPattern.findString1[0] || g_findPattern.hexLen1 > 0))
@@ -749,11 +772,28 @@ int OpenViewWindow(LPCSTR path, HWND fromDialog, BOOL fromSearch) {
     return 1;
 }
 
+void ToggleViewScrollBar(HWND frame) {
+    g_view.vBarOption = !g_view.vBarOption;
+    HMENU menu = frame ? GetMenu(frame) : 0;
+    if (menu)
+        CheckMenuItem(menu, IDM_VSCROLLBAR,
+                      MF_BYCOMMAND | (g_view.vBarOption ? MF_CHECKED : MF_UNCHECKED));
+    HWND view = g_view.current;
+    if (!view || !IsWindow(view) || !g_view.fileLoaded) return;
+    g_view.bars.vBarShown = g_view.vBarOption;
+    LayoutView(view);
+    MoveOwnBars(g_view.layout, g_view.bars.vScroll, g_view.bars.hScroll);
+    if (WinData *wd = ViewWinData(view)) wd->bars = g_view.bars;
+    RefreshView(view);
+}
+
 // ---- The shell's entry points --------------------------------------------------------------
 
 void InitViewerState() {
     InstallPageHooks();
     g_fbHooks.clearSelection = ClearSelectionHook;
+    g_viewHooks.mouse = SelectionMouse;
+    g_viewHooks.autoLock = AutoLockTitle;
     g_fbHooks.markViewClosing = MarkViewClosingHook;
     g_fbHooks.closeView = CloseViewHook;
     g_fbHooks.fileRestarted = FileRestartedHook;
@@ -827,6 +867,7 @@ LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_KEYDOWN:
             if (!MakeViewCurrent(hwnd)) return 0;
+            if (SelectionKey(hwnd, wParam, LOWORD(lParam))) return 0;
             if (g_viewHooks.keyDown)
                 g_viewHooks.keyDown(hwnd, wParam, LOWORD(lParam));
             else
@@ -879,6 +920,11 @@ LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_MDIACTIVATE:
             if (wParam) g_view.ignoreClick = TRUE;
+            break;
+        case WM_NCHITTEST:
+            // The press that activated the view is ignored; the next hit test, which comes
+            // before any later press, takes the flag away again.
+            g_view.ignoreClick = FALSE;
             break;
         case kRecheckViewFile:
             // The focus rule: a file that cannot be opened closes the view, a changed one starts

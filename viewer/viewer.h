@@ -5,6 +5,7 @@
 
 #include "viewer/doc_windows.h"
 #include "viewer/file_buffer.h"
+#include "viewer/file_types.h"
 #include "viewer/find_next_file.h"
 #include "viewer/format_page.h"
 #include "viewer/view_context.h"

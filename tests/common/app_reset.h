@@ -9,6 +9,7 @@
 #include "platform/automation/test_harness.h"
 #include "viewer/doc_windows.h"
 #include "viewer/file_buffer.h"
+#include "viewer/file_types.h"
 #include "viewer/font_lists.h"
 #include "viewer/view_window.h"
 
@@ -26,6 +27,8 @@ inline void ResetAppState() {
     g_selection = ViewSelection{};
     g_viewHooks = ViewHooks{};
     g_fbHooks = FileBufferHooks{};
+    g_fileTypeHooks = FileTypeHooks{};
+    ClearTypeList();
     plat::test::AnswerMessageBoxes(nullptr);
 }
 

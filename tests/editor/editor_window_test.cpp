@@ -3,6 +3,7 @@
 // before 3.10, and a file type's tab width staying with its editor.
 #include <sys/stat.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -129,12 +130,11 @@ TEST_F(EditorTest, SavingAnIniFileBefore310AsksToActivateItAndLeavesNoDummy) {
 
 TEST_F(EditorTest, AFileTypesTabWidthStaysWithItsEditor) {
     g_settings.Tabs = 8;
-    g_viewHooks.fileType = [](LPCSTR ext, ViewFileType *out) -> BOOL {
-        if (lstrcmpi(ext, "C") != 0) return FALSE;
-        *out = ViewFileType{};
-        out->tabSize = 4;
-        return TRUE;
-    };
+    // The type "c" (only the same extension matches without the program's matcher) with a
+    // tab width of 4.
+    std::ofstream(h_.windowsDir() + "/QUEN.INI", std::ios::binary)
+        << "[Special Types]\n1=c\n[c]\nhex=0\nText=1\ntab=4\n";
+    ASSERT_EQ(LoadTypeList(), 1);
     HWND c = Open("X.C", "\tint x;\r\n");
     HWND t = Open("Y.TXT", "\ty\r\n");
     ASSERT_TRUE(c && t);

@@ -79,3 +79,18 @@ TEST_F(FrameTest, YesToBothExitPromptsWritesSettingsAndPosition) {
     EXPECT_EQ(Profile(SECTION_MAIN, "Window"), "40 30 440 530");
     EXPECT_EQ(Profile(SECTION_MEMORY, "BlockPointers"), "<none>");
 }
+
+TEST_F(FrameTest, ExitSaveIntoAnUnwritableQuenIniSaysSo) {
+    Start();
+    // A folder in QUEN.INI's place cannot be written, whoever runs the test.
+    fs::create_directory(windir_ / "QUEN.INI");
+    g_settings.optionsChanged = TRUE;
+    h_.pump();
+    std::vector<std::string> lines = {"key Y", "msgbox", "key Enter"};
+    h_.modal([&] { return FrameQueryClose(g_app.frame); }, lines);
+    EXPECT_NE(h_.modalOutput().find("The settings could not be written to QUEN.INI."),
+              std::string::npos)
+        << h_.modalOutput();
+    EXPECT_TRUE(g_settings.optionsChanged);
+    fs::remove(windir_ / "QUEN.INI");
+}

@@ -131,12 +131,14 @@ TEST_F(SettingsTest, SearchDisksReadAndWrittenBack) {
 TEST_F(SettingsTest, ColoursKeepTheirDefaultWhenMalformed) {
     WriteIni(
         "[QUEN for Windows]\nTextColor=10 20 30\nBackgndColor=1 2\n"
-        "EditTextColor=300 -1 256\nDirBackgndColor=red\n");
+        "EditTextColor=300 -1 256\nDirBackgndColor=red\nSrchTextColor=300 -5 999\n");
     ReadSettings();
     EXPECT_EQ(g_settings.TextColor, RGB(10, 20, 30));
     EXPECT_EQ(g_settings.DefaultTextColor, RGB(10, 20, 30));
     EXPECT_EQ(g_settings.BackgndColor, RGB(255, 255, 255));
-    EXPECT_EQ(g_settings.EditTextColor, RGB(300 & 0xFF, 0xFF, 0));
+    // Levels outside 0..255 are held at the ends.
+    EXPECT_EQ(g_settings.EditTextColor, RGB(255, 0, 255));
+    EXPECT_EQ(g_settings.SrchTextColor, RGB(255, 0, 255));
     EXPECT_EQ(g_settings.DirBackgndColor, RGB(255, 255, 255));
 }
 

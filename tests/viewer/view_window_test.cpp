@@ -319,3 +319,19 @@ TEST_F(ViewWindowTest, ShrunkFileSwitchedToHexShowsItsNewSize) {
 }
 
 }  // namespace
+
+// The wheel scrolls the view three lines per notch, either way, through the driver's line.
+TEST_F(ViewWindowTest, WheelScrollsThreeLinesPerNotch) {
+    ASSERT_EQ(OpenViewWindow(Write("W.TXT", Lines("wheel", 200)).c_str(), 0, FALSE), 1);
+    h_->pump();
+    RECT r;
+    GetWindowRect(g_view.current, &r);
+    std::string at =
+        std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
+    ASSERT_TRUE(h_->run("wheel " + at + " -2"));
+    EXPECT_EQ(g_file.topLine, 7);
+    ASSERT_TRUE(h_->run("wheel " + at + " 1"));
+    EXPECT_EQ(g_file.topLine, 4);
+    ASSERT_TRUE(h_->run("wheel " + at + " 5"));
+    EXPECT_EQ(g_file.topLine, 1);
+}

@@ -708,6 +708,8 @@ LRESULT OnLButtonDown(HWND hwnd, EditState &st, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT OnLButtonDblClk(HWND hwnd, EditState &st, LPARAM lParam) {
+    // The press before it may have gone while another window had the focus.
+    if (GetFocus() != hwnd) SetFocus(hwnd);
     EditBuffer &b = st.buf;
     POINT p{(short)LOWORD(lParam), (short)HIWORD(lParam)};
     size_t s, e;
