@@ -8,6 +8,7 @@
 #include "app/pending.h"
 #include "app/settings.h"
 #include "app/shell_hooks.h"
+#include "shell/dir_hooks.h"
 #include "shell/frame.h"
 #include "shell/frame_commands.h"
 
@@ -304,6 +305,7 @@ void LoadCursors(HINSTANCE inst) {
 
 BOOL InitApplication(HINSTANCE inst) {
     g_shellHooks = {ApplyCurrentFileRule, StartSplashTimer, RemoveSplash};
+    InstallDirHooks();
     g_app.instance = inst;
     DWORD version = GetVersion();
     int major = LOBYTE(LOWORD(version)), minor = HIBYTE(LOWORD(version));

@@ -6,10 +6,6 @@
 #include "app/app_state.h"
 #include "shell/frame.h"
 
-// FIXME: replaced by the directory window.
-LRESULT QUENDIRWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefMDIChildProc(w, m, wp, lp);
-}
 // FIXME: replaced by the title lock.
 LRESULT QUENTITLEWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProc(w, m, wp, lp);
@@ -30,21 +26,11 @@ LRESULT CONTROLBARWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     }
     return DefWindowProc(w, m, wp, lp);
 }
-// FIXME: replaced by the drive bar.
-LRESULT QUENDISKWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefWindowProc(w, m, wp, lp);
-}
-// FIXME: replaced by the splitter.
-LRESULT QUENSPLITWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefWindowProc(w, m, wp, lp);
-}
 
 // FIXME: replaced by the file types reader.
 void ReadSpecialTypes() {}
 // FIXME: replaced by the button bar (combo box subclass and the button icons).
 void InitButtonBar(HWND, HWND) {}
-// FIXME: replaced by the directory window.
-BOOL OpenDirWindow(LPCSTR) { return FALSE; }
 // FIXME: replaced by the file search's path classification.
 int ClassifyOpenName(LPCSTR name) {
     for (const char *p = name; *p; ++p)
@@ -55,5 +41,3 @@ int ClassifyOpenName(LPCSTR name) {
 }
 // FIXME: replaced by the search-result windows' selection list.
 BOOL OpenPendingList() { return FALSE; }
-// FIXME: replaced by the directory window's path look-up.
-HWND FindDirWindow(LPCSTR) { return 0; }

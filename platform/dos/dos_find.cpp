@@ -31,6 +31,7 @@ struct Search {
     bool dots;       // "." and ".." still to come (subdirectories only)
     size_t pos = 0;  // next position: dots first, then overlays, then the table
     int64_t size64 = 0;
+    int64_t mtime64 = 0;  // the entry's last modification, seconds since 1970
     bool lastWasLink = false;
     const find_t *buffer = nullptr;
     uint64_t lastUse = 0;
@@ -51,6 +52,7 @@ struct Search {
         dots = o.dots;
         pos = o.pos;
         size64 = o.size64;
+        mtime64 = o.mtime64;
         lastWasLink = o.lastWasLink;
         buffer = o.buffer;
         lastUse = o.lastUse;
@@ -219,6 +221,7 @@ bool Emit(Search &s, const std::string &dosName, const std::string &host, unsign
     buf->attrib = (char)a;
     DosTime(st.st_mtim.tv_sec, buf->wr_time, buf->wr_date);
     s.size64 = S_ISDIR(st.st_mode) ? 0 : (int64_t)st.st_size;
+    s.mtime64 = (int64_t)st.st_mtim.tv_sec;
     buf->size = (DWORD)std::min<int64_t>(s.size64, 0xFFFFFFFFll);
     std::memset(buf->name, 0, sizeof buf->name);
     std::memcpy(buf->name, dosName.data(), std::min<size_t>(dosName.size(), 12));
@@ -275,6 +278,11 @@ bool FindWasLink(const find_t *buf) {
 int64_t FindSize64(const find_t *buf) {
     Search *s = SearchOf(buf);
     return s ? s->size64 : (int64_t)buf->size;
+}
+
+int64_t FindMtime64(const find_t *buf) {
+    Search *s = SearchOf(buf);
+    return s ? s->mtime64 : 0;
 }
 
 }  // namespace plat::dos
@@ -365,6 +373,7 @@ unsigned _dos_findnext(find_t *buf) {
 }
 
 int64_t dos_find_size64(const find_t *buf) { return buf ? FindSize64(buf) : 0; }
+int64_t dos_find_mtime64(const find_t *buf) { return buf ? FindMtime64(buf) : 0; }
 void dos_find_close(find_t *buf) {
     if (buf) Release(buf);
 }

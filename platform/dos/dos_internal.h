@@ -12,6 +12,7 @@ unsigned AttributesOf(const struct stat &st, bool hidden);
 unsigned DosFail(unsigned code);
 bool FindWasLink(const find_t *buf);
 int64_t FindSize64(const find_t *buf);
+int64_t FindMtime64(const find_t *buf);
 // Forgets every open find (dos_find.cpp).
 void ResetFinds();
 }  // namespace plat::dos

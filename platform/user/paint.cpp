@@ -249,6 +249,13 @@ HDC GetDC(HWND hwnd) {
     return MakeDC(w, true, VisibleRects(w, true));
 }
 
+HDC GetDCEx(HWND hwnd, HRGN, DWORD flags) {
+    Window *w = hwnd ? FromHandle(hwnd) : nullptr;
+    if (!w) return GetDC(hwnd);
+    bool client = !(flags & DCX_WINDOW);
+    return MakeDC(w, client, VisibleRects(w, client, (flags & DCX_CLIPCHILDREN) != 0));
+}
+
 HDC GetWindowDC(HWND hwnd) {
     Window *w = hwnd ? FromHandle(hwnd) : Desktop();
     if (!w) return 0;

@@ -128,7 +128,7 @@ std::vector<RECT> SubtractRect(const std::vector<RECT> &in, const RECT &c) {
     return out;
 }
 
-std::vector<RECT> VisibleRects(const Window *w, bool clientOnly) {
+std::vector<RECT> VisibleRects(const Window *w, bool clientOnly, bool clipChildren) {
     std::vector<RECT> out;
     if (!ReallyVisible(w)) return out;
     RECT r = (w == s_desktop) ? RECT{0, 0, ScreenWidth(), ScreenHeight()}
@@ -140,8 +140,9 @@ std::vector<RECT> VisibleRects(const Window *w, bool clientOnly) {
         if (!IntersectRect(&r, &r, &c)) return out;
     }
     out.push_back(r);
-    for (const Window *c : w->children)
-        if (c->style & WS_VISIBLE) out = SubtractRect(out, WindowScreenRect(c));
+    if (clipChildren)
+        for (const Window *c : w->children)
+            if (c->style & WS_VISIBLE) out = SubtractRect(out, WindowScreenRect(c));
     // Windows above w, and above each of its ancestors, cover it: always among top-level
     // windows, among siblings only when the window asks for it.
     for (const Window *a = w; a && a != s_desktop && a->parent; a = a->parent) {

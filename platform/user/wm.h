@@ -78,7 +78,7 @@ POINT ClientOrigin(const Window *w);
 bool ReallyVisible(const Window *w);  // it and all its ancestors visible
 // The pieces of the window (or of its client area) not covered by other windows, clipped to
 // its ancestors and the screen; children are always left out.
-std::vector<RECT> VisibleRects(const Window *w, bool clientOnly);
+std::vector<RECT> VisibleRects(const Window *w, bool clientOnly, bool clipChildren = true);
 std::vector<RECT> SubtractRect(const std::vector<RECT> &in, const RECT &cut);
 bool RectsIntersect(const RECT &a, const RECT &b);
 

@@ -45,6 +45,8 @@ unsigned _dos_findfirst(const char *path, unsigned attrib, find_t *buf);
 unsigned _dos_findnext(find_t *buf);
 // The full 64-bit size of the entry last returned into buf.
 int64_t dos_find_size64(const find_t *buf);
+// The true modification time (seconds since 1970) of the entry last returned into buf.
+int64_t dos_find_mtime64(const find_t *buf);
 // Ends a search early and releases what it holds (searches that ran to 18 release themselves).
 void dos_find_close(find_t *buf);
 // TRUE when the entry last returned into buf is a link to a directory: it is listed as a

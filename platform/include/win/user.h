@@ -252,6 +252,12 @@ void ScrollWindow(HWND hwnd, int dx, int dy, const RECT *scroll, const RECT *cli
 BOOL LockWindowUpdate(HWND hwnd);
 HDC GetDC(HWND hwnd);
 HDC GetWindowDC(HWND hwnd);
+// A DC of the client area (or, with DCX_WINDOW, the whole window) that draws over the
+// window's children unless DCX_CLIPCHILDREN is given; the region is not used.
+#define DCX_WINDOW 0x00000001L
+#define DCX_CACHE 0x00000002L
+#define DCX_CLIPCHILDREN 0x00000008L
+HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags);
 int ReleaseDC(HWND hwnd, HDC hdc);
 void DrawFocusRect(HDC hdc, const RECT *r);
 int FillRect(HDC hdc, const RECT *r, HBRUSH brush);

@@ -1,0 +1,99 @@
+// The splitter between the tree and the file list: a drag loop with an inverted ghost bar.
+#include <algorithm>
+
+#include "app/pending.h"
+#include "dirs/dir_layout.h"
+#include "dirs/dir_state.h"
+#include "dirs/dir_window.h"
+
+namespace {
+
+constexpr int kKeyStep = 4;
+
+void Ghost(HDC dc, int x, const RECT &bar) {
+    RECT r{x, bar.top + 1, x + (bar.right - bar.left - 1), bar.bottom};
+    InvertRect(dc, &r);
+}
+
+// Runs the loop on the directory window; returns the final x, or INT_MIN when cancelled.
+int DragLoop(HWND dirWindow, int minX) {
+    const RECT bar = g_dirLayout.splitter;
+    RECT screen;
+    GetWindowRect(dirWindow, &screen);
+    ClipCursor(&screen);
+    SetCapture(dirWindow);
+    // The ghost is drawn over the lists too: the DC does not leave the children out.
+    HDC dc = GetDCEx(dirWindow, 0, DCX_CACHE);
+    int x = bar.left + 1;
+    int cursorY = (bar.top + bar.bottom) / 2;
+    bool done = false;
+    while (!done) {
+        Ghost(dc, x, bar);
+        MSG msg;
+        for (;;) {
+            if (PeekMessage(&msg, 0, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) break;
+            if (PeekMessage(&msg, 0, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) break;
+            WaitMessage();
+        }
+        if (msg.message == WM_KEYDOWN && (msg.wParam == VK_LEFT || msg.wParam == VK_RIGHT)) {
+            Ghost(dc, x, bar);
+            x += msg.wParam == VK_LEFT ? -kKeyStep : kKeyStep;
+            x = std::max(x, minX);
+            POINT p{x, cursorY};
+            ClientToScreen(dirWindow, &p);
+            SetCursorPos(p.x, p.y);
+        } else if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
+            Ghost(dc, x, bar);
+            done = true;
+        } else if (msg.message == WM_MOUSEMOVE) {
+            Ghost(dc, x, bar);
+            POINT p{(short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam)};
+            if (msg.hwnd != dirWindow) {
+                ClientToScreen(msg.hwnd, &p);
+                ScreenToClient(dirWindow, &p);
+            }
+            x = std::max((int)p.x, minX);
+            cursorY = p.y;
+        } else if (msg.message == WM_LBUTTONUP) {
+            Ghost(dc, x, bar);
+            POINT p{(short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam)};
+            if (msg.hwnd != dirWindow) {
+                ClientToScreen(msg.hwnd, &p);
+                ScreenToClient(dirWindow, &p);
+            }
+            x = p.x;
+            done = true;
+        } else {
+            // Other keys and buttons: the ghost stays as it is.
+            Ghost(dc, x, bar);
+        }
+    }
+    ReleaseCapture();
+    ClipCursor(nullptr);
+    ReleaseDC(dirWindow, dc);
+    return x;
+}
+
+void Drag(HWND dirWindow) {
+    MakeDirCurrent(dirWindow);
+    DirWinData *d = g_dir.data;
+    if (!d) return;
+    RECT client;
+    GetClientRect(dirWindow, &client);
+    int minX = client.left + 3 * GetSystemMetrics(SM_CYHSCROLL);
+    int x = DragLoop(dirWindow, minX);
+    if (x >= client.right) return;
+    d->splitPos = std::max(x, minX);
+    ComputeDirLayout();
+    ResizeDirChildren(dirWindow);
+    RECT below = client;
+    below.top = g_dirLayout.tree.bottom;
+    InvalidateRect(dirWindow, &below, TRUE);
+}
+
+}  // namespace
+
+LRESULT QUENSPLITWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_LBUTTONDOWN && !IsIconic(GetParent(w))) Drag(GetParent(w));
+    return DefWindowProc(w, m, wp, lp);
+}
