@@ -10,10 +10,6 @@
 LRESULT QUENTITLEWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefWindowProc(w, m, wp, lp);
 }
-// FIXME: replaced by the search-result windows.
-LRESULT QUENSRCHWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-    return DefMDIChildProc(w, m, wp, lp);
-}
 // FIXME: replaced by the editor window.
 LRESULT QUENEDITWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return DefMDIChildProc(w, m, wp, lp);
@@ -31,13 +27,3 @@ LRESULT CONTROLBARWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 void ReadSpecialTypes() {}
 // FIXME: replaced by the button bar (combo box subclass and the button icons).
 void InitButtonBar(HWND, HWND) {}
-// FIXME: replaced by the file search's path classification.
-int ClassifyOpenName(LPCSTR name) {
-    for (const char *p = name; *p; ++p)
-        if (*p == '*' || *p == '?') return 3;
-    dos_stat_t st;
-    if (dos_stat(name, &st) != 0) return 0;
-    return (st.attrib & _A_SUBDIR) ? 2 : 1;
-}
-// FIXME: replaced by the search-result windows' selection list.
-BOOL OpenPendingList() { return FALSE; }

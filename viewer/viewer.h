@@ -6,3 +6,4 @@
 #include "viewer/file_buffer.h"
 #include "viewer/find_next_file.h"
 #include "viewer/view_context.h"
+#include "viewer/view_window.h"
