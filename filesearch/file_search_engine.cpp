@@ -115,8 +115,9 @@ bool MakeFullSpec(LPCSTR mask, BOOL useCurrentDir) {
     return true;
 }
 
-// Stage 1 went through the start directory already.
-bool StartDirSearched() { return g_fileSearch.searchMode && g_fileSearch.wildcards; }
+// The start directory was searched before the walk: stage 1 went through it for a mask, and
+// for a plain name the new search tried it first. The walk passes it over.
+bool StartDirSearched() { return true; }
 
 bool IsRegularFile(LPCSTR path) {
     dos_stat_t st;
@@ -144,7 +145,18 @@ int CheckContent(HWND owner) {
 // kDeliver, kGoOn, or -1, -2, -3 that end the call.
 int Candidate(HWND owner) {
     SearchState &s = g_fileSearch;
-    // Only regular files are opened: a pipe blocks for ever, a device reads for ever.
+    // Only regular files are opened: a pipe blocks for ever, a device reads for ever. A list of
+    // names shows them all the same.
+    if (!IsRegularFile(s.foundPath) && s.listMode && !ContentSearch() && !g_criteria.listLines) {
+        dos_stat_t st;
+        if (dos_stat(s.foundPath, &st) == 0 && !(st.attrib & _A_SUBDIR)) {
+            lstrcpyn(g_file.path, s.foundPath, sizeof g_file.path);
+            g_file.fileSize = st.size;
+            g_file.fileTime = st.mtime;
+            g_file.openMarker = 0;
+            return kDeliver;
+        }
+    }
     if (!IsRegularFile(s.foundPath) || !FillFileBlock(s.foundPath)) {
         ShowOpenError(s.foundPath);
         return kGoOn;
@@ -352,11 +364,11 @@ int NewSearch(HWND owner, LPCSTR mask, BOOL useCurrentDir) {
         SetWindowText(s.resultWindow, s.fullSpec);
     s.stage = 1;
     if (s.wildcards) return kGoOn;
-    bool exists = IsRegularFile(s.fullSpec);
-    if (!exists) {
-        HFILE f = _lopen(s.fullSpec, OF_READ | OF_SHARE_DENY_WRITE);
-        if (f != HFILE_ERROR) _lclose(f);  // a directory or a device: no file to view
-        s.openError = f == HFILE_ERROR ? DosExtendedError() : DOSERR_ACCESS_DENIED;
+    // Looked at, not opened: opening a pipe would block.
+    dos_stat_t st;
+    bool present = dos_stat(s.fullSpec, &st) == 0;
+    if (!present || (st.attrib & _A_SUBDIR)) {
+        s.openError = present ? DOSERR_ACCESS_DENIED : DosExtendedError();
         if (!s.openError) s.openError = DOSERR_FILE_NOT_FOUND;
         s.stage = 2;
         return kGoOn;
