@@ -40,7 +40,8 @@ search() {
         printf '%s\n' "$@"
         echo "windows"
     } >"$tmp/$name.script"
-    if ! timeout 300 "$quen" --headless --windir "$tmp/$name-win" --drive "D=$tree" \
+    mkdir -p "$tmp/c"
+    if ! timeout 300 "$quen" --headless --windir "$tmp/$name-win" --drive "C=$tmp/c" --drive "D=$tree" \
             --script "$tmp/$name.script" >"$tmp/$name.out" 2>"$tmp/$name.err"; then
         echo "$name: quen failed"; cat "$tmp/$name.err"; status=1
     fi
