@@ -113,7 +113,8 @@ void StartFileSearch(HWND owner) { StartFileSearchAsk(owner, TRUE); }
 void StartFileSearchAsk(HWND owner, BOOL askCriteria) {
     int choice = askCriteria ? RunCriteriaDialog(owner) : -1;
     if (choice == 0) return;
-    ClearFileSearch();
+    // A carry-over into another list window goes on with the same search.
+    if (askCriteria || !g_results.continueInNewWindow) ClearFileSearch();
     if (choice == -1) {
         if (g_criteria.maskText[0]) CreateResultWindow(g_criteria.maskText);
         return;

@@ -52,8 +52,15 @@ int PatternLength() {
 BOOL ListLines(HWND list, BOOL findNext) {
     if (!g_fileSearchEngineHooks.findInView) return TRUE;
     BOOL found = findNext ? g_fileSearchEngineHooks.findInView(list, 1, 0, 0) == 1 : TRUE;
+    LONG lastLine = 0;
+    int lastColumn = -1;
     while (found) {
         LONG line = g_fb.foundLine;
+        int column = g_fb.foundColumn;
+        // A match that does not lie after the one before means the search came round again.
+        if (line < lastLine || (line == lastLine && column <= lastColumn)) break;
+        lastLine = line;
+        lastColumn = column;
         if (line > g_results.lastListedLine) {
             char text[kPendingItemSize];
             ReadLineText(line, text, sizeof text);
@@ -77,6 +84,9 @@ BOOL StopAsked(HWND window) {
 void RunSearch(HWND window) {
     SearchState &s = g_fileSearch;
     HWND list = (HWND)GetWindowLong(window, SRCH_WORD_LIST);
+    // The search uses the view's file buffer: the active view's state is kept and put back.
+    HWND activeView = g_view.current && IsWindow(g_view.current) ? g_view.current : 0;
+    if (activeView) SaveViewState(activeView);
     g_results.window = window;
     g_results.list = list;
     s.searchMode = TRUE;
@@ -140,6 +150,9 @@ void RunSearch(HWND window) {
     ReleaseDC(list, g_results.measureDC);
     g_results.measureDC = 0;
     UpdateWindow(window);
+    // The view that was active before gets its file and place back, if it still exists (an
+    // erased file closes its views).
+    if (activeView && IsWindow(activeView)) RestoreViewState(activeView, TRUE);
     if (full) {
         if (MessageBox(window, "List box is full.\nContinue in another window?", "List Full",
                        MB_YESNO | MB_ICONQUESTION) == IDYES) {
