@@ -134,8 +134,56 @@ void ShowProgress(LPCSTR dir) {
         SetDlgItemText(s.progressDialog, 402, dir);
 }
 
+// A plain find string (no pattern, no boolean options, no hex, no bit-7 stripping) can only
+// be found by the view search where its bytes stand in the file: a quick read for them passes
+// most files over without loading them into the view's buffer.
+bool CanPrefilter() {
+    const FindPattern &p = g_findPattern;
+    return !p.isRegExp && !p.useBoolean && !p.isHex && !g_viewModes.stripBit7 && p.findString1[0] &&
+           lstrlen(p.findString1) < 256;
+}
+
+// 1 when the file holds the find string's bytes (letters in either case when Ignore Case is
+// on), 0 when not, -1 when it cannot be read.
+int RawContains(LPCSTR path) {
+    char needle[256];
+    lstrcpyn(needle, g_findPattern.findString1, sizeof needle);
+    const size_t n = strlen(needle);
+    const bool fold = g_findPattern.ignoreCase;
+    if (fold)
+        for (char *p = needle; *p; ++p) *p = (char)tolower((unsigned char)*p);
+    HFILE f = _lopen(path, OF_READ | OF_SHARE_DENY_NONE);
+    if (f == HFILE_ERROR) return -1;
+    static char s_chunk[65536 + 256];
+    size_t kept = 0;
+    int found = 0;
+    for (;;) {
+        UINT got = _lread(f, s_chunk + kept, 65536);
+        if (got == (UINT)HFILE_ERROR || got == 0) break;
+        size_t have = kept + got;
+        if (fold)
+            for (size_t i = kept; i < have; ++i) {
+                unsigned char c = (unsigned char)s_chunk[i];
+                if (c >= 'A' && c <= 'Z') s_chunk[i] = (char)(c + 32);
+            }
+        if (memmem(s_chunk, have, needle, n)) {
+            found = 1;
+            break;
+        }
+        kept = n - 1 < have ? n - 1 : have;
+        memmove(s_chunk, s_chunk + have - kept, kept);
+    }
+    _lclose(f);
+    return found;
+}
+
 // Loads the candidate into the view's file buffer and looks for the find request.
 int CheckContent(HWND owner) {
+    if (CanPrefilter()) {
+        int raw = RawContains(g_file.path);
+        if (raw < 0) return -1;
+        if (raw == 0) return 0;
+    }
     if (ResetBuffer(FALSE) < 0) return -1;
     if (!g_fileSearchEngineHooks.findInView) return 0;
     return g_fileSearchEngineHooks.findInView(owner, 0, PatternLength(), 0) == 1 ? 1 : 0;
