@@ -19,6 +19,12 @@ namespace {
 
 enum Step { kGoOn = 0, kDeliver = 1 };
 
+// The user ended the search.
+void StopSearch() {
+    ClearFileSearch();
+    g_fileSearch.stopped = TRUE;
+}
+
 bool HasWildcards(const char *s) { return strpbrk(s, "*?+[") != nullptr; }
 
 int DriveOf(const char *path) { return (toupper((unsigned char)path[0]) - 'A') + 1; }
@@ -220,7 +226,7 @@ int Candidate(HWND owner) {
     }
     if (!found) return kGoOn;
     switch (AskMatch(owner, s.foundPath)) {
-        case IDCANCEL: ClearFileSearch(); return -1;
+        case IDCANCEL: StopSearch(); return -1;
         case IDYES:
             s.matchDefault = IDYES;
             EnableNext(TRUE);
@@ -250,7 +256,7 @@ int OfferEntry(HWND owner, const char *dir, const char *name, const FoundEntry &
     }
     int answer = ContentSearch() ? IDYES : AskMatch(owner, s.foundPath);
     switch (answer) {
-        case IDCANCEL: ClearFileSearch(); return -1;
+        case IDCANCEL: StopSearch(); return -1;
         case IDNO: s.matchDefault = IDNO; return kGoOn;
         case MATCH_ERASE: EraseFile(owner, s.foundPath, 0, 0); return kGoOn;
         case MATCH_LAUNCH:
@@ -267,6 +273,19 @@ int OfferEntry(HWND owner, const char *dir, const char *name, const FoundEntry &
             EnableNext(TRUE);
             return Candidate(owner);
     }
+}
+
+// A key or button press for the focus window asks "Continue file search?"; TRUE when the user
+// stopped (the search is cleared).
+bool StopAsked(HWND owner) {
+    HWND focus = GetFocus();
+    if (!g_fileSearchEngineHooks.pollAbort || !focus ||
+        !g_fileSearchEngineHooks.pollAbort(focus, 3))
+        return false;
+    if (MessageBox(owner, "Continue file search?", "Quit?", MB_YESNO | MB_ICONQUESTION) == IDYES)
+        return false;
+    StopSearch();
+    return true;
 }
 
 // Goes on through dir's entries matching the mask. kDeliver, kGoOn (exhausted) or -1/-2/-3.
@@ -290,6 +309,8 @@ int EnumerateDirectory(HWND owner, const char *dir) {
         FoundEntry entry = s.entries.entry;
         int r = OfferEntry(owner, dir, name, entry);
         if (r != kGoOn) return r;
+        // The input check also runs between files, so a stop is answered in a large folder.
+        if (StopAsked(owner)) return -1;
     }
 }
 
@@ -355,7 +376,7 @@ int WalkTree(HWND owner) {
         s.treeAsked = TRUE;
         if (!s.searchMode) {
             if (!AskSearchTree(owner)) {
-                ClearFileSearch();
+                StopSearch();
                 if (g_fileSearchEngineHooks.setDirWindowsPath)
                     g_fileSearchEngineHooks.setDirWindowsPath(s.startDir);
                 return -1;
@@ -402,6 +423,7 @@ int NewSearch(HWND owner, LPCSTR mask, BOOL useCurrentDir) {
     EndEntries();
     EndDirectoryWalk();
     s.treeAsked = FALSE;
+    s.stopped = FALSE;
     s.openError = 0;
     s.shownDir[0] = 0;
     s.searchedDrives = 0;
@@ -429,7 +451,7 @@ int NewSearch(HWND owner, LPCSTR mask, BOOL useCurrentDir) {
     EnableNext(TRUE);
     s.stage = 2;
     switch (AskMatch(owner, s.foundPath)) {
-        case IDCANCEL: ClearFileSearch(); return -1;
+        case IDCANCEL: StopSearch(); return -1;
         // Skip and Erase pass the file over; an erased file is never reopened.
         case IDNO: s.matchDefault = IDNO; return kGoOn;
         case MATCH_ERASE: EraseFile(owner, s.foundPath, 0, 0); return kGoOn;

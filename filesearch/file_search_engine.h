@@ -39,9 +39,11 @@ struct SearchState {
     BOOL dirFirst = TRUE;        // restart the enumeration of the directory being searched
     EntrySearch entries;         // the search's own enumeration of that directory
     char foundPath[PATH_SIZE] = "";
-    HWND progressDialog = 0;    // SrchBox while it runs
-    HWND resultWindow = 0;      // the search-result window in list mode
-    int foldersPassedOver = 0;  // unreadable or too deep folders, reported at the end
+    HWND progressDialog = 0;  // SrchBox while it runs
+    HWND resultWindow = 0;    // the search-result window in list mode
+    int foldersPassedOver = 0;
+    BOOL stopped = FALSE;  // the user ended the search (Cancel, No): the end is not told  //
+                           // unreadable or too deep folders, reported at the end
 };
 extern SearchState g_fileSearch;
 

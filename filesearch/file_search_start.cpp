@@ -46,10 +46,8 @@ void RunSearchStep(HWND dlg) {
     }
     // -1: the search is over.
     HWND owner = IsWindow(dlg) ? dlg : g_app.frame;
-    if (g_fileSearch.stage == 0 && strpbrk(g_criteria.maskText, "*?+[") != nullptr) {
-        // The user's stop already ended it quietly; the end of the files is told.
-    }
-    MessageBox(owner, "No more matching files.", "Search Results", MB_OK | MB_ICONINFORMATION);
+    if (!g_fileSearch.stopped)
+        MessageBox(owner, "No more matching files.", "Search Results", MB_OK | MB_ICONINFORMATION);
     ReportPassedOver(owner);
     if (IsWindow(dlg)) EndDialog(dlg, IDCANCEL);
     // The previously active view gets its file back, if it still exists.
@@ -116,6 +114,7 @@ void StartFileSearchAsk(HWND owner, BOOL askCriteria) {
     // A carry-over into another list window goes on with the same search.
     if (askCriteria || !g_results.continueInNewWindow) ClearFileSearch();
     if (choice == -1) {
+        if (!g_results.continueInNewWindow) g_fileSearch.foldersPassedOver = 0;
         if (g_criteria.maskText[0]) CreateResultWindow(g_criteria.maskText);
         return;
     }

@@ -113,18 +113,15 @@ void RunSearch(HWND window) {
     } else {
         s.stage = 0;
     }
-    char lastDir[PATH_SIZE] = "";
+    DWORD lastPaint = GetTickCount();
     while (!full) {
         int r = SearchNextFile(list, g_criteria.maskText, g_criteria.startDirTyped);
         if (r == -1) break;
         if (r < 0) continue;
-        // The screen stays live: repaint when the search moves to another folder.
-        char dir[PATH_SIZE];
-        lstrcpyn(dir, g_file.path, sizeof dir);
-        char *cut = strrchr(dir, '\\');
-        if (cut) cut[1] = 0;
-        if (strcmp(dir, lastDir)) {
-            lstrcpyn(lastDir, dir, sizeof lastDir);
+        // The screen stays live: results show as they arrive, up to ten repaints a second.
+        DWORD now = GetTickCount();
+        if (now - lastPaint >= 100) {
+            lastPaint = now;
             UpdateWindow(window);
         }
         if (g_criteria.listLines) {
@@ -153,6 +150,12 @@ void RunSearch(HWND window) {
     // The view that was active before gets its file and place back, if it still exists (an
     // erased file closes its views).
     if (activeView && IsWindow(activeView)) RestoreViewState(activeView, TRUE);
+    if (!full && s.foldersPassedOver) {
+        char text[96];
+        wsprintf(text, "%d folders could not be searched.", s.foldersPassedOver);
+        s.foldersPassedOver = 0;
+        MessageBox(window, text, "Search Results", MB_OK | MB_ICONINFORMATION);
+    }
     if (full) {
         if (MessageBox(window, "List box is full.\nContinue in another window?", "List Full",
                        MB_YESNO | MB_ICONQUESTION) == IDYES) {
