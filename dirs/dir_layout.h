@@ -12,7 +12,7 @@ struct DirLayout {
     RECT maskRow{}, sortRow{};
     RECT label{}, filespec{};
     RECT info{}, sumButton{}, summary{};
-    RECT buttons[9]{};  // 1 to 4 the masks, 5 to 8 the sorts (index = button number)
+    RECT buttons[10]{};  // 1 to 4 the masks, 5 to 8 the sorts, 9 "Sum" (index = number)
 };
 
 // Program-wide state of the current window's buttons and keyboard rows.
@@ -26,6 +26,8 @@ struct DirButtons {
 extern DirLayout g_dirLayout;
 extern DirButtons g_dirButtons;
 
+// Mask n (1 to 4) of the settings into out; empty when none is held.
+void DirMaskText(int n, LPSTR out, int size);
 // The height of the drive bar for a client width (24 pixels per row of buttons).
 int DriveBarHeight(int clientWidth);
 // Recomputes g_dirLayout for the current window.

@@ -53,7 +53,7 @@ void FormatBytes(int64_t n, char *out) {
 
 void ButtonText(int n, char *out, int size) {
     if (n >= 1 && n <= 4)
-        GetMask(n, out, size);
+        DirMaskText(n, out, size);
     else if (n >= 5 && n <= 8)
         lstrcpyn(out, kSortLabels[n - 5], size);
     else
@@ -61,6 +61,15 @@ void ButtonText(int n, char *out, int size) {
 }
 
 }  // namespace
+
+void DirMaskText(int n, LPSTR out, int size) {
+    if (size > 0) out[0] = 0;
+    if (n < 1 || n > 4 || !g_settings.MaskBlock) return;
+    const char *p = static_cast<const char *>(GlobalLock(g_settings.MaskBlock));
+    if (!p) return;
+    lstrcpyn(out, p + g_settings.MaskOffset[n - 1], size);
+    GlobalUnlock(g_settings.MaskBlock);
+}
 
 int DriveBarHeight(int clientWidth) {
     HBITMAP bmp = g_app.bitmaps[BMP_HARDDISK];
@@ -116,6 +125,7 @@ void ComputeDirLayout() {
             L.buttons[1 + row * 4 + i] = RECT{spans[i][0], r.top, spans[i][1], r.bottom};
     }
     L.buttons[0] = RECT{};
+    L.buttons[9] = L.sumButton;
 }
 
 void DrawDirButton(HDC dc, int n, BOOL pressed) {

@@ -237,7 +237,13 @@ struct Slots {
     void swap(size_t i, size_t j) const {
         if (i == j) return;
         char *p = at(i), *q = at(j);
-        for (size_t k = 0; k < width; ++k) std::swap(p[k], q[k]);
+        char tmp[64];
+        for (size_t k = 0; k < width; k += sizeof tmp) {
+            size_t n = std::min(sizeof tmp, width - k);
+            memcpy(tmp, p + k, n);
+            memcpy(p + k, q + k, n);
+            memcpy(q + k, tmp, n);
+        }
     }
 };
 
@@ -267,13 +273,38 @@ void HeapSort(const Slots &s, size_t lo, size_t hi) {
 }
 
 // The median of the first, middle and last slot goes to lo: ordered and reversed runs, the
-// common shapes of a directory's order, then split evenly.
+// common shapes of a directory's order, then split evenly (a first-slot pivot would not).
+size_t Median3(const Slots &s, size_t a, size_t b, size_t c) {
+    if (s.cmp(a, b) < 0) return s.cmp(b, c) < 0 ? b : (s.cmp(a, c) < 0 ? c : a);
+    return s.cmp(a, c) < 0 ? a : (s.cmp(b, c) < 0 ? c : b);
+}
+
 void PivotToFront(const Slots &s, size_t lo, size_t hi) {
-    size_t mid = lo + (hi - lo) / 2, last = hi - 1;
-    if (s.cmp(mid, lo) < 0) s.swap(mid, lo);
-    if (s.cmp(last, lo) < 0) s.swap(last, lo);
-    if (s.cmp(last, mid) < 0) s.swap(last, mid);
-    s.swap(lo, mid);
+    size_t n = hi - lo, mid = lo + n / 2, last = hi - 1;
+    size_t m;
+    if (n > 1000) {
+        // Large ranges: the median of three medians, so a few stray names cannot skew it.
+        size_t e = n / 8;
+        m = Median3(s, Median3(s, lo, lo + e, lo + 2 * e), Median3(s, mid - e, mid, mid + e),
+                    Median3(s, last - 2 * e, last - e, last));
+    } else {
+        m = Median3(s, lo, mid, last);
+    }
+    s.swap(lo, m);
+}
+
+// Hoare's split around the pivot at lo; slots equal to it stop both scans, so runs of equal
+// names split evenly. Returns the pivot's final place.
+size_t Split(const Slots &s, size_t lo, size_t hi) {
+    size_t i = lo, j = hi;
+    for (;;) {
+        while (++i < hi && s.cmp(i, lo) < 0) {}
+        while (s.cmp(--j, lo) > 0) {}
+        if (i >= j) break;
+        s.swap(i, j);
+    }
+    s.swap(lo, j);
+    return j;
 }
 
 }  // namespace
@@ -284,6 +315,15 @@ void SortEntries(void *base, size_t count, size_t width, EntryCompare compare) {
     size_t i = 1;
     while (i < count && s.cmp(i, i - 1) >= 0) ++i;
     if (i == count) return;
+    // A listing in reverse order (a folder the host keeps newest first) is turned round.
+    if (i == 1) {
+        size_t k = 1;
+        while (k < count && s.cmp(k, k - 1) <= 0) ++k;
+        if (k == count) {
+            for (size_t a = 0, b = count - 1; a < b; ++a, --b) s.swap(a, b);
+            return;
+        }
+    }
     struct Range {
         size_t lo, hi;
         int depth;
@@ -302,20 +342,9 @@ void SortEntries(void *base, size_t count, size_t width, EntryCompare compare) {
                 break;
             }
             PivotToFront(s, r.lo, r.hi);
-            // Three-way split around the pivot at lo: [lo, lt) less, [lt, gt) equal, rest
-            // greater; the equal slots stay out of both sub-ranges.
-            size_t lt = r.lo, k = r.lo + 1, gt = r.hi;
-            while (k < gt) {
-                int c = s.cmp(k, lt);
-                if (c < 0)
-                    s.swap(lt++, k++);
-                else if (c > 0)
-                    s.swap(k, --gt);
-                else
-                    ++k;
-            }
-            Range left{r.lo, lt, r.depth}, right{gt, r.hi, r.depth};
-            // The smaller range next, the larger one kept: the stack stays within log2(count).
+            size_t p = Split(s, r.lo, r.hi);
+            Range left{r.lo, p, r.depth}, right{p + 1, r.hi, r.depth};
+            // The larger range waits, the smaller goes on: the stack stays within log2(count).
             if (left.hi - left.lo < right.hi - right.lo) std::swap(left, right);
             stack[top++] = left;
             r = right;
@@ -479,6 +508,7 @@ void StoreFigures(int64_t total) {
     g_dir.data->freeBytes = g_entrySearch.freeBytes;
     g_dir.data->driveBytes = g_entrySearch.driveBytes;
     g_dir.data->listed = TRUE;
+    g_dir.data->listedStamp = dos_folder_stamp(g_dir.path);
 }
 
 void EndListing(HWND fileList) {

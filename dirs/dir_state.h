@@ -47,6 +47,7 @@ struct DirWinData {
     BOOL summaryDirty = FALSE;  // the next paint refreshes the summary line
     BOOL creating = TRUE;       // the window is being created: its first focus keeps it
     BOOL listed = FALSE;        // a listing was read (AutoOpen tests it)
+    int64_t listedStamp = 0;    // the listed folder's change stamp when it was read
     DirTree tree;               // the window's tree memory
 };
 

@@ -1,6 +1,8 @@
 // The directory window: creation, making current, its children and messages, its commands.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/pending.h"
@@ -20,6 +22,9 @@ namespace {
 
 constexpr int kSlotData = 4;  // window extra bytes: the DirWinData pointer
 constexpr char kDirClass[] = "QuenDirClass";
+// The check whether the shown folder changed on disk.
+constexpr UINT kRefreshTimer = 4322;
+constexpr UINT kRefreshMs = 1000;
 
 // The tree built for a window being created, handed over in WM_CREATE.
 DirTree *s_pendingTree = nullptr;
@@ -27,6 +32,11 @@ DirTree *s_pendingTree = nullptr;
 int s_lastDoubleNode = -1;
 WNDPROC s_comboProc = nullptr;
 WNDPROC s_editProc = nullptr;
+WNDPROC s_filesProc = nullptr;
+// Type-to-find in the file list: keys within a second of each other extend the prefix.
+constexpr DWORD kFindPause = 1000;
+char s_findPrefix[16] = "";
+DWORD s_findLast = 0;
 
 void LowerAZ(char *s) {
     for (; *s; ++s)
@@ -47,6 +57,8 @@ void SetFilespecText(LPCSTR text) {
     if (g_dir.data && g_dir.data->filespecBox) {
         SetWindowText(g_dir.data->filespecBox, text);
         SendMessage(g_dir.data->filespecBox, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+        if (HWND edit = GetWindow(g_dir.data->filespecBox, GW_CHILD))
+            InvalidateRect(edit, nullptr, TRUE);
     }
 }
 
@@ -177,6 +189,50 @@ LRESULT CALLBACK FilespecEditProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     return CallWindowProc(s_editProc, w, m, wp, lp);
 }
 
+// A right click on a file shows the host's own name of it (the list shows DOS names).
+void ShowHostName(HWND list, POINT p) {
+    int count = (int)SendMessage(list, LB_GETCOUNT, 0, 0);
+    for (int i = (int)SendMessage(list, LB_GETTOPINDEX, 0, 0); i >= 0 && i < count; ++i) {
+        RECT r{};
+        if (SendMessage(list, LB_GETITEMRECT, (WPARAM)i, (LPARAM)&r) == LB_ERR) break;
+        if (!PtInRect(&r, p)) continue;
+        char name[PATH_SIZE] = "", dos[PATH_SIZE], host[1024];
+        SendMessage(list, LB_GETTEXT, (WPARAM)i, (LPARAM)name);
+        char dir[PATH_SIZE];
+        lstrcpyn(dir, g_dir.path, sizeof dir);
+        size_t n = strlen(dir);
+        if (n && dir[n - 1] != '\\') JoinPath(dir, sizeof dir, dir, "\\");
+        if (!JoinPath(dos, sizeof dos, dir, name) || !DosToHostPath(dos, host, sizeof host)) return;
+        MessageBox(GetParent(list), host, name, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+}
+
+// The file list: typed characters find the first name beginning with what was typed.
+LRESULT CALLBACK FileListProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_CHAR && (unsigned char)wp > ' ') {
+        DWORD now = GetTickCount();
+        size_t n = strlen(s_findPrefix);
+        if (now - s_findLast > kFindPause || n + 1 >= sizeof s_findPrefix) n = 0;
+        s_findPrefix[n] = (char)wp;
+        s_findPrefix[n + 1] = 0;
+        s_findLast = now;
+        LRESULT at = SendMessage(w, LB_FINDSTRING, (WPARAM)-1, (LPARAM)s_findPrefix);
+        if (at >= 0) {
+            SendMessage(w, LB_SETSEL, FALSE, -1);
+            SendMessage(w, LB_SETSEL, TRUE, at);
+            SendMessage(w, LB_SETCARETINDEX, (WPARAM)at, 0);
+            SendMessage(GetParent(w), WM_COMMAND, IDC_DIR_FILES, MAKELPARAM(w, LBN_SELCHANGE));
+        }
+        return 0;
+    }
+    if (m == WM_RBUTTONDOWN) {
+        ShowHostName(w, POINT{(short)LOWORD(lp), (short)HIWORD(lp)});
+        return 0;
+    }
+    return CallWindowProc(s_filesProc, w, m, wp, lp);
+}
+
 HWND MakeChild(HWND parent, LPCSTR cls, DWORD style, int id) {
     return CreateWindow(cls, "", WS_CHILD | style, 0, 0, 10, 10, parent, (HMENU)(intptr_t)id,
                         g_app.instance, nullptr);
@@ -202,15 +258,19 @@ BOOL CreateChildren(HWND w, DirWinData *d) {
                   WS_VISIBLE | WS_BORDER | WS_HSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_MULTICOLUMN |
                       LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT | LBS_WANTKEYBOARDINPUT,
                   IDC_DIR_FILES);
-    d->filespecBox = MakeChild(
-        w, "combobox", WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL,
-        IDC_DIR_FILESPEC);
+    // The drop-down list takes the creation height: eight lines.
+    d->filespecBox = CreateWindow(
+        "combobox", "",
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, 0, 100,
+        8 * g_dirLayout.lineHeight, w, (HMENU)(intptr_t)IDC_DIR_FILESPEC, g_app.instance, nullptr);
     if (!d->treeList || !d->fileList || !d->filespecBox) {
         MessageBox(GetFocus(), "Could not create list window", nullptr, MB_ICONEXCLAMATION);
         return FALSE;
     }
     WNDPROC old = (WNDPROC)SetWindowLong(d->filespecBox, GWL_WNDPROC, (LONG_PTR)COMBOSUBCLASSPROC);
     if (!s_comboProc) s_comboProc = old;
+    WNDPROC lp = (WNDPROC)SetWindowLong(d->fileList, GWL_WNDPROC, (LONG_PTR)FileListProc);
+    if (!s_filesProc) s_filesProc = lp;
     if (HWND edit = GetWindow(d->filespecBox, GW_CHILD)) {
         WNDPROC e = (WNDPROC)SetWindowLong(edit, GWL_WNDPROC, (LONG_PTR)FilespecEditProc);
         if (!s_editProc) s_editProc = e;
@@ -251,11 +311,13 @@ LRESULT OnCreate(HWND w) {
     ReadDirectory(d->fileList);
     SetFilespecText(g_dir.filespec);
     ShellStartSplashTimer();
+    SetTimer(w, kRefreshTimer, kRefreshMs, nullptr);
     if (g_dirHooks.addDocWindow) g_dirHooks.addDocWindow(w, g_app.bitmaps[BMP_MENUDIR]);
     return 0;
 }
 
 void OnDestroy(HWND w) {
+    KillTimer(w, kRefreshTimer);
     DirWinData *d = (DirWinData *)GetWindowLong(w, kSlotData);
     SetWindowLong(w, kSlotData, 0);
     if (d) {
@@ -270,6 +332,37 @@ void OnDestroy(HWND w) {
     if (g_selectionList.source && !IsWindow(GetParent(g_selectionList.source)))
         g_selectionList.source = 0;
     if (g_dirHooks.removeDocWindow) g_dirHooks.removeDocWindow(w);
+}
+
+// Reads the listing again when its folder changed on disk, keeping the selected names.
+void RefreshIfChanged(HWND w) {
+    DirWinData *d = DirData(w);
+    // Not while a dialog or message box is up, nor while the frame works through a list.
+    if (!d || !d->listed || !IsWindowEnabled(g_app.frame) || g_selectionList.opening) return;
+    char path[PATH_SIZE];
+    if (!SelectedPath(d->tree, d->treeList, path, sizeof path)) return;
+    int64_t stamp = dos_folder_stamp(path);
+    if (!stamp || stamp == d->listedStamp) return;
+    MakeDirCurrent(w);
+    std::vector<std::string> keep;
+    int n = (int)SendMessage(d->fileList, LB_GETSELCOUNT, 0, 0);
+    if (n > 0) {
+        std::vector<int> sel((size_t)n);
+        SendMessage(d->fileList, LB_GETSELITEMS, (WPARAM)n, (LPARAM)sel.data());
+        for (int i : sel) {
+            char t[PATH_SIZE] = "";
+            SendMessage(d->fileList, LB_GETTEXT, (WPARAM)i, (LPARAM)t);
+            keep.push_back(t);
+        }
+    }
+    int top = (int)SendMessage(d->fileList, LB_GETTOPINDEX, 0, 0);
+    ReadDirectory(d->fileList);
+    for (const std::string &t : keep) {
+        LRESULT at = SendMessage(d->fileList, LB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)t.c_str());
+        if (at >= 0) SendMessage(d->fileList, LB_SETSEL, TRUE, at);
+    }
+    SendMessage(d->fileList, LB_SETTOPINDEX, (WPARAM)top, 0);
+    if (!keep.empty()) UpdateInfoLine();
 }
 
 // The title of a minimised window: "C:\...\last" for deep paths.
@@ -301,7 +394,8 @@ void ResizeDirChildren(HWND w) {
     place(d->fileList, L.files, 1);
     if (d->filespecBox)
         MoveWindow(d->filespecBox, L.filespec.left, L.filespec.top,
-                   L.filespec.right - L.filespec.left, 8 * L.lineHeight, TRUE);
+                   L.filespec.right - L.filespec.left, L.filespec.bottom - L.filespec.top + 4,
+                   TRUE);
 }
 
 // ---- Focus -----------------------------------------------------------------------------------
@@ -660,7 +754,7 @@ void OnButtonUp(HWND w, POINT p) {
     }
     if (n <= 4) {
         char mask[PATH_SIZE] = "";
-        GetMask(n, mask, sizeof mask);
+        DirMaskText(n, mask, sizeof mask);
         SetFilespecText(mask);
         Deselect(d->fileList);
         PostMessage(w, WM_COMMAND, 1, 0);
@@ -751,6 +845,12 @@ LRESULT QUENDIRWNDPROC(HWND w, UINT m, WPARAM wp, LPARAM lp) {
             }
             break;
         case WM_COMMAND: return OnCommand(w, wp, lp);
+        case WM_TIMER:
+            if (wp == kRefreshTimer) {
+                RefreshIfChanged(w);
+                return 0;
+            }
+            break;
         default: break;
     }
     return DefMDIChildProc(w, m, wp, lp);

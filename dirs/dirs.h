@@ -108,6 +108,9 @@ extern SelectionList g_selectionList;
 int BuildSelectionList(HWND listBox, int minimum, LPCSTR prefix);
 // Frees the list and its items; does nothing while a Next is opening an item.
 void FreeSelectionList();
+// The frame's Open without a name: opens every remaining file of a pending list (mode 1) in a
+// view, deselects the list it came from and forgets it. FALSE when no list is pending.
+BOOL OpenPendingList();
 
 // ---- Hooks ----------------------------------------------------------------------------------
 
@@ -143,5 +146,7 @@ struct DirHooks {
     // Launches a file with its associated program; opens one in an editor window.
     void (*launchFile)(LPCSTR path) = nullptr;
     void (*editFile)(LPCSTR path) = nullptr;
+    // Greys Next and clears the next-file flag.
+    void (*noNextFile)() = nullptr;
 };
 extern DirHooks g_dirHooks;

@@ -67,6 +67,7 @@ int FatCount(int driveIndex) {
 
 int EnumDrives() {
     unsigned before = 0, count = 0;
+    dos_refresh_drives();
     _dos_getdrive(&before);
     int n = 0;
     for (unsigned d = 1; d <= 26; ++d) {

@@ -4,7 +4,11 @@
 #include <new>
 #include <vector>
 
+#include <string>
 #include "app/app_state.h"
+#include "app/pending.h"
+#include "app/settings.h"
+#include "app/shell_hooks.h"
 #include "dirs/dirs.h"
 
 SelectionList g_selectionList;
@@ -72,4 +76,25 @@ int BuildSelectionList(HWND listBox, int minimum, LPCSTR prefix) {
     l.source = listBox;
     l.next = 0;
     return n;
+}
+
+BOOL OpenPendingList() {
+    SelectionList &l = g_selectionList;
+    if (!l.items || l.mode != 1 || l.next >= l.count) return FALSE;
+    ShellApplyCurrentFileRule(0);
+    // The paths are copied: opening a view may rebuild the list from a list box.
+    std::vector<std::string> paths;
+    for (int i = l.next; i < l.count; ++i) paths.push_back(l.items[i].text);
+    HWND source = l.source;
+    l.opening = TRUE;
+    for (const std::string &p : paths)
+        if (g_dirHooks.openFileInView) g_dirHooks.openFileInView(p.c_str());
+    l.opening = FALSE;
+    if (source && IsWindow(source)) SendMessage(source, LB_SETSEL, FALSE, -1);
+    FreeSelectionList();
+    l.source = 0;
+    l.mode = 0;
+    if (g_settings.NextFile.tile && g_app.mdiClient) SendMessage(g_app.mdiClient, WM_MDITILE, 0, 0);
+    if (g_dirHooks.noNextFile) g_dirHooks.noNextFile();
+    return TRUE;
 }

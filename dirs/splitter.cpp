@@ -11,12 +11,13 @@ namespace {
 constexpr int kKeyStep = 4;
 
 void Ghost(HDC dc, int x, const RECT &bar) {
-    RECT r{x, bar.top + 1, x + (bar.right - bar.left - 1), bar.bottom};
+    RECT r{x + 1, bar.top + 1, x + 1 + (bar.right - bar.left - 1), bar.bottom};
     InvertRect(dc, &r);
 }
 
-// Runs the loop on the directory window; returns the final x, or INT_MIN when cancelled.
-int DragLoop(HWND dirWindow, int minX) {
+// Runs the loop on the directory window; returns the bar's final x, and where the pointer
+// ended in *pointerOut.
+int DragLoop(HWND dirWindow, int minX, int *pointerOut) {
     const RECT bar = g_dirLayout.splitter;
     RECT screen;
     GetWindowRect(dirWindow, &screen);
@@ -24,8 +25,15 @@ int DragLoop(HWND dirWindow, int minX) {
     SetCapture(dirWindow);
     // The ghost is drawn over the lists too: the DC does not leave the children out.
     HDC dc = GetDCEx(dirWindow, 0, DCX_CACHE);
-    int x = bar.left + 1;
+    // The bar keeps its place under the pointer: it moves by exactly what the pointer moves.
+    POINT grab{};
+    GetCursorPos(&grab);
+    ScreenToClient(dirWindow, &grab);
+    int offset = grab.x - bar.left;
+    if (offset < 0 || offset > bar.right - bar.left) offset = 1;
+    int x = bar.left;
     int cursorY = (bar.top + bar.bottom) / 2;
+    int pointerX = x + offset;
     bool done = false;
     while (!done) {
         Ghost(dc, x, bar);
@@ -39,7 +47,8 @@ int DragLoop(HWND dirWindow, int minX) {
             Ghost(dc, x, bar);
             x += msg.wParam == VK_LEFT ? -kKeyStep : kKeyStep;
             x = std::max(x, minX);
-            POINT p{x, cursorY};
+            pointerX = x + offset;
+            POINT p{pointerX, cursorY};
             ClientToScreen(dirWindow, &p);
             SetCursorPos(p.x, p.y);
         } else if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
@@ -52,7 +61,8 @@ int DragLoop(HWND dirWindow, int minX) {
                 ClientToScreen(msg.hwnd, &p);
                 ScreenToClient(dirWindow, &p);
             }
-            x = std::max((int)p.x, minX);
+            pointerX = p.x;
+            x = std::max((int)p.x - offset, minX);
             cursorY = p.y;
         } else if (msg.message == WM_LBUTTONUP) {
             Ghost(dc, x, bar);
@@ -61,7 +71,8 @@ int DragLoop(HWND dirWindow, int minX) {
                 ClientToScreen(msg.hwnd, &p);
                 ScreenToClient(dirWindow, &p);
             }
-            x = p.x;
+            pointerX = p.x;
+            x = p.x - offset;
             done = true;
         } else {
             // Other keys and buttons: the ghost stays as it is.
@@ -71,6 +82,7 @@ int DragLoop(HWND dirWindow, int minX) {
     ReleaseCapture();
     ClipCursor(nullptr);
     ReleaseDC(dirWindow, dc);
+    *pointerOut = pointerX;
     return x;
 }
 
@@ -81,8 +93,9 @@ void Drag(HWND dirWindow) {
     RECT client;
     GetClientRect(dirWindow, &client);
     int minX = client.left + 3 * GetSystemMetrics(SM_CYHSCROLL);
-    int x = DragLoop(dirWindow, minX);
-    if (x >= client.right) return;
+    int pointer = 0;
+    int x = DragLoop(dirWindow, minX, &pointer);
+    if (pointer >= client.right || x >= client.right) return;
     d->splitPos = std::max(x, minX);
     ComputeDirLayout();
     ResizeDirChildren(dirWindow);

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "app/app_state.h"
-#include "app/pending.h"
 #include "app/resource.h"
 #include "app/settings.h"
 #include "dirs/dirs.h"
@@ -96,17 +95,6 @@ void PendingFileName(int index, LPSTR out, int size) {
 }
 
 void ForgetPendingList() { FreeSelectionList(); }
-
-BOOL OpenPendingList() {
-    if (g_selectionList.count <= 0 || g_selectionList.mode != 1) return FALSE;
-    BOOL any = FALSE;
-    while (g_selectionList.next < g_selectionList.count) {
-        ViewPendingFile(g_selectionList.next++);
-        any = TRUE;
-    }
-    FreeSelectionList();
-    return any;
-}
 
 HGLOBAL CollectSelectedItems(HWND owner, HWND list, BOOL toClipboard, int64_t *length) {
     if (length) *length = 0;

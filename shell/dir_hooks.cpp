@@ -108,4 +108,5 @@ void InstallDirHooks() {
     g_dirHooks.documentFile = DocumentFile;
     g_dirHooks.launchFile = Launch;
     g_dirHooks.editFile = Edit;
+    g_dirHooks.noNextFile = NoNextFile;
 }

@@ -25,12 +25,12 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/win" "$work/c"
 printf '[QUEN for Windows]\nHiddenFiles=1\n' >"$work/win/QUEN.INI"
 printf 'quit\n' >"$work/quit.script"
-printf 'command 142\ntype D:\\*.log\nkey Enter\nquit\n' >"$work/logs.script"
-printf 'command 142\ntype D:\\*.*\nkey Alt+R\ntype NEEDLE_XYZ\nkey Alt+I\nkey Enter\nkey Alt+S\nquit\n' \
+printf 'command 142\ntype T:\\*.log\nkey Enter\nquit\n' >"$work/logs.script"
+printf 'command 142\ntype T:\\*.*\nkey Alt+R\ntype NEEDLE_XYZ\nkey Alt+I\nkey Enter\nkey Alt+S\nquit\n' \
     >"$work/needle.script"
-printf 'command 142\ntype D:\\*.*\nkey Alt+R\ntype NEEDLE_XYZ\nkey Enter\nkey Alt+S\nquit\n' \
+printf 'command 142\ntype T:\\*.*\nkey Alt+R\ntype NEEDLE_XYZ\nkey Enter\nkey Alt+S\nquit\n' \
     >"$work/needlei.script"
-q() { echo "$quen --headless --windir $work/win --drive C=$work/c --drive D=$tree --script $work/$1.script"; }
+q() { echo "$quen --headless --windir $work/win --drive C=$work/c --drive T=$tree --script $work/$1.script"; }
 json="$work/times.json"
 hyperfine -w 1 -r 5 -N --export-json "$json" \
     "$(q quit)" "$(q logs)" "find $tree -iname *.log" \

@@ -323,6 +323,15 @@ bool ExecuteDriverLine(const std::string &raw, LineResult &r) {
               cmd == "dblclick" ? 2 : 1);
         return true;
     }
+    if (cmd == "wheel") {
+        if (!ParseInts(in, v, 3)) {
+            r.error = "expected X Y N";
+            return false;
+        }
+        InputMouseMove(v[0], v[1]);
+        InputMouseWheel(v[0], v[1], v[2]);
+        return true;
+    }
     if (cmd == "drag") {
         if (!ParseInts(in, v, 4)) {
             r.error = "expected X1 Y1 X2 Y2";

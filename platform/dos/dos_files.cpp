@@ -112,8 +112,10 @@ int _getdrive() { return CurrentDriveIndex() + 1; }
 int _chdrive(int drive) {
     if (drive < 1 || drive > 26 || !DriveAt(drive - 1)) return CrtFail(DOSERR_INVALID_DRIVE);
     SetCurrentDriveIndex(drive - 1);
+    if (CurrentDriveIndex() != drive - 1) return CrtFail(DOSERR_DRIVE_NOT_READY);
     return 0;
 }
+void dos_refresh_drives() { RefreshDrives(); }
 
 char *_getdcwd(int drive, char *buf, int size) {
     int index = drive == 0 ? CurrentDriveIndex() : drive - 1;
@@ -282,6 +284,14 @@ unsigned _dos_getdiskfree(unsigned drive, diskfree_t *df) {
         df->avail_clusters = (unsigned)std::min(freeB / cluster, (int64_t)df->total_clusters);
     }
     return 0;
+}
+
+int64_t dos_folder_stamp(const char *path) {
+    std::string host;
+    if (ResolveHost(path, host, false)) return 0;
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
+    return (int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 int dos_stat(const char *path, dos_stat_t *out) {

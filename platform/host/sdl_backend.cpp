@@ -236,6 +236,10 @@ private:
                 }
                 return false;
             case SDL_MOUSEMOTION: InputMouseMove(e.motion.x, e.motion.y); return true;
+            case SDL_MOUSEWHEEL:
+                InputMouseWheel(
+                    -1, -1, e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+                return true;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 MouseButton b = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Right

@@ -46,6 +46,7 @@ struct State {
     // the folder keeps their names.
     std::unordered_map<std::string, std::shared_ptr<const FolderTable>> retired;
     int useClock = 0;
+    bool followMounts = false;  // the default drives: media mounts come and go with the host
 };
 State &S() {
     static State s;
@@ -335,10 +336,14 @@ std::shared_ptr<FolderTable> BuildFolder(const std::string &hostDir, const struc
     static thread_local std::vector<size_t> need, fresh;
     need.clear();
     fresh.clear();
+    // A name that had an alias keeps it while the process lives, even when its own 8.3 form
+    // became free (its case twin went): the name a list shows goes on reaching the same file.
+    const bool prevAliases = prev && HandsOutAliases(*prev);
     for (size_t i = 0; i < count; ++i) {
         FolderEntry &fe = t->entries[i];
         std::string n = Native83(fe.host);
         if (n.empty()) continue;
+        if (prevAliases && PreviousAlias(prev, fe.host)) continue;
         const size_t slot = SlotOf(*t, n.data(), n.size());
         const uint32_t owner = t->byDos[slot];
         if (!owner) {
@@ -450,32 +455,49 @@ void ResetDrives() {
     s.programDir.clear();
 }
 
+// The media and /mnt mounts, sorted, with their kinds.
+std::vector<std::pair<std::string, int>> MediaMounts(const std::vector<Mount> &mounts) {
+    std::string user = getenv("USER") ? getenv("USER") : "";
+    std::vector<std::pair<std::string, int>> found;
+    for (const auto &m : mounts) {
+        const std::string &p = m.point;
+        bool media = p.rfind("/media/", 0) == 0 ||
+                     (!user.empty() && p.rfind("/run/media/" + user + "/", 0) == 0);
+        bool mnt = p.rfind("/mnt/", 0) == 0;
+        if (!media && !mnt) continue;
+        found.push_back({p, KindOfFs(m.fs, media)});
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Gives each media mount that has no drive yet the next free letter from D:.
+void AddMediaDrives(const std::vector<Mount> &mounts) {
+    State &s = S();
+    int letter = 3;
+    for (const auto &f : MediaMounts(mounts)) {
+        bool has = false;
+        for (const Drive &d : s.drives)
+            if (d.present && d.hostRoot == f.first) has = true;
+        if (has) continue;
+        while (letter < 26 && s.drives[letter].present) ++letter;
+        if (letter >= 26) break;
+        SetDrive(letter, f.first, f.second, mounts);
+        s.drives[letter].fromMount = true;
+    }
+}
+
 void SetupDrives(const PlatformConfig &cfg) {
     ResetDrives();
     State &s = S();
     s.windowsDir = StripSlashes(cfg.windowsDir);
     s.programDir = StripSlashes(cfg.programDir);
     std::vector<Mount> mounts = ReadMounts();
+    s.followMounts = cfg.defaultDrives;
     if (cfg.defaultDrives) {
         const char *home = getenv("HOME");
         if (home && *home) SetDrive(2, home, kDriveFixed, mounts);
-        std::string user = getenv("USER") ? getenv("USER") : "";
-        std::vector<std::pair<std::string, int>> found;
-        for (const auto &m : mounts) {
-            const std::string &p = m.point;
-            bool media = p.rfind("/media/", 0) == 0 ||
-                         (!user.empty() && p.rfind("/run/media/" + user + "/", 0) == 0);
-            bool mnt = p.rfind("/mnt/", 0) == 0;
-            if (!media && !mnt) continue;
-            found.push_back({p, KindOfFs(m.fs, media)});
-        }
-        std::sort(found.begin(), found.end());
-        int letter = 3;
-        for (const auto &f : found) {
-            while (letter < 26 && s.drives[letter].present) ++letter;
-            if (letter >= 26) break;
-            SetDrive(letter, f.first, f.second, mounts);
-        }
+        AddMediaDrives(mounts);
     }
     // The platform settings' [Drives]: D=/host/dir or D=/host/dir,cdrom.
     if (!s.windowsDir.empty()) {
@@ -529,7 +551,27 @@ unsigned CurrentDosDir(std::string &out) {
     return 0;
 }
 void SetCurrentDriveIndex(int index) {
-    if (DriveAt(index)) S().current = index;
+    Drive *d = DriveAt(index);
+    // A drive whose host folder went (an unmounted medium, a removed folder) cannot be made
+    // current, so it drops out of the drive list until the folder is back.
+    struct stat st;
+    if (d && stat(d->hostRoot.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) S().current = index;
+}
+
+void RefreshDrives() {
+    State &s = S();
+    if (!s.followMounts) return;
+    std::vector<Mount> mounts = ReadMounts();
+    std::vector<std::pair<std::string, int>> media = MediaMounts(mounts);
+    for (int i = 0; i < 26; ++i) {
+        Drive &d = s.drives[i];
+        if (!d.present || !d.fromMount || i == s.current) continue;
+        bool still = false;
+        for (const auto &m : media)
+            if (m.first == d.hostRoot) still = true;
+        if (!still) d = Drive{};
+    }
+    AddMediaDrives(mounts);
 }
 std::string WindowsHostDir() { return S().windowsDir; }
 std::string ProgramHostDir() { return S().programDir; }

@@ -21,6 +21,7 @@ struct Drive {
     std::string hostRoot;          // host folder of the drive's root
     int kind = kDriveFixed;        // kDriveRemovable ... kDriveCdrom
     std::vector<std::string> cwd;  // current directory as upper-case DOS components
+    bool fromMount = false;        // given to a media mount; leaves when it is unmounted
 };
 
 // One host folder seen as DOS names. Entries are sorted by host name; aliases are assigned in
@@ -56,7 +57,10 @@ void SetupDrives(const PlatformConfig &cfg);
 void ResetDrives();
 Drive *DriveAt(int index);  // 0 = A; nullptr when not present
 int CurrentDriveIndex();
-void SetCurrentDriveIndex(int index);
+void SetCurrentDriveIndex(int index);  // not to a drive whose host folder is gone
+// Follows the host's media mounts (default drives only): an unmounted medium's drive goes, a
+// new mount gets the next free letter.
+void RefreshDrives();
 std::string WindowsHostDir();
 std::string ProgramHostDir();
 

@@ -14,6 +14,8 @@ enum class MouseButton { Left, Right, Middle };
 
 void InputMouseMove(int x, int y);  // screen coordinates
 void InputMouseButton(MouseButton b, bool down, int x, int y);
+// Wheel notches at screen x, y (x < 0: where the pointer is); positive away from the user.
+void InputMouseWheel(int x, int y, int notches);
 void InputKey(UINT vk, bool down);
 void InputChar(BYTE ch);  // a typed character (Windows-1252) for the focus window
 // Files from the host at screen point x, y (host paths; turned into DOS paths here).

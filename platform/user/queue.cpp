@@ -71,7 +71,7 @@ Window *SiblingBelowAt(Window *w, POINT p) {
 }
 
 struct RawEvent {
-    enum Kind { Move, Button, Key, Char, Drop, Close } kind;
+    enum Kind { Move, Button, Key, Char, Drop, Close, Wheel } kind;
     MouseButton button = MouseButton::Left;
     bool down = false;
     int x = 0, y = 0;
@@ -80,6 +80,7 @@ struct RawEvent {
     std::vector<std::string> paths;
     DWORD time = 0;
     bool hostChars = false;  // the host sends this key's character as text input
+    int notches = 0;         // wheel: positive away from the user
 };
 
 // Bit 25 of a key message's lParam (unused otherwise) marks a key whose character the host
@@ -309,8 +310,24 @@ void CookKey(const RawEvent &e) {
     Emit(target, msg, vk, lp, e);
 }
 
+// Wheel notches scroll the window under the point (or the nearest ancestor with a scroll bar)
+// by three lines each: vertically when it has a vertical bar, else horizontally.
+void CookWheel(const RawEvent &e) {
+    POINT at = e.x < 0 ? s_cursor : POINT{e.x, e.y};
+    Window *w = FromHandle(WindowFromPoint(at));
+    while (w && w != Desktop() && !(w->style & (WS_VSCROLL | WS_HSCROLL))) w = w->parent;
+    if (!w || w == Desktop()) return;
+    Window *top = TopLevelOf(w);
+    if (top && (top->style & WS_DISABLED)) return;
+    UINT msg = (w->style & WS_VSCROLL) ? WM_VSCROLL : WM_HSCROLL;
+    WPARAM code = e.notches > 0 ? SB_LINEUP : SB_LINEDOWN;
+    int steps = 3 * (e.notches > 0 ? e.notches : -e.notches);
+    for (int i = 0; i < steps; ++i) Emit(w->hwnd, msg, code, 0, e);
+}
+
 void CookOne(RawEvent &e) {
     switch (e.kind) {
+        case RawEvent::Wheel: CookWheel(e); break;
         case RawEvent::Move:
         case RawEvent::Button: CookMouse(e); break;
         case RawEvent::Key: CookKey(e); break;
@@ -513,6 +530,15 @@ void InputMouseButton(MouseButton b, bool down, int x, int y) {
            : b == MouseButton::Right ? VK_RBUTTON
                                      : VK_MBUTTON,
            down);
+    PushRaw(std::move(e));
+}
+
+void InputMouseWheel(int x, int y, int notches) {
+    if (!notches) return;
+    RawEvent e{RawEvent::Wheel};
+    e.x = x;
+    e.y = y;
+    e.notches = notches;
     PushRaw(std::move(e));
 }
 

@@ -63,6 +63,9 @@ void _dos_getdrive(unsigned *drive);
 void _dos_setdrive(unsigned drive, unsigned *count);  // a drive that does not exist is ignored
 int _getdrive();
 int _chdrive(int drive);  // 0 or -1
+// Follows the host's mounts: an unmounted medium leaves the drives, a new mount gets a letter.
+// A drive whose host folder is gone cannot be made current until it is back.
+void dos_refresh_drives();
 // Current directory of drive (0 = current) with drive letter: "C:\DIR". nullptr on error.
 char *_getdcwd(int drive, char *buf, int size);
 char *_getcwd(char *buf, int size);
@@ -90,6 +93,9 @@ struct dos_stat_t {
     unsigned attrib;
 };
 int dos_stat(const char *path, dos_stat_t *st);  // 0 or -1 with errno
+// The folder's change stamp (its modification time in nanoseconds): it moves whenever an entry
+// is added, removed or renamed. 0 when the path names no folder.
+int64_t dos_folder_stamp(const char *path);
 
 // The DOS extended error of the last failing call (INT 21h 59h).
 unsigned DosExtendedError();

@@ -10,13 +10,13 @@
 
 int main(int argc, char **argv) {
     if (argc != 3) {
-        std::cerr << "usage: dos_path_probe WINDIR DRIVE_D_DIR < host paths\n";
+        std::cerr << "usage: dos_path_probe WINDIR DRIVE_T_DIR < host paths\n";
         return 2;
     }
     plat::PlatformConfig config;
     config.windowsDir = argv[1];
     config.defaultDrives = false;
-    config.drives.push_back({'D', argv[2], plat::kDriveFixed});
+    config.drives.push_back({'T', argv[2], plat::kDriveFixed});
     plat::ConfigureKernel(config);
     std::string line;
     while (std::getline(std::cin, line)) {

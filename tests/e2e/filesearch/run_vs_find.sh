@@ -2,7 +2,8 @@
 # The file search against find and grep on the benchmark tree (--small): a list search for
 # *.log with and without hidden files, a content search for NEEDLE_XYZ with and without Ignore
 # Case, its matching lines, and size and date limits. Every list the program shows must hold
-# exactly the files (or lines) the peer reports, named by their DOS paths.
+# exactly the files (or lines) the peer reports, named by their DOS paths. The tree is drive
+# T:, a letter no host mount takes.
 set -u
 quen=$1
 probe=$2
@@ -41,7 +42,7 @@ search() {
         echo "windows"
     } >"$tmp/$name.script"
     mkdir -p "$tmp/c"
-    if ! timeout 300 "$quen" --headless --windir "$tmp/$name-win" --drive "C=$tmp/c" --drive "D=$tree" \
+    if ! timeout 300 "$quen" --headless --windir "$tmp/$name-win" --drive "C=$tmp/c" --drive "T=$tree" \
             --script "$tmp/$name.script" >"$tmp/$name.out" 2>"$tmp/$name.err"; then
         echo "$name: quen failed"; cat "$tmp/$name.err"; status=1
     fi
@@ -63,42 +64,42 @@ same() {
 
 # A list search for *.log: hidden files off, then on.
 find "$tree" -type f -iname '*.log' ! -name '.*' | dos >"$tmp/logs.want"
-search logs 0 'type D:\*.log' 'key Enter'
+search logs 0 'type T:\*.log' 'key Enter'
 same logs "$tmp/logs.want"
 find "$tree" -type f -iname '*.log' | dos >"$tmp/logs_hidden.want"
-search logs_hidden 1 'type D:\*.log' 'key Enter'
+search logs_hidden 1 'type T:\*.log' 'key Enter'
 same logs_hidden "$tmp/logs_hidden.want"
 
 # Content: NEEDLE_XYZ with Ignore Case on (the Find dialog's start-up state) and off.
 grep -rli NEEDLE_XYZ "$tree" | dos >"$tmp/needle.want"
-search needle 1 'type D:\*.*' 'key Alt+R' 'type NEEDLE_XYZ' 'key Enter' 'key Alt+S'
+search needle 1 'type T:\*.*' 'key Alt+R' 'type NEEDLE_XYZ' 'key Enter' 'key Alt+S'
 same needle "$tmp/needle.want"
 grep -rl NEEDLE_XYZ "$tree" | dos >"$tmp/needle_case.want"
-search needle_case 1 'type D:\*.*' 'key Alt+R' 'type NEEDLE_XYZ' 'key Alt+I' 'key Enter' 'key Alt+S'
+search needle_case 1 'type T:\*.*' 'key Alt+R' 'type NEEDLE_XYZ' 'key Alt+I' 'key Enter' 'key Alt+S'
 same needle_case "$tmp/needle_case.want"
 
 # Matching lines: path and line number of every line grep -rn reports.
 grep -rn NEEDLE_XYZ "$tree" | awk -F: '{print $1}' | "$probe" "$tmp/probe-win" "$tree" >"$tmp/l.paths"
 grep -rn NEEDLE_XYZ "$tree" | awk -F: '{print $2}' >"$tmp/l.numbers"
 paste -d' ' "$tmp/l.paths" "$tmp/l.numbers" | sort >"$tmp/lines.want"
-search lines 1 'type D:\*.*' 'key Alt+R' 'type NEEDLE_XYZ' 'key Enter' 'key Alt+M' 'key Alt+S'
+search lines 1 'type T:\*.*' 'key Alt+R' 'type NEEDLE_XYZ' 'key Enter' 'key Alt+M' 'key Alt+S'
 sed -E 's/^(.*) :[ ]*([0-9]+): .*$/\1 \2/' "$tmp/lines.items" >"$tmp/lines.pairs"
 cp "$tmp/lines.pairs" "$tmp/lines.items"
 same lines "$tmp/lines.want"
 
 # Size: Smaller than 1000 is at most 1000 bytes.
 find "$tree" -type f -iname '*.log' -size -1001c | dos >"$tmp/small.want"
-search small 1 'type D:\*.log' 'key Alt+Z' 'key Alt+S' 'key Tab' 'type 1000' 'key Enter' 'key Alt+S'
+search small 1 'type T:\*.log' 'key Alt+Z' 'key Alt+S' 'key Tab' 'type 1000' 'key Enter' 'key Alt+S'
 same small "$tmp/small.want"
 # Larger than 20000 bytes.
 find "$tree" -type f -iname '*.log' -size +20000c | dos >"$tmp/large.want"
-search large 1 'type D:\*.log' 'key Alt+Z' 'key Alt+L' 'key Tab' 'type 20000' 'key Enter' 'key Alt+S'
+search large 1 'type T:\*.log' 'key Alt+Z' 'key Alt+L' 'key Tab' 'type 20000' 'key Enter' 'key Alt+S'
 same large "$tmp/large.want"
 
 # Date: newer than a midnight a year and a half ago.
 day=$(date -d '-540 days' +%d%b%Y)
 iso=$(date -d '-540 days' +%Y-%m-%d)
 find "$tree" -type f -iname '*.log' -newermt "$iso 00:00:00" | dos >"$tmp/newer.want"
-search newer 1 'type D:\*.log' 'key Alt+A' 'key Alt+N' 'key Tab' "type $day" 'key Enter' 'key Alt+S'
+search newer 1 'type T:\*.log' 'key Alt+A' 'key Alt+N' 'key Tab' "type $day" 'key Enter' 'key Alt+S'
 same newer "$tmp/newer.want"
 exit $status
