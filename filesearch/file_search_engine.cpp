@@ -197,20 +197,25 @@ int CheckContent(HWND owner) {
 
 // The candidate step for foundPath: reopen, fill the record, test the limits and the content.
 // kDeliver, kGoOn, or -1, -2, -3 that end the call.
-int Candidate(HWND owner) {
+int Candidate(HWND owner, const FoundEntry *entry = nullptr) {
     SearchState &s = g_fileSearch;
-    // Only regular files are opened: a pipe blocks for ever, a device reads for ever. A list of
-    // names shows them all the same.
-    if (!IsRegularFile(s.foundPath) && s.listMode && !ContentSearch() && !g_criteria.listLines) {
-        dos_stat_t st;
-        if (dos_stat(s.foundPath, &st) == 0 && !(st.attrib & _A_SUBDIR)) {
-            lstrcpyn(g_file.path, s.foundPath, sizeof g_file.path);
-            g_file.fileSize = st.size;
-            g_file.fileTime = st.mtime;
-            g_file.openMarker = 0;
-            return kDeliver;
+    // A list of names needs no open: the directory data says all it shows, and pipes and
+    // devices (listed when system files are) are never opened.
+    if (s.listMode && !ContentSearch()) {
+        dos_stat_t st{};
+        if (!entry && (dos_stat(s.foundPath, &st) != 0 || (st.attrib & _A_SUBDIR))) {
+            ShowOpenError(s.foundPath);
+            return kGoOn;
         }
+        lstrcpyn(g_file.path, s.foundPath, sizeof g_file.path);
+        g_file.fileSize = entry ? entry->size : st.size;
+        g_file.fileTime = entry ? entry->mtime : st.mtime;
+        g_file.openMarker = 0;
+        if (!PassesSizeLimits(g_criteria, g_file.fileSize)) return kGoOn;
+        if (!PassesDateLimits(g_criteria, g_file.fileTime)) return kGoOn;
+        return kDeliver;
     }
+    // Only regular files are opened: a pipe blocks for ever, a device reads for ever.
     if (!IsRegularFile(s.foundPath) || !FillFileBlock(s.foundPath)) {
         ShowOpenError(s.foundPath);
         return kGoOn;
@@ -271,7 +276,7 @@ int OfferEntry(HWND owner, const char *dir, const char *name, const FoundEntry &
         default:
             if (!ContentSearch()) s.matchDefault = IDYES;
             EnableNext(TRUE);
-            return Candidate(owner);
+            return Candidate(owner, &e);
     }
 }
 
