@@ -26,8 +26,6 @@ void InitButtonBar(HWND bar, HWND combo);
 BOOL OpenFileInView(LPCSTR path);
 // Opens a directory window for the drive root (for example "C:\").
 BOOL OpenDirWindow(LPCSTR driveRoot);
-// The path classification of the file search: 1 file, 2 directory, 3 pattern, 0 not found.
-int ClassifyOpenName(LPCSTR name);
 // Opens the pending selection list of files (Next); FALSE when no list is pending.
 BOOL OpenPendingList();
 // The current-file rule before a file is opened; 0 means the active document window.

@@ -2,3 +2,4 @@
 #pragma once
 
 #include "editor/editor_commands.h"
+#include "editor/save_document.h"

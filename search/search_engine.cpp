@@ -14,7 +14,7 @@
 
 #include "search/matcher.h"
 
-SearchState g_search;
+TextSearchState g_search;
 int (*g_searchMessageBox)(HWND owner, LPCSTR text, LPCSTR caption, UINT type) = nullptr;
 
 int SearchMessage(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {

@@ -16,7 +16,7 @@ enum SearchTextKind {
 };
 
 // The engine's state kept between searches.
-struct SearchState {
+struct TextSearchState {
     // The pattern length of the last search started from a dialog or the button bar; Find
     // Next reuses it.
     WORD findLength;
@@ -29,7 +29,7 @@ struct SearchState {
     // The kind of the text searched now.
     SearchTextKind textKind;
 };
-extern SearchState g_search;
+extern TextSearchState g_search;
 
 // A match, a Not segment (before its zero byte) and an AND pair are bounded by this.
 constexpr int kSearchSpan = 256;

@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/pending.h"
 #include "app/settings.h"
+#include "dirs/dirs.h"
 #include "shell/button_bar.h"
 #include "shell/frame.h"
 #include "shell/frame_commands.h"
@@ -252,9 +253,16 @@ void FrameOpen(HWND frame, LPARAM lParam) {
         // Names written with "/" are DOS paths all the same: nothing after this sees a "/".
         for (char *p = work; *p; ++p)
             if (*p == '/') *p = '\\';
-        switch (ClassifyOpenName(work)) {
+        // What the name is: a file (also a new name, which the search may find elsewhere), a
+        // directory or drive, or a mask for a directory window.
+        int bits = ClassifyPath(work);
+        int what = bits == 0                  ? 0
+                   : (bits & PATH_WILD_DRIVE) ? 0
+                   : (bits & PATH_WILDCARDS)  ? 3
+                   : (bits & PATH_FILE)       ? 1
+                                              : 2;
+        switch (what) {
             case 0:
-                // FIXME: the file search asks its question here instead.
                 MessageBox(frame, "Could not open that file.", nullptr, MB_OK | MB_ICONEXCLAMATION);
                 break;
             case 1:

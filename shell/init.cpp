@@ -9,6 +9,7 @@
 #include "app/settings.h"
 #include "app/shell_hooks.h"
 #include "shell/dir_hooks.h"
+#include "shell/file_search_hooks.h"
 #include "shell/frame.h"
 #include "shell/frame_commands.h"
 
@@ -313,6 +314,7 @@ void LoadCursors(HINSTANCE inst) {
 BOOL InitApplication(HINSTANCE inst) {
     g_shellHooks = {ApplyCurrentFileRule, StartSplashTimer, RemoveSplash, UpdateMenuState};
     InstallDirHooks();
+    InstallFileSearchHooks();
     g_app.instance = inst;
     DWORD version = GetVersion();
     int major = LOBYTE(LOWORD(version)), minor = HIBYTE(LOWORD(version));

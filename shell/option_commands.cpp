@@ -8,6 +8,7 @@
 #include "app/dialog_color.h"
 #include "app/resource.h"
 #include "app/settings.h"
+#include "filesearch/criteria_dialogs.h"
 #include "shell/frame_commands.h"
 #include "viewer/viewer.h"
 
@@ -235,8 +236,8 @@ BOOL SAVEOPTSDLG(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
 void FileOpenOptionsCommand(HWND frame) {
     RunDialog(frame, (DLGPROC)FILEOPTSDLG, "FileOptionsBox");
 }
-// FIXME: the file search issue fills this in.
-void FileSearchOptionsCommand(HWND) {}
+// Options menu, File Search... (251): the file search's disk list dialog.
+void FileSearchOptionsCommand(HWND frame) { RunDiskListDialog(frame); }
 void SaveSettingsCommand(HWND frame) { RunDialog(frame, (DLGPROC)SAVEOPTSDLG, "SaveBox"); }
 void OptionsCommand(HWND frame) { RunDialog(frame, (DLGPROC)OPTSDLG, "OptsBox"); }
 void FileDefaultsCommand(HWND frame) { RunDialog(frame, (DLGPROC)DEFOPTSDLG, "DefNamesBox"); }

@@ -37,7 +37,8 @@ BOOL MakeAbsolutePath(LPCSTR mask, LPSTR out, int size) {
 }
 
 int FindNextFile(HWND owner, LPCSTR mask, BOOL useCurrentDir) {
-    (void)useCurrentDir;
+    if (g_fileSearchHooks.findNextFile)
+        return g_fileSearchHooks.findNextFile(owner, mask, useCurrentDir);
     char full[PATH_SIZE];
     if (!mask || !mask[0] || !MakeAbsolutePath(mask, full, sizeof full)) return -1;
     bool wildcards = strpbrk(full, "*?") != nullptr;

@@ -13,6 +13,8 @@ struct FileSearchHooks {
     // TRUE while the file search proper runs (Search command): its own messages replace the
     // open error of the view.
     BOOL (*searchRunning)();
+    // The file search's resumable FindNextFile; when installed it does all the locating.
+    int (*findNextFile)(HWND owner, LPCSTR mask, BOOL useCurrentDir);
 };
 extern FileSearchHooks g_fileSearchHooks;
 

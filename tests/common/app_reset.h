@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/settings.h"
+#include "filesearch/filesearch.h"
 #include "platform/automation/test_harness.h"
 #include "viewer/doc_windows.h"
 #include "viewer/file_buffer.h"
@@ -29,6 +30,11 @@ inline void ResetAppState() {
     g_fbHooks = FileBufferHooks{};
     g_fileTypeHooks = FileTypeHooks{};
     ClearTypeList();
+    ClearFileSearch();
+    g_fileSearch = SearchState{};
+    g_fileSearchEngineHooks = FileSearchEngineHooks{};
+    g_criteria = SearchCriteria{};
+    g_results = ResultState{};
     plat::test::AnswerMessageBoxes(nullptr);
 }
 

@@ -38,7 +38,7 @@ class FindDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetFindPattern();
-        g_search = SearchState{};
+        g_search = TextSearchState{};
         g_findDialog = FindDialogState{};
         g_findDialog.patternOnly = TRUE;  // OK only sets the pattern unless a test says so
         ClearFindHistory();

@@ -43,7 +43,7 @@ protected:
         g_modeQuestion.fileSearchRunning = TRUE;  // a binary file goes to hex without asking
         ResetFindPattern();
         g_findPattern.ignoreCase = FALSE;
-        g_search = SearchState{};
+        g_search = TextSearchState{};
         g_searchMessageBox = RecordBox;
         s_boxes.clear();
     }

@@ -14,7 +14,7 @@ class RangeSearch : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetFindPattern();
-        g_search = SearchState{};
+        g_search = TextSearchState{};
         g_search.textKind = SearchTextLines;
     }
     // Text as a view block holds it: LF bytes become zero bytes.

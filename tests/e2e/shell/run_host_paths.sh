@@ -1,9 +1,10 @@
 #!/bin/bash
 # Host paths on the command line: a file outside every mapped folder opens on Z: (the host's
 # root) under its DOS path, a relative name is taken from the caller's working directory, "/"
-# in a DOS path reads as "\", a directory opens a directory window, and a name that cannot be
-# opened (missing, an unreadable file, a dangling link) gives "Could not open that file." while
-# the program goes on.
+# in a DOS path reads as "\", a directory opens in a directory window, and a name that cannot be
+# opened (missing, an unreadable file, a dangling link) first offers to search for it ("Search
+# for file %s?", answered No here) and then gives "Could not open that file." while the program
+# goes on.
 # Names with a newline or bytes that are not UTF-8 open through their 8.3 aliases.
 set -u
 quen=$1
@@ -20,7 +21,7 @@ ln -s "$outside/gone.txt" "$outside/dangling.txt"
 printf 'newline name\n' >"$outside/two"$'\n'"lines.txt"
 printf 'latin-1 name\n' >"$outside/caf"$'\xe9'".txt"
 printf 'windows\ntext\nquit\n' >"$tmp/show.script"
-printf 'msgbox\nkey Enter\nwindows\nquit\n' >"$tmp/message.script"
+printf 'msgbox\nkey N\nmsgbox\nkey Enter\nwindows\nquit\n' >"$tmp/message.script"
 status=0
 
 # run NAME SCRIPT ARG...: runs the program (from the current directory) into $tmp/NAME.out.
@@ -59,9 +60,8 @@ expect newline '"newline name"$'
 run latin1 show "$outside/caf"$'\xe9'".txt"
 expect latin1 '"latin-1 name"$'
 
-# A directory outside every drive opens a directory window on Z: (no message).
-(cd "$tmp" && run directory message "$outside")
-expect directory '^none$' 'QuenDirClass [0-9]+ "z:'
+run directory show "$outside"
+expect directory '^ *QuenDirClass [0-9]+ "z:'
 
 cases=(missing:"$outside/no such file.txt" relmissing:nothing-here.txt
        dangling:"$outside/dangling.txt")
@@ -70,7 +70,8 @@ cases=(missing:"$outside/no such file.txt" relmissing:nothing-here.txt
 for c in "${cases[@]}"; do
     name=${c%%:*}
     (cd "$tmp" && run "$name" message "${c#*:}")
-    expect "$name" '^text: Could not open that file\.$' 'QuenMainClass.*visible'
+    expect "$name" '^caption: Find File\?$' '^text: .*Search for file .+\?$' \
+        '^text: Could not open that file\.$' 'QuenMainClass.*visible'
     if grep -q '^ *QuenViewClass [0-9]' "$tmp/$name.out"; then
         echo "$name: a view opened"; status=1
     fi

@@ -1,0 +1,125 @@
+// The search-result window in a running frame: a full list carries the refused item into a
+// new window that goes on with the same search, and the view open before a content search
+// keeps its file and line.
+#include "filesearch/result_window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/find_pattern.h"
+#include "common/app_reset.h"
+#include "filesearch/file_search_commands.h"
+#include "filesearch/file_search_engine.h"
+#include "filesearch/search_criteria.h"
+#include "platform/automation/test_harness.h"
+#include "shell/frame.h"
+#include "viewer/viewer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ResultWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        quen_test::ResetAppState();
+        c_ = h_.driveDir('C');
+        HINSTANCE inst = GetCurrentInstance();
+        ASSERT_TRUE(InitApplication(inst));
+        ASSERT_TRUE(InitInstance(inst, SW_SHOWNORMAL));
+        h_.pump();
+        g_settings.SearchDisks[0] = SEARCH_DISKS_END;
+        plat::test::AnswerMessageBoxes([this](HWND, LPCSTR text, LPCSTR, UINT) {
+            boxes_.push_back(text);
+            return IDYES;
+        });
+    }
+    void TearDown() override {
+        if (g_app.frame && IsWindow(g_app.frame)) DestroyWindow(g_app.frame);
+        UnregisterClass(FRAME_CLASS, GetCurrentInstance());
+        quen_test::ResetAppState();
+    }
+    void Write(const std::string &name, const std::string &text) {
+        fs::create_directories(fs::path(c_ + "/" + name).parent_path());
+        std::ofstream(c_ + "/" + name, std::ios::binary) << text;
+    }
+    // The items of every search-result window, in creation order.
+    std::vector<std::vector<std::string>> Lists() {
+        std::vector<std::vector<std::string>> out;
+        std::vector<HWND> windows;
+        for (HWND w = GetWindow(g_app.mdiClient, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+            char cls[32];
+            GetClassName(w, cls, sizeof cls);
+            if (!strcmp(cls, SRCH_CLASS)) windows.push_back(w);
+        }
+        std::sort(windows.begin(), windows.end());
+        for (HWND w : windows) {
+            HWND list = GetDlgItem(w, IDC_RESULT_LIST);
+            std::vector<std::string> items;
+            for (int i = 0, n = (int)SendMessage(list, LB_GETCOUNT, 0, 0); i < n; ++i) {
+                char text[512];
+                SendMessage(list, LB_GETTEXT, i, (LPARAM)text);
+                items.push_back(text);
+            }
+            out.push_back(items);
+        }
+        return out;
+    }
+    plat::test::Harness h_;
+    std::string c_;
+    std::vector<std::string> boxes_;
+};
+
+TEST_F(ResultWindow, AFullListCarriesTheRefusedItemIntoANewWindow) {
+    for (const char *name : {"a.qlg", "b.qlg", "s/c.qlg", "s/d.qlg", "s/e.qlg"}) Write(name, "x");
+    g_results.capacity = 3;
+    lstrcpy(g_criteria.maskText, "C:\\*.qlg");
+    StartFileSearchAsk(g_app.frame, FALSE);
+    h_.pump();
+    ASSERT_FALSE(boxes_.empty());
+    EXPECT_EQ(boxes_[0], "List box is full.\nContinue in another window?");
+    auto lists = Lists();
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[0].size(), 3u);
+    EXPECT_EQ(lists[1].size(), 2u);
+    std::vector<std::string> all = lists[0];
+    all.insert(all.end(), lists[1].begin(), lists[1].end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<std::string>{"C:\\A.QLG", "C:\\B.QLG", "C:\\S\\C.QLG",
+                                             "C:\\S\\D.QLG", "C:\\S\\E.QLG"}));
+}
+
+TEST_F(ResultWindow, TheViewOpenBeforeAContentSearchKeepsItsFileAndLine) {
+    std::string text;
+    for (int i = 1; i <= 200; ++i) text += "line " + std::to_string(i) + "\n";
+    Write("view.txt", text);
+    Write("s/hit.qlg", "one NEEDLE\n");
+    // The program's loop locks the viewer's blocks around each message; here they stay locked.
+    ASSERT_TRUE(LockViewerBlocks());
+    ASSERT_EQ(OpenViewWindow("C:\\VIEW.TXT", 0, FALSE), 1);
+    HWND view = g_view.current;
+    g_file.topLine = 120;
+    SyncPage(FALSE);
+    lstrcpy(g_findPattern.findString1, "NEEDLE");
+    g_criteria.containing = TRUE;
+    g_criteria.listLines = TRUE;
+    lstrcpy(g_criteria.maskText, "C:\\*.qlg");
+    StartFileSearchAsk(g_app.frame, FALSE);
+    h_.pump();
+    auto lists = Lists();
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0], (std::vector<std::string>{"C:\\S\\HIT.QLG :     1: one NEEDLE"}));
+    // The live state is the view's again, not the searched file's.
+    ASSERT_TRUE(IsWindow(view));
+    EXPECT_EQ(g_view.current, view);
+    EXPECT_STREQ(g_file.path, "C:\\VIEW.TXT");
+    EXPECT_EQ(g_file.topLine, 120);
+    UnlockViewerBlocks();
+}
+
+}  // namespace
