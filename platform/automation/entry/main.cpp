@@ -141,6 +141,8 @@ int main(int argc, char **argv) {
     int rc =
         WinMain(GetCurrentInstance(), plat::AttachRunningInstance(), buf.data(), SW_SHOWNORMAL);
     fflush(stdout);
+    // A second start whose command line the running copy did not take has failed.
+    if (plat::InstanceHandOverFailed()) rc = 1;
     plat::StopInstanceService();
     plat::StopPlatform();
     return rc;
