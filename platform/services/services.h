@@ -13,6 +13,10 @@ namespace plat {
 // Registers "PDF.drv" and "CUPS.drv" with the kernel and installs the printing hooks.
 void RegisterServiceModules();
 
+// From now on, problems the platform reports (plat::ReportProblem) show as message boxes;
+// those reported before (at start-up) show now.
+void InstallProblemBoxes();
+
 // The printer driver entries, also reachable through LoadLibrary/GetProcAddress.
 int PdfExtDeviceMode(HWND owner, HINSTANCE driver, DEVMODE *out, LPCSTR device, LPCSTR port,
                      const DEVMODE *in, LPCSTR profile, UINT mode);

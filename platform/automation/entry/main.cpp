@@ -12,6 +12,7 @@
 #include "platform/automation/driver.h"
 #include "platform/host/backend.h"
 #include "platform/kernel/platform_config.h"
+#include "platform/services/services.h"
 #include "platform/services/single_instance.h"
 #include "windows.h"
 
@@ -137,6 +138,8 @@ int main(int argc, char **argv) {
             plat::StartScript(&file);
         }
     }
+    // What the platform could not do at start (WIN.INI not created) shows now, once.
+    if (!plat::AttachRunningInstance()) plat::InstallProblemBoxes();
     std::string buf = cmdLine;
     int rc =
         WinMain(GetCurrentInstance(), plat::AttachRunningInstance(), buf.data(), SW_SHOWNORMAL);
