@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""End-to-end: names that are no openable regular file, given on the command line as DOS paths
+and as host paths. Each must give the open error as a message box, never hang or end the
+program: a FIFO with no writer, a link to a device, the device itself, a directory, a loop of
+links, a DOS path longer than DOS allows.
+
+usage: run_hostile_files_e2e.py QUEN
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+OPEN_ERROR = "text: Could not open that file."
+
+
+def run(quen, tmp, name):
+    script = os.path.join(tmp, "script")
+    with open(script, "w") as f:
+        # The message, then the view area after it was answered: the program goes on.
+        f.write("msgbox\nkey Enter\nmsgbox\nwindows\n")
+    cmd = [quen, "--headless", "--windir", os.path.join(tmp, "win"),
+           "--drive", "D=" + os.path.join(tmp, "d"), "--script", script, name]
+    try:
+        p = subprocess.run(cmd, capture_output=True, timeout=60)
+    except subprocess.TimeoutExpired:
+        return None, "hung"
+    return p.returncode, p.stdout.decode("utf-8", errors="replace")
+
+
+def main():
+    quen = sys.argv[1]
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="quen-hostile-") as tmp:
+        d = os.path.join(tmp, "d")
+        os.makedirs(d)
+        os.makedirs(os.path.join(tmp, "win"))
+        os.mkfifo(os.path.join(d, "pipe"))
+        os.symlink("/dev/zero", os.path.join(d, "zero"))
+        os.makedirs(os.path.join(d, "sub"))
+        os.symlink("loop2", os.path.join(d, "loop1"))
+        os.symlink("loop1", os.path.join(d, "loop2"))
+        long_dos = "D:\\" + "ABCDEFGH\\" * 20 + "X.TXT"
+        cases = [
+            ("D:\\PIPE", [OPEN_ERROR]),
+            (os.path.join(d, "pipe"), [OPEN_ERROR]),
+            ("D:\\ZERO", [OPEN_ERROR]),
+            (os.path.join(d, "zero"), [OPEN_ERROR]),
+            ("/dev/zero", [OPEN_ERROR]),
+            ("D:\\SUB", [OPEN_ERROR]),
+            ("D:\\LOOP1", [OPEN_ERROR]),
+            (os.path.join(d, "loop1"), [OPEN_ERROR]),
+            # Too long for DOS: the open error or the path error, but a message.
+            (long_dos, [OPEN_ERROR, "text: Path not found.", "text: Invalid path"]),
+        ]
+        for name, wanted in cases:
+            rc, out = run(quen, tmp, name)
+            if rc is None:
+                failures.append("%s: the program hung" % name)
+                continue
+            lines = out.splitlines()
+            first = lines[:2]
+            if rc != 0:
+                failures.append("%s: exit %d\n%s" % (name, rc, out))
+            elif not any(any(l.startswith(w) for w in wanted) for l in first):
+                failures.append("%s: no open error, got %r" % (name, first))
+            elif "none" not in lines:
+                failures.append("%s: the message did not go\n%s" % (name, out))
+            elif "QuenViewClass" in out:
+                failures.append("%s: a view window opened\n%s" % (name, out))
+    if failures:
+        print("\n".join(failures))
+        return 1
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
