@@ -175,8 +175,10 @@ int IndexText(BYTE *buf, UINT n) {
     while (count < kMaxBlockLines && q < n) {
         if (nextNul < q) nextNul = findNul(q);
         lines[count++] = (WORD)q;
-        UINT room = n - q < kMaxTextLine ? n - q : kMaxTextLine;
+        // Room for the longest line and its line end: kMaxTextLine characters, CR, LF.
+        UINT room = n - q < kMaxTextLine + 2 ? n - q : kMaxTextLine + 2;
         const BYTE *lf = FindByte(buf + q, '\n', room);
+        if (lf && lf - (buf + q) > kMaxTextLine && lf[-1] != '\r') lf = nullptr;
         if (!lf) {
             if (n - q > kMaxTextLine ||
                 strnlen((const char *)buf + q, kMaxTextLine + 1) > (size_t)kMaxTextLine) {

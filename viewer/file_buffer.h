@@ -16,7 +16,9 @@ constexpr int kMaxBlockLines = 1920;                  // 1,920 hex rows fill one
 constexpr WORD kLineTableEnd = 0xFFFF;
 constexpr int kHexRowBytes = 16;
 constexpr int kBinaryRowBytes = 77;
-constexpr int kMaxTextLine = 256;  // a text line longer than this means "not text"
+// A text line holds at most this many characters before its line end (LF or CR LF); a longer
+// one means "not text".
+constexpr int kMaxTextLine = 255;
 constexpr INT16 kDefaultPageLines = 22;
 
 // The top line that stands for the end of the file, and the value of lastLine while the end
