@@ -44,6 +44,19 @@ LPCSTR BaseName(LPCSTR path) {
 
 HBRUSH ClassBrush(HWND w) { return (HBRUSH)GetClassWord(w, GCW_HBRBACKGROUND); }
 
+// The widest line number the view's file can show, grouped: a file of N bytes has at most
+// N + 1 lines (in hex mode fewer), and a line number is a LONG. Never narrower than
+// "99,999,999", so small files keep the inch-wide area.
+void WidestLineNumber(HWND window, LPSTR out, int size) {
+    WinData *wd = ViewWinData(window);
+    int64_t most = wd ? wd->file.fileSize + 1 : 0;
+    if (most > 0x7FFFFFFF) most = 0x7FFFFFFF;
+    // Digit for digit a row of nines is the widest number of that length.
+    int64_t nines = 99999999;
+    while (nines < most) nines = nines * 10 + 9;
+    GroupNumber(nines, out, size);
+}
+
 // The layout of a view's client area (see LayoutView) into l.
 void ComputeLayout(HWND window, BOOL vBarShown, int titleHeight, ViewLayout &l) {
     RECT c;
@@ -86,12 +99,15 @@ void ComputeLayout(HWND window, BOOL vBarShown, int titleHeight, ViewLayout &l) 
             SelectObject(dc, g_app.systemFixedFont ? g_app.systemFixedFont
                                                    : (HFONT)GetStockObject(OEM_FIXED_FONT));
         labelWidth = LOWORD(GetTextExtent(dc, "Line:", 5));
-        numberWidth = LOWORD(GetTextExtent(dc, "99,999,999", 10));
+        char widest[40];
+        WidestLineNumber(window, widest, sizeof widest);
+        numberWidth = LOWORD(GetTextExtent(dc, widest, lstrlen(widest)));
         SelectObject(dc, old);
         ReleaseDC(window, dc);
     }
     // The line number's area is an inch wide, or wider when an inch cannot hold the label and
-    // an eight-digit number: the position bitmap drawn after it would cover its last digits.
+    // the file's widest line number: the position bitmap drawn after it would cover its last
+    // digits.
     int lineWidth = px;
     if (labelWidth + numberWidth + px / 20 > lineWidth)
         lineWidth = labelWidth + numberWidth + px / 20;

@@ -179,6 +179,34 @@ TEST_F(ViewWindowTest, HexViewRowsAndTheStatusLine) {
     EXPECT_EQ(t.find("00000130"), std::string::npos);
 }
 
+// The line number's area holds the largest line number the file can have: for a file of
+// gigabytes, the largest LONG, where the position bitmap starts after it.
+TEST_F(ViewWindowTest, LineNumberAreaFitsTheFilesLargestNumber) {
+    std::string a = Write("SMALL.TXT", Lines("small", 3));
+    ASSERT_EQ(OpenViewWindow(a.c_str(), 0, FALSE), 1);
+    h_->pump();
+    HWND view = g_view.current;
+    ASSERT_TRUE(view);
+    HDC dc = GetDC(view);
+    HGDIOBJ old = SelectObject(
+        dc, g_app.systemFixedFont ? g_app.systemFixedFont : (HFONT)GetStockObject(OEM_FIXED_FONT));
+    auto width = [dc](const char *s) { return (int)LOWORD(GetTextExtent(dc, s, lstrlen(s))); };
+    int eight = width("99,999,999"), largest = width("2,147,483,647");
+    SelectObject(dc, old);
+    ReleaseDC(view, dc);
+    struct Case {
+        int64_t size;
+        int needs;
+    } cases[] = {{30, eight}, {5368709120LL, largest}, {(int64_t)1 << 40, largest}};
+    for (const Case &c : cases) {
+        g_view.winData->file.fileSize = c.size;
+        LayoutView(view);
+        const ViewLayout &l = g_view.layout;
+        EXPECT_GE(l.positionBitmap.left, l.lineNumberValueX + c.needs) << c.size;
+        EXPECT_GE(l.lineNumber.right, l.lineNumberValueX + c.needs) << c.size;
+    }
+}
+
 time_t LocalTime(int year, int month, int day, int hour, int minute) {
     struct tm t {};
     t.tm_year = year - 1900;
