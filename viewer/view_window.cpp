@@ -158,7 +158,11 @@ bool LiveFileIsCurrentViews() {
 // The buffer found the current view's file changed and started again at line 1: what the
 // focus rule drops with the old place goes too, and the whole view (status line included) is
 // drawn again.
+// Set when the buffer started again because the file changed under it (a live log).
+BOOL s_fileRestarted;
+
 void FileRestartedHook() {
+    s_fileRestarted = TRUE;
     if (!LiveFileIsCurrentViews()) return;
     g_view.winData->fileTime = g_file.fileTime;
     g_selection = ViewSelection{};
@@ -680,7 +684,11 @@ int OpenViewWindow(LPCSTR path, HWND fromDialog, BOOL fromSearch) {
     // 3. Load the first page (the mode question may offer Cancel).
     if (!g_view.current) DefaultLook();
     g_modeQuestion.openingNewView = TRUE;
+    s_fileRestarted = FALSE;
     int loaded = ResetBuffer(FALSE);
+    // A file that grew or changed while its first page was read (a live log): the buffer has
+    // already started again on the file as it now is, which is what opening it means.
+    if (loaded < 0 && s_fileRestarted && g_file.path[0]) loaded = 0;
     g_modeQuestion.openingNewView = FALSE;
     if (loaded < 0) {
         g_file = saved;

@@ -259,8 +259,8 @@ TEST_F(ViewWindowTest, StatusLineDateAndAnUnchangedFileKeepsItsPlace) {
 }
 
 // The current view's file shrinks, grows or goes between two keys: the next block read starts
-// the view again at line 1 with the file's new size in the status line (its end is then where
-// the file now ends), or the view closes.
+// the view again at line 1 with the file's new size in the status line, and the key that saw
+// the change still acts on the file as it now is (End reaches its new end); or the view closes.
 TEST_F(ViewWindowTest, CurrentFileShrunkGrownOrDeletedBehindTheView) {
     std::string a = Write("BIG.TXT", Lines("big", 30000));  // 288,894 bytes
     std::string host = h_->driveDir('C') + "/BIG.TXT";
@@ -273,17 +273,16 @@ TEST_F(ViewWindowTest, CurrentFileShrunkGrownOrDeletedBehindTheView) {
     fs::resize_file(host, 1000);
     h_->key("End");
     h_->pump();
-    EXPECT_EQ(g_file.topLine, 1);
     EXPECT_EQ(g_file.fileSize, 1000);
-    std::string t = Block("C:\\BIG.TXT");
-    EXPECT_NE(t.find("\"big 1\""), std::string::npos) << t;
-    EXPECT_NE(t.find("Size:1,000"), std::string::npos) << t;
     // 9 lines of 6 bytes, 90 of 7, 39 of 8 and the 4 bytes "big " of line 139.
-    h_->key("End");
-    h_->pump();
     EXPECT_EQ(g_fb.lastLine, 139);
-    t = Block("C:\\BIG.TXT");
+    std::string t = Block("C:\\BIG.TXT");
     EXPECT_NE(t.find("\"big 138\""), std::string::npos) << t;
+    EXPECT_NE(t.find("Size:1,000"), std::string::npos) << t;
+    h_->key("Home");
+    h_->pump();
+    t = Block("C:\\BIG.TXT");
+    EXPECT_NE(t.find("\"big 1\""), std::string::npos) << t;
 
     // Grown behind a view of two blocks: the read of the second block sees the new length.
     std::string g = Write("LOG.TXT", Lines("log", 5000));  // 43,893 bytes
@@ -294,16 +293,11 @@ TEST_F(ViewWindowTest, CurrentFileShrunkGrownOrDeletedBehindTheView) {
     std::ofstream(logHost, std::ios::binary | std::ios::app) << Lines("more", 30);  // 231
     h_->key("End");
     h_->pump();
-    EXPECT_EQ(g_file.topLine, 1);
     EXPECT_EQ(g_file.fileSize, 44124);
-    t = Block("C:\\LOG.TXT");
-    EXPECT_NE(t.find("\"log 1\""), std::string::npos) << t;
-    EXPECT_NE(t.find("Size:44,124"), std::string::npos) << t;
-    h_->key("End");
-    h_->pump();
     EXPECT_EQ(g_fb.lastLine, 5030);
     t = Block("C:\\LOG.TXT");
     EXPECT_NE(t.find("\"more 30\""), std::string::npos) << t;
+    EXPECT_NE(t.find("Size:44,124"), std::string::npos) << t;
 
     // Focus elsewhere and back: the record taken by the read is the one kept, so the view
     // keeps its place.
@@ -324,6 +318,34 @@ TEST_F(ViewWindowTest, CurrentFileShrunkGrownOrDeletedBehindTheView) {
     EXPECT_EQ(g_view.current, view);
     EXPECT_STREQ(g_file.path, "C:\\BIG.TXT");
     EXPECT_EQ(DocWindowCount(), 1);
+}
+
+// A file that grows while it is being opened (a live log): the open goes on with the file as
+// it now is and never fails without a word.
+std::string s_growPath;
+BOOL GrowWhileOpening(LPCSTR, ViewFileType *) {
+    std::ofstream(s_growPath, std::ios::binary | std::ios::app) << "appended while opening\n";
+    return FALSE;
+}
+
+TEST_F(ViewWindowTest, FileGrowingWhileOpenedOpens) {
+    for (int lines : {10, 20000}) {  // one block, and several
+        std::string name = lines < 100 ? "LIVE1.LOG" : "LIVE2.LOG";
+        std::string a = Write(name, Lines("live", lines));
+        s_growPath = h_->driveDir('C') + "/" + name;
+        auto saved = g_viewHooks.fileType;
+        g_viewHooks.fileType = GrowWhileOpening;
+        int opened = OpenViewWindow(a.c_str(), 0, FALSE);
+        g_viewHooks.fileType = saved;
+        ASSERT_EQ(opened, 1) << lines;
+        h_->pump();
+        EXPECT_EQ(g_file.fileSize, (int64_t)fs::file_size(s_growPath)) << lines;
+        h_->key("End");
+        h_->pump();
+        std::string t = Block("C:\\" + name);
+        EXPECT_NE(t.find("\"appended while opening\""), std::string::npos) << t;
+    }
+    EXPECT_TRUE(s_boxes.empty());
 }
 
 // A one-block file shrunk behind the view: switching to hex shows the new bytes with the new
