@@ -2,7 +2,8 @@
 """End-to-end: names that are no openable regular file, given on the command line as DOS paths
 and as host paths. Each must give the open error as a message box, never hang or end the
 program: a FIFO with no writer, a link to a device, the device itself, a directory, a loop of
-links, a DOS path longer than DOS allows.
+links, a DOS path longer than DOS allows. A file reached through a directory link inside a
+drive opens by its DOS path and by its host path alike.
 
 usage: run_hostile_files_e2e.py QUEN
 """
@@ -68,6 +69,15 @@ def main():
                 failures.append("%s: the message did not go\n%s" % (name, out))
             elif "QuenViewClass" in out:
                 failures.append("%s: a view window opened\n%s" % (name, out))
+        # A file reached through a directory link inside the drive opens by either path.
+        os.makedirs(os.path.join(d, "real"))
+        with open(os.path.join(d, "real", "f.txt"), "w") as f:
+            f.write("through the link\n")
+        os.symlink("real", os.path.join(d, "link"))
+        for name in ("D:\\LINK\\F.TXT", os.path.join(d, "link", "f.txt")):
+            rc, out = run(quen, tmp, name)
+            if rc != 0 or "QuenViewClass" not in out or "caption:" in out.splitlines()[0]:
+                failures.append("%s: did not open through the link\n%s" % (name, out))
     if failures:
         print("\n".join(failures))
         return 1
