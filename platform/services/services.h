@@ -3,6 +3,7 @@
 // hands CUPS jobs to lp) and the help engine's window class.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,11 @@ struct PrinterSettings {
 PrinterSettings LoadPrinterSettings(const std::string &device);
 void SavePrinterSettings(const std::string &device, const PrinterSettings &s);
 
-// Sends a finished PDF to a CUPS queue: runs `lp -d QUEUE FILE` directly (no shell) and waits
-// for it. True only when lp ran and exited with status 0; the file is removed then.
-bool SendToCupsQueue(const std::string &pdfHostPath, const std::string &queue);
+// Sends a finished PDF to a CUPS queue: runs `lp -d QUEUE FILE` directly (no shell) in a
+// process group of its own and waits for it without spinning, asking stillWanted (when given)
+// every 50 ms; false from it, or a minute without an end, ends lp's whole group. True only
+// when lp ran and exited with status 0. The spool file is removed either way.
+bool SendToCupsQueue(const std::string &pdfHostPath, const std::string &queue,
+                     const std::function<bool()> &stillWanted = nullptr);
 
 }  // namespace plat
