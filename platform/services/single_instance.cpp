@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "platform/kernel/platform_config.h"
+#include "platform/services/instance_message.h"
 #include "platform/user/backend.h"
 
 namespace plat {
@@ -43,8 +44,6 @@ namespace plat {
 namespace {
 
 constexpr char kMagic[4] = {'Q', 'U', 'E', 'N'};
-constexpr size_t kHeader = 8;
-constexpr size_t kMaxBody = 1 + kInstanceMaxText;
 constexpr size_t kMaxConnections = 16;
 constexpr HINSTANCE kRunningInstance = 0x03FE;  // what a second copy gets as hPrevInstance
 constexpr char kAck = 'K';
@@ -54,7 +53,7 @@ constexpr int kAckWaitMs = 5000;
 using Clock = std::chrono::steady_clock;
 
 struct Connection {
-    std::string data;
+    InstanceMessageReader reader;
     Clock::time_point since = Clock::now();
 };
 
@@ -222,14 +221,13 @@ void OnConnectionReadable(int fd) {
         RemoveExternalSource(fd);
         return;
     }
-    std::string &buf = it->second.data;
+    InstanceMessageReader &reader = it->second.reader;
     char chunk[1024];
     bool eof = false;
     for (;;) {
         ssize_t n = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n > 0) {
-            buf.append(chunk, (size_t)n);
-            if (buf.size() > kHeader + kMaxBody) break;
+            if (reader.feed(chunk, (size_t)n) == InstanceMessageReader::Bad) break;
             continue;
         }
         if (n == 0)
@@ -240,38 +238,24 @@ void OnConnectionReadable(int fd) {
             eof = true;
         break;
     }
-    size_t need = 0;
-    bool bad = false;
-    if (buf.size() >= kHeader) {
-        uint32_t len = 0;
-        for (int i = 0; i < 4; ++i) len |= uint32_t((unsigned char)buf[4 + i]) << (8 * i);
-        bad = std::memcmp(buf.data(), kMagic, 4) != 0 || len < 1 || len > kMaxBody;
-        need = kHeader + len;
-    } else if (!buf.empty() &&
-               std::memcmp(buf.data(), kMagic, std::min<size_t>(buf.size(), 4)) != 0) {
-        bad = true;
-    }
-    if (!bad && need && buf.size() > need) bad = true;  // one message per connection
-    if (!bad && need && buf.size() == need) {
-        char kind = buf[kHeader];
-        std::string text = buf.substr(kHeader + 1);
-        bool ok =
-            (kind == 'R' && text.empty()) || (kind == 'O' && text.find('\0') == std::string::npos);
-        if (ok) {
+    if (eof) reader.finish();
+    switch (reader.state()) {
+        case InstanceMessageReader::Complete: {
             char ack = kAck;
             (void)!send(fd, &ack, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
-        }
-        Drop(fd);
-        if (!ok) {
-            ++s.dropped;
+            char kind = reader.kind();
+            std::string text = reader.text();
+            Drop(fd);
+            Deliver(kind, text);
             return;
         }
-        Deliver(kind, text);
-        return;
-    }
-    if (bad || eof) {
-        if (bad || !buf.empty()) ++s.dropped;
-        Drop(fd);
+        case InstanceMessageReader::Bad:
+            ++s.dropped;
+            Drop(fd);
+            return;
+        case InstanceMessageReader::NeedMore:
+            if (eof) Drop(fd);  // closed without sending anything: no message, no harm
+            return;
     }
 }
 
