@@ -1,6 +1,9 @@
 // Profile semantics: defaults, case, duplicate keys, enumeration, writes that keep the rest of
 // the file, deletion, malformed input and the atomic replacement.
 #include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/mount.h>
 
 #include <cstring>
 #include <filesystem>
@@ -190,6 +193,39 @@ TEST_F(ProfileTest, WritesThroughALinkAndRefusesADanglingOne) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_FALSE(std::filesystem::exists(ddir + "/gone.ini"));
     EXPECT_EQ(ProblemsNaming(ini()), 1);
+}
+
+// A full disk: a small tmpfs (where this process may mount one) holding the profile, filled to
+// the last byte. The write fails, says so, and the file stays as it was.
+TEST_F(ProfileTest, FullDiskLeavesTheProfileIntact) {
+    std::string mnt = ddir + "/small";
+    mkdir(mnt.c_str(), 0755);
+    if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mnt};
+    std::string path = mnt + "/FULL.INI";
+    std::string before = "[S]\nK=old\n" + std::string(20000, ';') + "\n";
+    Write(path, before);
+    {
+        // Fill what is left: big writes, then single bytes, until the disk refuses.
+        int fd = open((mnt + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        std::string chunk(4096, 'x');
+        while (write(fd, chunk.data(), chunk.size()) > 0) {}
+        while (write(fd, "x", 1) == 1) {}
+        close(fd);
+    }
+    EXPECT_FALSE(
+        WritePrivateProfileString("S", "K", "a much longer new value", "D:\\SMALL\\FULL.INI"));
+    EXPECT_EQ(Read(path), before);
+    EXPECT_EQ(ProblemsNaming(path), 1);
+    int hidden = 0;
+    for (auto &e : std::filesystem::directory_iterator(mnt))
+        hidden += e.path().filename().string()[0] == '.';
+    EXPECT_EQ(hidden, 0) << "a temporary file was left";
 }
 
 TEST_F(ProfileTest, MalformedInputNeverCrashes) {
