@@ -29,19 +29,23 @@ sample() {
         rss=$(awk '/^VmRSS/ {print $2}' "/proc/$1/status" 2>/dev/null || true)
         fds=$(ls "/proc/$1/fd" 2>/dev/null | wc -l)
         [ -n "$rss" ] && echo "$rss $fds"
-        sleep 0.2
+        sleep 0.05
     done
 }
-# Prints the mean RSS and descriptors of the first and the last tenth of the samples.
+# Prints the mean RSS and descriptors of each tenth of the samples (the first holds start-up),
+# and the peak.
 summarise() {
     awk -v what="$2" '{r[NR]=$1; f[NR]=$2} END {
         if (NR < 10) { print what ": too few samples (" NR ")"; exit }
-        n = int(NR / 10); a = 0; b = 0; fa = 0; fb = 0; peak = 0
-        for (i = 1; i <= n; i++) { a += r[i]; fa += f[i] }
-        for (i = NR - n + 1; i <= NR; i++) { b += r[i]; fb += f[i] }
+        n = int(NR / 10); peak = 0; line = ""; fds = ""
+        for (t = 0; t < 10; t++) {
+            a = 0; fa = 0
+            for (i = t * n + 1; i <= (t + 1) * n; i++) { a += r[i]; fa += f[i] }
+            line = line sprintf(" %.0f", a / n); fds = fds sprintf(" %.1f", fa / n)
+        }
         for (i = 1; i <= NR; i++) if (r[i] > peak) peak = r[i]
-        printf "%s: %d samples; RSS first tenth %.0f kB, last tenth %.0f kB, peak %d kB; " \
-               "descriptors %.1f -> %.1f\n", what, NR, a / n, b / n, peak, fa / n, fb / n
+        printf "%s: %d samples, peak RSS %d kB\n  RSS kB by tenth:%s\n  descriptors by tenth:%s\n",
+               what, NR, peak, line, fds
     }' "$1"
 }
 
