@@ -39,6 +39,9 @@ char s_heldPath[PATH_SIZE];
 // public calls are nested; and whether the restart after a change is being read (a file still
 // being written would otherwise be found changed again and again).
 bool s_fileChanged = false;
+// A seek or read of the open file failed: the view of that file goes, with this message; the
+// program goes on.
+LPCSTR s_readError = nullptr;
 bool s_fileVanished = false;
 int s_callDepth = 0;
 bool s_restarting = false;
@@ -282,7 +285,7 @@ static UINT ReadBlockBody() {
     if (_llseek(f, g_file.blockOffset, 0) != g_file.blockOffset) {
         closeFile();
         RestoreCursor();
-        ReportFatal("Fatal File Seek Error");
+        s_readError = "Fatal File Seek Error";
         return kReadFailed;
     }
     BYTE *buf = Block();
@@ -290,7 +293,7 @@ static UINT ReadBlockBody() {
     if (n == (UINT)-1 || n > kBlockReadBytes) {
         closeFile();
         RestoreCursor();
-        ReportFatal("Fatal File Read Error");
+        s_readError = "Fatal File Read Error";
         return kReadFailed;
     }
     // A short read means the end; after a full one the end is reached when the file is no
@@ -603,6 +606,13 @@ int Outermost(Body body) {
     if (s_fileChanged) {
         failed = true;
         RestartChangedFile();
+    }
+    if (s_readError) {
+        failed = true;
+        LPCSTR text = s_readError;
+        s_readError = nullptr;
+        s_fileVanished = false;
+        if (g_fbHooks.fileUnreadable) g_fbHooks.fileUnreadable(text);
     }
     if (s_fileVanished) {
         failed = true;

@@ -96,6 +96,8 @@ struct FileBufferHooks {
     // The file could not be opened for a block read (it vanished): the view decides, after
     // the current message, whether it goes.
     void (*fileVanished)();
+    // A seek or read of the file failed (a disk error): the view shows the text and closes.
+    void (*fileUnreadable)(LPCSTR text);
 };
 
 extern FileBlock g_file;

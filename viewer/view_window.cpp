@@ -171,6 +171,13 @@ void FileRestartedHook() {
     InvalidateRect(g_view.current, nullptr, TRUE);
 }
 
+constexpr UINT kCloseUnreadableView = WM_USER + 41;
+
+void FileUnreadableHook(LPCSTR text) {
+    if (LiveFileIsCurrentViews())
+        PostMessage(g_view.current, kCloseUnreadableView, 0, (LPARAM)text);
+}
+
 void FileVanishedHook() {
     if (LiveFileIsCurrentViews()) PostMessage(g_view.current, kRecheckViewFile, 0, 0);
 }
@@ -744,6 +751,7 @@ void InitViewerState() {
     g_fbHooks.markViewClosing = MarkViewClosingHook;
     g_fbHooks.fileRestarted = FileRestartedHook;
     g_fbHooks.fileVanished = FileVanishedHook;
+    g_fbHooks.fileUnreadable = FileUnreadableHook;
     g_view.vBarOption = TRUE;
     g_view.lastTopPercent = g_view.lastBottomPercent = -1;
     if (g_viewModes.tabSize < 1)
@@ -860,6 +868,11 @@ LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_MDIACTIVATE:
             if (wParam) g_view.ignoreClick = TRUE;
             break;
+        case kCloseUnreadableView:
+            // The file could not be read: its view goes, the program stays.
+            ViewMessage(hwnd, (LPCSTR)lParam, nullptr, MB_OK | MB_ICONEXCLAMATION);
+            CloseView(hwnd);
+            return 0;
         case kRecheckViewFile:
             // The focus rule: a file that cannot be opened closes the view, a changed one starts
             // again at line 1, an unchanged one keeps its place.

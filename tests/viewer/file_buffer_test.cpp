@@ -197,6 +197,24 @@ TEST_F(FileBufferTest, LongestTextLineIs255Characters) {
     }
 }
 
+// A read error of a regular file (a special one that fails every read stands for a disk
+// error): the sync fails, the view is told, the program is not ended.
+TEST_F(FileBufferTest, ReadErrorIsToldAndNeverFatal) {
+    ASSERT_EQ(symlink("/proc/self/mem", (drives_.folder('D') / "MEM").c_str()), 0);
+    static std::string s_fatal, s_told;
+    s_fatal.clear();
+    s_told.clear();
+    plat::SetFatalExitHook([](const char *text) { s_fatal = text ? text : ""; });
+    auto saved = g_fbHooks.fileUnreadable;
+    g_fbHooks.fileUnreadable = [](LPCSTR text) { s_told = text ? text : ""; };
+    ASSERT_TRUE(FillFileBlock("D:\\MEM"));
+    EXPECT_LT(ResetBuffer(TRUE), 0);
+    g_fbHooks.fileUnreadable = saved;
+    plat::SetFatalExitHook(nullptr);
+    EXPECT_EQ(s_fatal, "") << "the program was ended";
+    EXPECT_EQ(s_told, "Fatal File Read Error");
+}
+
 TEST_F(FileBufferTest, ModeQuestionAnsweredWithoutAskingOrCancelled) {
     std::string bytes(600, 'x');
     g_modeQuestion.fileSearchRunning = TRUE;
