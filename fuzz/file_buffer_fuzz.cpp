@@ -54,13 +54,16 @@ void Setup() {
     g_settings.BlockPointers = kPointers;
 }
 
+constexpr size_t kMaxFile = 96u << 10;
+
 std::string BuildFile(FuzzedDataProvider &fdp) {
     std::string out;
-    while (fdp.remaining_bytes() > 0 && out.size() < (128u << 10)) {
+    // Up to 96 KiB: more than three blocks, small enough for thousands of runs a second.
+    while (fdp.remaining_bytes() > 0 && out.size() < kMaxFile) {
         int repeat = fdp.ConsumeIntegralInRange<int>(1, 2500);
         std::string chunk = fdp.ConsumeRandomLengthString(300);
         if (chunk.empty()) chunk.assign(1, (char)fdp.ConsumeIntegral<uint8_t>());
-        for (int i = 0; i < repeat && out.size() < (128u << 10); ++i) out += chunk;
+        for (int i = 0; i < repeat && out.size() < kMaxFile; ++i) out += chunk;
     }
     return out;
 }
@@ -118,7 +121,7 @@ void Walk(const std::string &dosPath, int64_t size, FuzzedDataProvider &fdp) {
     g_answer = a == 0 ? IDYES : a == 1 ? IDNO : IDCANCEL;
     g_fb.pageLines = fdp.ConsumeIntegralInRange<INT16>(2, 60);
     // Pages moved per step (1: every page is formatted; more: the walk ends sooner).
-    const LONG stride = g_fb.pageLines * fdp.ConsumeIntegralInRange<LONG>(1, 8);
+    LONG stride = g_fb.pageLines * fdp.ConsumeIntegralInRange<LONG>(1, 8);
 
     Check(FillFileBlock(dosPath.c_str()), "fill file block");
     Check(g_file.fileSize == size, "file size");
@@ -129,6 +132,10 @@ void Walk(const std::string &dosPath, int64_t size, FuzzedDataProvider &fdp) {
     // Page to the end: every step moves on, and the walk ends within one step per line.
     for (int64_t steps = 0;; ++steps) {
         Check(steps <= size + 2, "paging never reaches the end");
+        // A file of many short lines would take thousands of pages: after every 16 steps the
+        // stride doubles, so a walk formats about a hundred pages at most and still crosses
+        // every block.
+        if (steps > 0 && steps % 16 == 0 && stride < (1 << 24)) stride *= 2;
         LONG before = g_file.topLine;
         if (g_fb.eofReached && g_file.topLine + g_fb.pageLines > g_fb.lastLine) break;
         g_file.topLine = before + stride;
@@ -169,6 +176,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FuzzedDataProvider body(data + 8, size - 8);
     std::string file = BuildFile(body);
     fuzz::WriteFile(s_root + "/d/F.TXT", file.data(), file.size());
-    for (int i = 0; i < 2; ++i) Walk("D:\\F.TXT", (int64_t)file.size(), steer);
+    Walk("D:\\F.TXT", (int64_t)file.size(), steer);
     return 0;
 }

@@ -81,6 +81,9 @@ bool s_cursorHeld = false;  // the disk cursor stays up until the held file is r
 // public calls are nested; and whether the restart after a change is being read (a file still
 // being written would otherwise be found changed again and again).
 bool s_fileChanged = false;
+// A seek or read of the open file failed: the view of that file goes, with this message; the
+// program goes on.
+LPCSTR s_readError = nullptr;
 bool s_fileVanished = false;
 int s_callDepth = 0;
 bool s_restarting = false;
@@ -248,8 +251,10 @@ int IndexText(BYTE *buf, UINT n) {
     while (count < kMaxBlockLines && q < n) {
         if (nextNul < q) nextNul = findNul(q);
         lines[count++] = (WORD)q;
-        UINT room = n - q < kMaxTextLine ? n - q : kMaxTextLine;
+        // Room for the longest line and its line end: kMaxTextLine characters, CR, LF.
+        UINT room = n - q < kMaxTextLine + 2 ? n - q : kMaxTextLine + 2;
         const BYTE *lf = findLineFeed(q, room);
+        if (lf && lf - (buf + q) > kMaxTextLine && lf[-1] != '\r') lf = nullptr;
         if (!lf) {
             if (n - q > kMaxTextLine ||
                 strnlen((const char *)buf + q, kMaxTextLine + 1) > (size_t)kMaxTextLine) {
@@ -368,7 +373,7 @@ static UINT ReadBlockBody() {
     if (_llseek(f, g_file.blockOffset, 0) != g_file.blockOffset) {
         closeFile();
         EndReadCursor();
-        ReportFatal("Fatal File Seek Error");
+        s_readError = "Fatal File Seek Error";
         return kReadFailed;
     }
     BYTE *buf = Block();
@@ -376,7 +381,7 @@ static UINT ReadBlockBody() {
     if (n == (UINT)-1 || n > kBlockReadBytes) {
         closeFile();
         EndReadCursor();
-        ReportFatal("Fatal File Read Error");
+        s_readError = "Fatal File Read Error";
         return kReadFailed;
     }
     // A short read means the end; after a full one the end is reached when the file is no
@@ -697,6 +702,13 @@ int Outermost(Body body) {
     if (s_fileChanged) {
         failed = true;
         RestartChangedFile();
+    }
+    if (s_readError) {
+        failed = true;
+        LPCSTR text = s_readError;
+        s_readError = nullptr;
+        s_fileVanished = false;
+        if (g_fbHooks.fileUnreadable) g_fbHooks.fileUnreadable(text);
     }
     if (s_fileVanished) {
         failed = true;

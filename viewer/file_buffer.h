@@ -16,7 +16,9 @@ constexpr int kMaxBlockLines = 1920;                  // 1,920 hex rows fill one
 constexpr WORD kLineTableEnd = 0xFFFF;
 constexpr int kHexRowBytes = 16;
 constexpr int kBinaryRowBytes = 77;
-constexpr int kMaxTextLine = 256;  // a text line longer than this means "not text"
+// A text line holds at most this many characters before its line end (LF or CR LF); a longer
+// one means "not text".
+constexpr int kMaxTextLine = 255;
 constexpr INT16 kDefaultPageLines = 22;
 
 // The top line that stands for the end of the file, and the value of lastLine while the end
@@ -94,6 +96,8 @@ struct FileBufferHooks {
     // The file could not be opened for a block read (it vanished): the view decides, after
     // the current message, whether it goes.
     void (*fileVanished)();
+    // A seek or read of the file failed (a disk error): the view shows the text and closes.
+    void (*fileUnreadable)(LPCSTR text);
 };
 
 extern FileBlock g_file;

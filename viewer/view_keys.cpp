@@ -69,8 +69,14 @@ void HandleViewKey(HWND view, WPARAM key, int repeat) {
             break;
         case VK_END:
             if (PageReachesEnd()) break;
-            g_file.topLine = kEndLine;
-            SyncPage(FALSE);
+            // A file that changed under the walk (a live log) starts again at line 1; End then
+            // goes on to the end of the file as it now is (a few times for one that keeps
+            // growing).
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                g_file.topLine = kEndLine;
+                if (SyncPage(FALSE) >= 0 || !g_view.fileLoaded || g_file.topLine != 1) break;
+                if (g_view.closingWindow == view) break;  // too large: the view is closing
+            }
             RefreshAfterTopChange(view);
             break;
         case VK_HOME:

@@ -48,6 +48,19 @@ LPCSTR BaseName(LPCSTR path) {
 
 HBRUSH ClassBrush(HWND w) { return (HBRUSH)GetClassWord(w, GCW_HBRBACKGROUND); }
 
+// The widest line number the view's file can show, grouped: a file of N bytes has at most
+// N + 1 lines (in hex mode fewer), and a line number is a LONG. Never narrower than
+// "99,999,999", so small files keep the inch-wide area.
+void WidestLineNumber(HWND window, LPSTR out, int size) {
+    WinData *wd = ViewWinData(window);
+    int64_t most = wd ? wd->file.fileSize + 1 : 0;
+    if (most > 0x7FFFFFFF) most = 0x7FFFFFFF;
+    // Digit for digit a row of nines is the widest number of that length.
+    int64_t nines = 99999999;
+    while (nines < most) nines = nines * 10 + 9;
+    GroupNumber(nines, out, size);
+}
+
 // The layout of a view's client area (see LayoutView) into l.
 void ComputeLayout(HWND window, BOOL vBarShown, int titleHeight, ViewLayout &l) {
     RECT c;
@@ -90,12 +103,15 @@ void ComputeLayout(HWND window, BOOL vBarShown, int titleHeight, ViewLayout &l) 
             SelectObject(dc, g_app.systemFixedFont ? g_app.systemFixedFont
                                                    : (HFONT)GetStockObject(OEM_FIXED_FONT));
         labelWidth = LOWORD(GetTextExtent(dc, "Line:", 5));
-        numberWidth = LOWORD(GetTextExtent(dc, "99,999,999", 10));
+        char widest[40];
+        WidestLineNumber(window, widest, sizeof widest);
+        numberWidth = LOWORD(GetTextExtent(dc, widest, lstrlen(widest)));
         SelectObject(dc, old);
         ReleaseDC(window, dc);
     }
     // The line number's area is an inch wide, or wider when an inch cannot hold the label and
-    // an eight-digit number: the position bitmap drawn after it would cover its last digits.
+    // the file's widest line number: the position bitmap drawn after it would cover its last
+    // digits.
     int lineWidth = px;
     if (labelWidth + numberWidth + px / 20 > lineWidth)
         lineWidth = labelWidth + numberWidth + px / 20;
@@ -153,7 +169,11 @@ bool LiveFileIsCurrentViews() {
 // The buffer found the current view's file changed and started again at line 1: what the
 // focus rule drops with the old place goes too, and the whole view (status line included) is
 // drawn again.
+// Set when the buffer started again because the file changed under it (a live log).
+BOOL s_fileRestarted;
+
 void FileRestartedHook() {
+    s_fileRestarted = TRUE;
     if (!LiveFileIsCurrentViews()) return;
     g_view.winData->fileTime = g_file.fileTime;
     g_selection = ViewSelection{};
@@ -191,6 +211,13 @@ public:
 private:
     bool locked_;
 };
+
+constexpr UINT kCloseUnreadableView = WM_USER + 42;
+
+void FileUnreadableHook(LPCSTR text) {
+    if (LiveFileIsCurrentViews())
+        PostMessage(g_view.current, kCloseUnreadableView, 0, (LPARAM)text);
+}
 
 void FileVanishedHook() {
     if (LiveFileIsCurrentViews()) PostMessage(g_view.current, kRecheckViewFile, 0, 0);
@@ -723,7 +750,11 @@ int OpenViewWindow(LPCSTR path, HWND fromDialog, BOOL fromSearch) {
     // 3. Load the first page (the mode question may offer Cancel).
     if (!g_view.current) DefaultLook();
     g_modeQuestion.openingNewView = TRUE;
+    s_fileRestarted = FALSE;
     int loaded = ResetBuffer(FALSE);
+    // A file that grew or changed while its first page was read (a live log): the buffer has
+    // already started again on the file as it now is, which is what opening it means.
+    if (loaded < 0 && s_fileRestarted && g_file.path[0]) loaded = 0;
     g_modeQuestion.openingNewView = FALSE;
     if (loaded < 0) {
         g_file = saved;
@@ -798,6 +829,7 @@ void InitViewerState() {
     g_fbHooks.closeView = CloseViewHook;
     g_fbHooks.fileRestarted = FileRestartedHook;
     g_fbHooks.fileVanished = FileVanishedHook;
+    g_fbHooks.fileUnreadable = FileUnreadableHook;
     g_view.vBarOption = TRUE;
     g_view.lastTopPercent = g_view.lastBottomPercent = -1;
     if (g_viewModes.tabSize < 1)
@@ -926,6 +958,11 @@ LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             // before any later press, takes the flag away again.
             g_view.ignoreClick = FALSE;
             break;
+        case kCloseUnreadableView:
+            // The file could not be read: its view goes, the program stays.
+            ViewMessage(hwnd, (LPCSTR)lParam, nullptr, MB_OK | MB_ICONEXCLAMATION);
+            CloseView(hwnd);
+            return 0;
         case kRecheckViewFile:
             // The focus rule: a file that cannot be opened closes the view, a changed one starts
             // again at line 1, an unchanged one keeps its place.

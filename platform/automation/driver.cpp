@@ -96,8 +96,8 @@ bool ParseInts(std::istringstream &in, int *v, int n) {
     return !(in >> rest);
 }
 
-void PressKey(const KeyStroke &k) {
-    for (int i = 0; i < k.repeat; ++i) {
+void PressKey(const KeyStroke &k, uint32_t times) {
+    for (uint32_t i = 0; i < times; ++i) {
         for (UINT m : k.modifiers) InputKey(m, true);
         InputKey(k.vk, true);
         InputKey(k.vk, false);
@@ -189,6 +189,7 @@ long long s_waitUntil = 0;  // program clock, valid while s_waiting
 bool s_waiting = false;
 std::chrono::steady_clock::time_point s_sleepUntil;
 bool s_sleeping = false;
+LineResult s_keys;  // the rest of a long key repeat
 
 [[noreturn]] void Finish(int status) {
     StopInstanceService();  // removes the single-instance socket's file
@@ -224,6 +225,10 @@ bool ScriptIdle() {
         }
         s_sleeping = false;
     }
+    if (s_keys.keysLeft) {
+        PressKeys(s_keys);
+        return true;
+    }
     std::string line;
     if (!s_script || !std::getline(*s_script, line)) Finish(0);
     ++s_lineNo;
@@ -236,6 +241,7 @@ bool ScriptIdle() {
         fputs(r.output.c_str(), stdout);
         fflush(stdout);
     }
+    if (r.keysLeft) s_keys = r;
     if (r.waitMs >= 0) {
         s_waiting = true;
         s_waitUntil = (long long)b->now() + r.waitMs;
@@ -255,9 +261,11 @@ bool ParseKeySpec(const std::string &specIn, KeyStroke &out) {
     size_t star = spec.rfind('*');
     if (star != std::string::npos && star > 0 && star + 1 < spec.size()) {
         std::string n = spec.substr(star + 1);
-        if (!std::all_of(n.begin(), n.end(), ::isdigit) || n.size() > 5) return false;
-        out.repeat = std::stoi(n);
-        if (out.repeat < 1) return false;
+        // Up to 10 digits, then the value must fit 32 bits.
+        if (!std::all_of(n.begin(), n.end(), ::isdigit) || n.size() > 10) return false;
+        unsigned long long count = std::stoull(n);
+        if (count < 1 || count > UINT32_MAX) return false;
+        out.repeat = (uint32_t)count;
         spec = spec.substr(0, star);
     }
     if (spec.empty()) return false;
@@ -291,6 +299,13 @@ bool ParseKeySpec(const std::string &specIn, KeyStroke &out) {
     return false;
 }
 
+uint32_t PressKeys(LineResult &r) {
+    uint32_t n = std::min(r.keysLeft, kKeyBatch);
+    PressKey(r.keys, n);
+    r.keysLeft -= n;
+    return r.keysLeft;
+}
+
 bool ExecuteDriverLine(const std::string &raw, LineResult &r) {
     std::string line = Trim(raw);
     if (line.empty() || line[0] == '#') return true;
@@ -305,7 +320,9 @@ bool ExecuteDriverLine(const std::string &raw, LineResult &r) {
             r.error = "unknown key";
             return false;
         }
-        PressKey(k);
+        r.keys = k;
+        r.keysLeft = k.repeat;
+        PressKeys(r);
         return true;
     }
     if (cmd == "type") {
@@ -419,7 +436,7 @@ bool ExecuteDriverLine(const std::string &raw, LineResult &r) {
         KeyStroke k;
         k.modifiers = {VK_MENU};
         k.vk = VK_F4;
-        PressKey(k);
+        PressKey(k, 1);
     } else {
         r.error = "unknown command";
         return false;

@@ -130,6 +130,10 @@ bool Harness::run(const std::string &line, std::string *output, std::string *err
     bool ok = ExecuteDriverLine(line, r);
     if (error) *error = r.error;
     if (!ok) return false;
+    while (r.keysLeft) {
+        pump();
+        PressKeys(r);
+    }
     if (r.waitMs >= 0) wait((DWORD)r.waitMs);
     if (r.sleepMs > 0) PollExternalSources(r.sleepMs);
     pump();

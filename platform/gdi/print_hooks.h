@@ -8,9 +8,11 @@
 namespace plat {
 
 // Called by ENDDOC after the PDF is complete; returning false makes ENDDOC report SP_ERROR.
-using PrintJobFinisher =
-    std::function<bool(const std::string &pdfHostPath, const std::string &driver,
-                       const std::string &device, const std::string &port)>;
+// stillWanted runs the job's abort procedure (false: the user cancelled), so a finisher that
+// waits keeps the abort dialog live.
+using PrintJobFinisher = std::function<bool(
+    const std::string &pdfHostPath, const std::string &driver, const std::string &device,
+    const std::string &port, const std::function<bool()> &stillWanted)>;
 void SetPrintJobFinisher(PrintJobFinisher finisher);
 
 // The driver's stored settings for a device, asked when a printer DC is created without a

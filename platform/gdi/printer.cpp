@@ -383,7 +383,10 @@ int Escape(HDC hdc, int escape, int inCount, LPCSTR inData, void *outData) {
             path = PublishJob(path, j.finalBase);
             if (path.empty()) return SP_ERROR;
             auto &fin = plat::Finisher();
-            if (fin && !fin(path, j.driver, j.device, j.port)) return SP_ERROR;
+            std::function<bool()> stillWanted = [&j, hdc]() {
+                return !j.abortProc || j.abortProc(hdc, 0) != FALSE;
+            };
+            if (fin && !fin(path, j.driver, j.device, j.port, stillWanted)) return SP_ERROR;
             return 1;
         }
         case ABORTDOC:

@@ -94,17 +94,21 @@ HFILE OpenHost(const std::string &host, int mode, unsigned *err) {
     int share = mode & 0x70;
     if (access == 3) access = OF_READWRITE;
     int flags = access == OF_READ ? O_RDONLY : access == OF_WRITE ? O_WRONLY : O_RDWR;
-    int fd = open(host.c_str(), flags | O_CLOEXEC);
+    // Only regular files open: a FIFO, socket or device (a name on Z:\DEV, or a link to one)
+    // would block the program or read without end. Opened without blocking, so a FIFO with no
+    // writer cannot hold the open; a regular file reads the same either way.
+    int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         *err = ErrorOf(errno);
         return HFILE_ERROR;
     }
     struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         *err = DOSERR_ACCESS_DENIED;
         return HFILE_ERROR;
     }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!ShareOk(st.st_dev, st.st_ino, access, share)) {
         close(fd);
         *err = DOSERR_SHARING_VIOLATION;

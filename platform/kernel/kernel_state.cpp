@@ -15,6 +15,7 @@
 #include "platform/kernel/kernel_internal.h"
 #include "platform/kernel/memory_internal.h"
 #include "platform/kernel/platform_config.h"
+#include "platform/kernel/problems.h"
 #include "platform/kernel/profile.h"
 #include "win/dos.h"
 #include "win/kernel.h"
@@ -121,6 +122,7 @@ void ResetKernelForTests() {
     for (auto reset : ResetHooks()) reset();
     dos::ResetDrives();
     ProfileFlushCache();
+    ResetProblems();
     KernelState &k = K();
     k.config = PlatformConfig{};
     k.configured = false;

@@ -1,6 +1,11 @@
 // Profile files with the Windows 3.1 rules: sections and keys without case, the first of
 // duplicate keys wins, defaults for whatever is missing, key and section enumeration, and
 // writes that change only the lines concerned and replace the file atomically.
+//
+// A write never loses what the file holds: a file over the read cap (only partly read) is not
+// rewritten, nor a read-only one; a link is written through (the new file goes beside the
+// link's target and keeps its mode), a dangling link is an error. A failed write leaves the
+// file as it was and is told to the user once, naming the file.
 #include "platform/kernel/profile.h"
 
 #include <fcntl.h>
@@ -15,6 +20,7 @@
 #include <map>
 
 #include "platform/kernel/drive_table.h"
+#include "platform/kernel/problems.h"
 #include "win/kernel.h"
 
 namespace plat {
@@ -32,6 +38,7 @@ struct Line {
 struct Parsed {
     std::string data;
     std::vector<Line> lines;
+    bool cut = false;  // the file is longer than the read cap: data holds only its start
 };
 
 struct CacheEntry {
@@ -45,8 +52,9 @@ std::map<std::string, CacheEntry> &Cache() {
     return c;
 }
 
-bool ReadWhole(const std::string &path, std::string &out) {
+bool ReadWhole(const std::string &path, std::string &out, bool *cut) {
     out.clear();
+    *cut = false;
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     char buf[65536];
@@ -55,10 +63,20 @@ bool ReadWhole(const std::string &path, std::string &out) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         out.append(buf, (size_t)n);
-        if (out.size() >= kMaxProfileBytes) break;
+        if (out.size() >= kMaxProfileBytes) {
+            *cut = out.size() > kMaxProfileBytes || read(fd, buf, 1) > 0;
+            out.resize(kMaxProfileBytes);
+            break;
+        }
     }
     close(fd);
     return true;
+}
+
+// Contents that stand for a missing file (WIN.INI when it could not be created).
+std::map<std::string, std::string> &StandIns() {
+    static std::map<std::string, std::string> m;
+    return m;
 }
 
 void SplitLines(Parsed &p) {
@@ -76,15 +94,21 @@ void SplitLines(Parsed &p) {
 
 std::shared_ptr<Parsed> Load(const std::string &path) {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    bool missing = stat(path.c_str(), &st) != 0;
+    if (missing || !S_ISREG(st.st_mode)) {
         Cache().erase(path);
-        return nullptr;
+        auto in = StandIns().find(path);
+        if (!missing || in == StandIns().end()) return nullptr;
+        auto p = std::make_shared<Parsed>();
+        p->data = in->second;
+        SplitLines(*p);
+        return p;
     }
     int64_t m = (int64_t)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
     CacheEntry &c = Cache()[path];
     if (c.parsed && c.mtimeNs == m && c.size == st.st_size && c.ino == st.st_ino) return c.parsed;
     auto p = std::make_shared<Parsed>();
-    if (!ReadWhole(path, p->data)) {
+    if (!ReadWhole(path, p->data, &p->cut)) {
         Cache().erase(path);
         return nullptr;
     }
@@ -226,10 +250,26 @@ const char *Newline(const Parsed &p) {
     return (e != std::string::npos && e > 0 && p.data[e - 1] == '\r') ? "\r\n" : "\n";
 }
 
+bool Refuse(const std::string &path, const std::string &why) {
+    ReportProblem("Could not write " + path + ": " + why + ". The settings stay as they were.");
+    return false;
+}
+
 bool WriteAtomically(const std::string &path, const std::string &data) {
     std::string target = path;
-    char real[PATH_MAX];
-    if (realpath(path.c_str(), real)) target = real;
+    struct stat st;
+    bool exists = false;
+    if (lstat(path.c_str(), &st) == 0) {
+        char real[PATH_MAX];
+        if (S_ISLNK(st.st_mode)) {
+            if (!realpath(path.c_str(), real)) return Refuse(path, "the link leads to no file");
+            target = real;
+        }
+        exists = stat(target.c_str(), &st) == 0;
+        if (exists && !S_ISREG(st.st_mode)) return Refuse(path, "it is not a regular file");
+        if (exists && ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0))
+            return Refuse(path, "the file is read-only");
+    }
     size_t slash = target.rfind('/');
     std::string dir = slash == std::string::npos ? "." : target.substr(0, slash);
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -237,27 +277,26 @@ bool WriteAtomically(const std::string &path, const std::string &data) {
     std::vector<char> name(tmp.begin(), tmp.end());
     name.push_back(0);
     int fd = mkstemp(name.data());
-    if (fd < 0) return false;
-    struct stat st;
-    fchmod(fd, stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    if (fd < 0) return Refuse(path, std::strerror(errno));
+    fchmod(fd, exists ? (st.st_mode & 07777) : 0644);
     size_t off = 0;
-    bool ok = true;
+    int err = 0;
     while (off < data.size()) {
         ssize_t n = write(fd, data.data() + off, data.size() - off);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            ok = false;
+            err = n < 0 ? errno : ENOSPC;
             break;
         }
         off += (size_t)n;
     }
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (ok && rename(name.data(), target.c_str()) != 0) ok = false;
-    if (!ok) unlink(name.data());
+    if (!err && fsync(fd) != 0) err = errno;
+    if (close(fd) != 0 && !err) err = errno;
+    if (!err && rename(name.data(), target.c_str()) != 0) err = errno;
+    if (err) unlink(name.data());
     Cache().erase(path);
     Cache().erase(target);
-    return ok;
+    return err ? Refuse(path, std::strerror(err)) : true;
 }
 
 }  // namespace
@@ -294,6 +333,14 @@ std::string ProfileHostPath(const char *file) {
 
 void ProfileFlushCache() { Cache().clear(); }
 
+void SetProfileStandIn(const std::string &hostPath, const std::string &text) {
+    if (text.empty())
+        StandIns().erase(hostPath);
+    else
+        StandIns()[hostPath] = text;
+    Cache().erase(hostPath);
+}
+
 bool ProfileWriteHost(const std::string &path, const char *section, const char *key,
                       const char *value) {
     if (path.empty()) return false;
@@ -304,6 +351,7 @@ bool ProfileWriteHost(const std::string &path, const char *section, const char *
     auto loaded = Load(path);
     Parsed p;
     if (loaded) p = *loaded;
+    if (p.cut) return Refuse(path, "the file is larger than 16 MB and is not rewritten");
     const char *nl = Newline(p);
     size_t first, last;
     bool have = FindSection(p, section, first, last);

@@ -14,8 +14,13 @@ std::vector<std::pair<std::string, std::string>> ProfileSectionEntries(const std
 // Host path of a profile file name as the application passes it ("QUEN.INI", "C:\X\A.INI").
 std::string ProfileHostPath(const char *file);
 // Writes one key in a host INI file (value nullptr deletes, key nullptr deletes the section).
+// False when the file was left as it was (too large, read-only, a dangling link, a full disk);
+// the reason is told once through ReportProblem.
 bool ProfileWriteHost(const std::string &hostPath, const char *section, const char *key,
                       const char *value);
+// Contents read in place of a missing file (empty text: none). WIN.INI's built-in defaults use
+// this when the file could not be created.
+void SetProfileStandIn(const std::string &hostPath, const std::string &text);
 // Forgets cached file contents (tests that edit files behind the kernel's back).
 void ProfileFlushCache();
 

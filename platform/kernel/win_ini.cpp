@@ -1,13 +1,20 @@
 // WIN.INI on first start: the program list, extension associations, the PDF printer and the
-// host's CUPS queues as printers.
+// host's CUPS queues as printers. When the file cannot be created (a read-only or full Windows
+// directory) the user is told once and the same defaults are read from memory instead.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/kernel_internal.h"
+#include "platform/kernel/problems.h"
+#include "platform/kernel/profile.h"
 
 namespace plat {
 bool RunCapture(std::vector<std::string> argv, int timeoutMs, std::string &out);
@@ -21,6 +28,32 @@ bool SafeQueueName(const std::string &n) {
             return false;
     return true;
 }
+// Writes `text` as a new file at `path` through a fresh temporary file beside it, so a
+// leftover of an earlier attempt never stands in the way. Returns 0 or the errno.
+int CreateFileAtomically(const std::string &path, const std::string &text) {
+    std::string tmp = path + ".XXXXXX";
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back(0);
+    int fd = mkstemp(name.data());
+    if (fd < 0) return errno;
+    fchmod(fd, 0644);
+    int err = 0;
+    size_t off = 0;
+    while (off < text.size() && !err) {
+        ssize_t n = write(fd, text.data() + off, text.size() - off);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            err = n < 0 ? errno : ENOSPC;
+        else
+            off += (size_t)n;
+    }
+    if (!err && fsync(fd) != 0) err = errno;
+    if (close(fd) != 0 && !err) err = errno;
+    if (!err && rename(name.data(), path.c_str()) != 0) err = errno;
+    if (err) unlink(name.data());
+    return err;
+}
+
 }  // namespace
 
 std::vector<std::string> CupsQueues() {
@@ -39,6 +72,7 @@ std::vector<std::string> CupsQueues() {
 void EnsureWinIni(const std::string &windowsDir) {
     std::string path = windowsDir + "/WIN.INI";
     struct stat st;
+    SetProfileStandIn(path, "");
     if (windowsDir.empty() || stat(path.c_str(), &st) == 0) return;
     std::vector<std::string> queues = CupsQueues();
     std::string s;
@@ -54,12 +88,13 @@ void EnsureWinIni(const std::string &windowsDir) {
     for (const auto &q : queues) s += q + "=CUPS," + q + "\n";
     s += "\n[PrinterPorts]\nPDF=PDF,QUEN Print,15,45\n";
     for (const auto &q : queues) s += q + "=CUPS," + q + ",15,45\n";
-    std::string tmp = path + ".new";
-    FILE *f = std::fopen(tmp.c_str(), "wx");
-    if (!f) return;
-    bool ok = std::fwrite(s.data(), 1, s.size(), f) == s.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) std::remove(tmp.c_str());
+    // An earlier version's temporary name, left by a start that ended half-way.
+    unlink((path + ".new").c_str());
+    if (int err = CreateFileAtomically(path, s)) {
+        ReportProblem("Could not create " + path + ": " + std::strerror(err) +
+                      ". The program runs with its built-in settings.");
+        SetProfileStandIn(path, s);
+    }
 }
 
 }  // namespace plat

@@ -5,17 +5,21 @@
 // settings, kept per device in QUENPLAT.INI; a DC created without a DEVMODE uses them).
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +38,8 @@ namespace {
 constexpr const char *kSettingsFile = "QUENPLAT.INI";
 // The setup dialog's controls.
 constexpr int kIdLetter = 101, kIdA4 = 102, kIdPortrait = 103, kIdLandscape = 104;
-// lp gets this long to take a job before it counts as failed.
+// lp gets this long to take a job before it counts as failed (the abort dialog can end it
+// sooner).
 constexpr int kLpTimeoutMs = 60000;
 
 std::string Section(const std::string &device) {
@@ -215,15 +220,76 @@ void SavePrinterSettings(const std::string &device, const PrinterSettings &s) {
                               kSettingsFile);
 }
 
-bool SendToCupsQueue(const std::string &pdf, const std::string &queueIn) {
+namespace {
+
+// Ends lp and whatever it started (its own process group): politely, then for good.
+void EndGroup(pid_t pid, int &status) {
+    kill(-pid, SIGTERM);
+    for (int i = 0; i < 20; ++i) {  // a second to go
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            kill(-pid, SIGKILL);  // children that outlived it
+            return;
+        }
+        timespec nap = {0, 50 * 1000 * 1000};
+        nanosleep(&nap, nullptr);
+    }
+    kill(-pid, SIGKILL);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+}
+
+enum class LpEnd { Exited, TimedOut, Cancelled };
+
+// Waits for lp without spinning: a pidfd polled in short steps, between which stillWanted (the
+// job's abort procedure, which keeps the abort dialog live) may cancel the job.
+LpEnd WaitForLp(pid_t pid, int &status, const std::function<bool()> &stillWanted) {
+    int pidfd = (int)syscall(SYS_pidfd_open, pid, 0);
+    timespec t0;
+    clock_gettime(CLOCK_MONOTONIC, &t0);
+    LpEnd end = LpEnd::TimedOut;
+    for (;;) {
+        pid_t w = waitpid(pid, &status, WNOHANG);
+        if (w == pid || (w < 0 && errno != EINTR)) {
+            end = LpEnd::Exited;
+            break;
+        }
+        if (stillWanted && !stillWanted()) {
+            end = LpEnd::Cancelled;
+            break;
+        }
+        timespec t;
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        long ms = (t.tv_sec - t0.tv_sec) * 1000 + (t.tv_nsec - t0.tv_nsec) / 1000000;
+        if (ms > kLpTimeoutMs) break;
+        int step = stillWanted ? 50 : (int)std::min<long>(kLpTimeoutMs - ms + 1, 1000);
+        if (pidfd >= 0) {
+            pollfd p = {pidfd, POLLIN, 0};
+            poll(&p, 1, step);
+        } else {
+            timespec nap = {0, step * 1000L * 1000L};
+            nanosleep(&nap, nullptr);
+        }
+    }
+    if (pidfd >= 0) close(pidfd);
+    if (end != LpEnd::Exited) EndGroup(pid, status);
+    return end;
+}
+
+// A job that did not reach the queue: its spool file goes, and the reason is said.
+bool JobFailed(const std::string &pdf, const std::string &why) {
+    unlink(pdf.c_str());
+    std::fprintf(stderr, "quen: %s; the job was not printed\n", why.c_str());
+    return false;
+}
+
+}  // namespace
+
+bool SendToCupsQueue(const std::string &pdf, const std::string &queueIn,
+                     const std::function<bool()> &stillWanted) {
     std::string queue = queueIn;
     while (!queue.empty() && (queue.back() == ':' || queue.back() == ' ')) queue.pop_back();
     // A queue name is one word; an empty one or one that would read as an option is refused.
-    if (queue.empty() || queue[0] == '-' || queue.find_first_of(" \t\r\n/") != std::string::npos) {
-        std::fprintf(stderr, "quen: no valid CUPS queue name \"%s\"; the job is kept in %s\n",
-                     queueIn.c_str(), pdf.c_str());
-        return false;
-    }
+    if (queue.empty() || queue[0] == '-' || queue.find_first_of(" \t\r\n/") != std::string::npos)
+        return JobFailed(pdf, "no valid CUPS queue name \"" + queueIn + "\"");
     std::vector<std::string> words = {"lp", "-d", queue, pdf};
     std::vector<char *> argv;
     for (auto &w : words) argv.push_back(w.data());
@@ -233,38 +299,26 @@ bool SendToCupsQueue(const std::string &pdf, const std::string &queueIn) {
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
     // lp's "request id is ..." must not mix with the program's own output.
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    // Its own process group, so that ending the job ends what lp started too.
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
     pid_t pid;
-    int rc = posix_spawnp(&pid, "lp", &fa, nullptr, argv.data(), environ);
+    int rc = posix_spawnp(&pid, "lp", &fa, &attr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) {
-        std::fprintf(stderr, "quen: cannot run lp (%s); the job is kept in %s\n", std::strerror(rc),
-                     pdf.c_str());
-        return false;
-    }
+    posix_spawnattr_destroy(&attr);
+    if (rc != 0) return JobFailed(pdf, std::string("cannot run lp (") + std::strerror(rc) + ")");
     int status = 0;
-    timespec t0;
-    clock_gettime(CLOCK_MONOTONIC, &t0);
-    for (;;) {
-        pid_t w = waitpid(pid, &status, WNOHANG);
-        if (w == pid) break;
-        if (w < 0 && errno != EINTR) return false;
-        timespec t;
-        clock_gettime(CLOCK_MONOTONIC, &t);
-        long ms = (t.tv_sec - t0.tv_sec) * 1000 + (t.tv_nsec - t0.tv_nsec) / 1000000;
-        if (ms > kLpTimeoutMs) {
-            kill(pid, SIGKILL);
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-            std::fprintf(stderr, "quen: lp did not finish; the job is kept in %s\n", pdf.c_str());
-            return false;
-        }
-        timespec nap = {0, 5 * 1000 * 1000};
-        nanosleep(&nap, nullptr);
+    switch (WaitForLp(pid, status, stillWanted)) {
+        case LpEnd::Cancelled: return JobFailed(pdf, "the job was cancelled");
+        case LpEnd::TimedOut: return JobFailed(pdf, "lp did not finish");
+        case LpEnd::Exited: break;
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "quen: lp -d %s failed; the job is kept in %s\n", queue.c_str(),
-                     pdf.c_str());
-        return false;
-    }
+    // Children lp left behind have no use once it has ended.
+    kill(-pid, SIGKILL);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return JobFailed(pdf, "lp -d " + queue + " failed");
     unlink(pdf.c_str());
     return true;
 }
@@ -298,9 +352,9 @@ void RegisterPrinterDrivers() {
         return strcasecmp(driver.c_str(), "CUPS") == 0 ? SpoolFolder() : std::string();
     });
     SetPrintJobFinisher([](const std::string &path, const std::string &driver, const std::string &,
-                           const std::string &port) {
+                           const std::string &port, const std::function<bool()> &stillWanted) {
         if (strcasecmp(driver.c_str(), "CUPS") != 0) return true;
-        return SendToCupsQueue(path, port);
+        return SendToCupsQueue(path, port, stillWanted);
     });
 }
 

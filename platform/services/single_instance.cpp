@@ -1,12 +1,20 @@
 // The single-instance link: a Unix stream socket, mode 0600, in a 0700 folder of the user's
-// runtime folder ($XDG_RUNTIME_DIR/quen, else /tmp/quen-UID). The socket's name is keyed by the
+// runtime folder ($XDG_RUNTIME_DIR/quen; without one, or when that path is too long for a
+// socket address, $TMPDIR/quen-UID or /tmp/quen-UID). The socket's name is keyed by the
 // Windows directory, so copies run on separate settings (as tests do) never meet.
 //
 // Each request is one connection carrying one message: the 4 bytes "QUEN", a 32-bit
 // little-endian body length (1 .. 1 + kInstanceMaxText), then the body: a kind byte ('R': come
 // to the front, 'O': open the text that follows, no NUL in it). The listener takes connections
 // only from its own user (SO_PEERCRED), reads without blocking and drops anything else:
-// another user, a bad header, an oversized or short body, an unknown kind.
+// another user, a bad header, an oversized or short body, an unknown kind. A message taken
+// is acknowledged with the one byte 'K', so the sender knows it was handed over. A connection
+// that has not completed its message within kIdleTimeout is closed; when all kMaxConnections
+// are taken, the oldest makes room for a new one, so idle clients never lock others out.
+//
+// Texts of open requests wait in a queue the listener owns until the frame has taken them:
+// each request posts a thread timer message whose procedure hands the oldest text to the frame
+// (SendMessage, so the frame copies it before the text is freed).
 #include "platform/services/single_instance.h"
 
 #include <errno.h>
@@ -18,14 +26,17 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/platform_config.h"
+#include "platform/services/instance_message.h"
 #include "platform/user/backend.h"
 
 namespace plat {
@@ -33,13 +44,17 @@ namespace plat {
 namespace {
 
 constexpr char kMagic[4] = {'Q', 'U', 'E', 'N'};
-constexpr size_t kHeader = 8;
-constexpr size_t kMaxBody = 1 + kInstanceMaxText;
 constexpr size_t kMaxConnections = 16;
 constexpr HINSTANCE kRunningInstance = 0x03FE;  // what a second copy gets as hPrevInstance
+constexpr char kAck = 'K';
+constexpr auto kIdleTimeout = std::chrono::seconds(2);
+constexpr int kAckWaitMs = 5000;
+
+using Clock = std::chrono::steady_clock;
 
 struct Connection {
-    std::string data;
+    InstanceMessageReader reader;
+    Clock::time_point since = Clock::now();
 };
 
 struct State {
@@ -49,9 +64,10 @@ struct State {
     bool second = false;  // a running copy answered
     HWND proxy = 0;
     std::map<int, Connection> conns;
-    std::array<std::string, 8> texts;  // copies the posted commands point at
-    size_t nextText = 0;
+    std::deque<std::string> pending;  // open requests the frame has not taken yet
     int dropped = 0;
+    bool handOverFailed = false;
+    bool toldOff = false;  // why single instance is off was said
 };
 
 State &S() {
@@ -129,10 +145,28 @@ bool WriteAll(int fd, const std::string &s) {
     return true;
 }
 
-bool SendToRunning(char kind, const std::string &text) {
-    int fd = Dial(S().socketPath);
+// Waits for the running copy's acknowledgement of the message just written.
+bool ReadAck(int fd) {
+    auto deadline = Clock::now() + std::chrono::milliseconds(kAckWaitMs);
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p = {fd, POLLIN, 0};
+        int r = poll(&p, 1, (int)left.count());
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        char c = 0;
+        ssize_t n = recv(fd, &c, 1, MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        return n == 1 && c == kAck;
+    }
+}
+
+// Sends one message over a new connection; true only when the running copy acknowledged it.
+bool SendToRunning(char kind, const std::string &text, int *err = nullptr) {
+    int fd = Dial(S().socketPath, err);
     if (fd < 0) return false;
-    bool ok = WriteAll(fd, Frame(kind, text));
+    bool ok = WriteAll(fd, Frame(kind, text)) && ReadAck(fd);
     close(fd);
     return ok;
 }
@@ -151,20 +185,27 @@ void BringFrameForward() {
     if (Backend *b = CurrentBackend()) b->raiseWindow();
 }
 
+// Hands the oldest waiting text to the frame; runs from the message loop as a posted timer.
+void CALLBACK HandOverText(HWND, UINT, UINT, DWORD) {
+    State &s = S();
+    if (s.pending.empty()) return;
+    std::string text = std::move(s.pending.front());
+    s.pending.pop_front();
+    if (HWND frame = FindWindow(kInstanceFrameClass, nullptr))
+        SendMessage(frame, WM_COMMAND, kInstanceOpenCommand, (LPARAM)text.c_str());
+}
+
 // Carries out one complete, checked message.
 void Deliver(char kind, const std::string &text) {
     if (kind == 'R') {
         BringFrameForward();
         return;
     }
-    HWND frame = FindWindow(kInstanceFrameClass, nullptr);
-    if (!frame) return;
+    if (!FindWindow(kInstanceFrameClass, nullptr)) return;
     // Posted rather than sent: the frame opens the name from its own message loop, never from
-    // inside the wait that read the socket. The copy lives until seven more have arrived.
-    State &s = S();
-    std::string &slot = s.texts[s.nextText++ % s.texts.size()];
-    slot = text;
-    PostMessage(frame, WM_COMMAND, kInstanceOpenCommand, (LPARAM)slot.c_str());
+    // inside the wait that read the socket.
+    S().pending.push_back(text);
+    PostMessage(0, WM_TIMER, 0, (LPARAM)(TIMERPROC)HandOverText);
 }
 
 void Drop(int fd) {
@@ -180,14 +221,13 @@ void OnConnectionReadable(int fd) {
         RemoveExternalSource(fd);
         return;
     }
-    std::string &buf = it->second.data;
+    InstanceMessageReader &reader = it->second.reader;
     char chunk[1024];
     bool eof = false;
     for (;;) {
         ssize_t n = recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n > 0) {
-            buf.append(chunk, (size_t)n);
-            if (buf.size() > kHeader + kMaxBody) break;
+            if (reader.feed(chunk, (size_t)n) == InstanceMessageReader::Bad) break;
             continue;
         }
         if (n == 0)
@@ -198,40 +238,60 @@ void OnConnectionReadable(int fd) {
             eof = true;
         break;
     }
-    size_t need = 0;
-    bool bad = false;
-    if (buf.size() >= kHeader) {
-        uint32_t len = 0;
-        for (int i = 0; i < 4; ++i) len |= uint32_t((unsigned char)buf[4 + i]) << (8 * i);
-        bad = std::memcmp(buf.data(), kMagic, 4) != 0 || len < 1 || len > kMaxBody;
-        need = kHeader + len;
-    } else if (!buf.empty() &&
-               std::memcmp(buf.data(), kMagic, std::min<size_t>(buf.size(), 4)) != 0) {
-        bad = true;
-    }
-    if (!bad && need && buf.size() > need) bad = true;  // one message per connection
-    if (!bad && need && buf.size() == need) {
-        char kind = buf[kHeader];
-        std::string text = buf.substr(kHeader + 1);
-        bool ok =
-            (kind == 'R' && text.empty()) || (kind == 'O' && text.find('\0') == std::string::npos);
-        Drop(fd);
-        if (!ok) {
-            ++s.dropped;
+    if (eof) reader.finish();
+    switch (reader.state()) {
+        case InstanceMessageReader::Complete: {
+            char ack = kAck;
+            (void)!send(fd, &ack, 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+            char kind = reader.kind();
+            std::string text = reader.text();
+            Drop(fd);
+            Deliver(kind, text);
             return;
         }
-        Deliver(kind, text);
-        return;
+        case InstanceMessageReader::Bad:
+            ++s.dropped;
+            Drop(fd);
+            return;
+        case InstanceMessageReader::NeedMore:
+            if (eof) Drop(fd);  // closed without sending anything: no message, no harm
+            return;
     }
-    if (bad || eof) {
-        if (bad || !buf.empty()) ++s.dropped;
+}
+
+// Closes connections that have not completed their message in time.
+void DropIdle() {
+    State &s = S();
+    auto now = Clock::now();
+    std::vector<int> fds;
+    for (auto &c : s.conns)
+        if (now - c.second.since > kIdleTimeout) fds.push_back(c.first);
+    for (int fd : fds) {
+        ++s.dropped;
         Drop(fd);
     }
 }
 
+// When all places are taken: reads what the open connections have sent (which completes and
+// frees most), then lets the oldest go, so idle clients never keep a request out.
+void MakeRoom() {
+    State &s = S();
+    std::vector<int> fds;
+    for (auto &c : s.conns) fds.push_back(c.first);
+    for (int fd : fds) OnConnectionReadable(fd);
+    if (s.conns.size() < kMaxConnections) return;
+    auto oldest = s.conns.begin();
+    for (auto it = s.conns.begin(); it != s.conns.end(); ++it)
+        if (it->second.since < oldest->second.since) oldest = it;
+    ++s.dropped;
+    Drop(oldest->first);
+}
+
 void OnListenReadable() {
     State &s = S();
+    DropIdle();
     for (;;) {
+        if (s.conns.size() >= kMaxConnections) MakeRoom();
         int fd = accept4(s.listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) {
             if (errno == EINTR) continue;
@@ -240,7 +300,7 @@ void OnListenReadable() {
         ucred cred{};
         socklen_t len = sizeof cred;
         if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof cred ||
-            cred.uid != getuid() || s.conns.size() >= kMaxConnections) {
+            cred.uid != getuid()) {
             ++s.dropped;
             close(fd);
             continue;
@@ -274,25 +334,22 @@ bool Listen(const std::string &path) {
 LRESULT CALLBACK ProxyProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_COMMAND && LOWORD(wp) == kInstanceOpenCommand) {
         const char *text = reinterpret_cast<const char *>(lp);
-        return SendToRunning('O', text ? std::string(text, strnlen(text, kInstanceMaxText)) : "")
-                   ? 1
-                   : 0;
+        if (SendToRunning('O', text ? std::string(text, strnlen(text, kInstanceMaxText)) : ""))
+            return 1;
+        if (!S().handOverFailed)
+            std::fprintf(stderr, "quen: the running copy did not take the command line\n");
+        S().handOverFailed = true;
+        return 0;
     }
     return DefWindowProc(hwnd, msg, wp, lp);
 }
 
 }  // namespace
 
-std::string InstanceSocketPath() {
-    std::string dir;
-    const char *xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && xdg[0] == '/') {
-        struct stat st;
-        if (stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid())
-            dir = std::string(xdg) + "/quen";
-    }
-    if (dir.empty()) dir = "/tmp/quen-" + std::to_string(getuid());
-    if (!SafeFolder(dir)) return "";
+namespace {
+
+// The socket's name in a folder; empty when the whole path does not fit a socket address.
+std::string SocketIn(const std::string &dir) {
     std::string windir = Config().windowsDir;
     if (char *real = realpath(windir.c_str(), nullptr)) {
         windir = real;
@@ -304,25 +361,61 @@ std::string InstanceSocketPath() {
     return path.size() < sizeof(sockaddr_un::sun_path) ? path : "";
 }
 
+// Why the last InstanceSocketPath found no place (empty when it found one).
+std::string s_whyOff;
+
+}  // namespace
+
+std::string InstanceSocketPath() {
+    s_whyOff.clear();
+    const char *tmp = std::getenv("TMPDIR");
+    std::string fallback =
+        std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/quen-" + std::to_string(getuid());
+    const char *xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (xdg && xdg[0] == '/') {
+        struct stat st;
+        if (stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()) {
+            std::string dir = std::string(xdg) + "/quen";
+            if (!SafeFolder(dir)) {
+                s_whyOff = dir + " is not a private folder of this user";
+                return "";
+            }
+            std::string path = SocketIn(dir);
+            if (!path.empty()) return path;
+            // A runtime folder too deep for a socket address: the short private one serves.
+        }
+    }
+    if (!SafeFolder(fallback)) {
+        s_whyOff = fallback + " is not a private folder of this user";
+        return "";
+    }
+    std::string path = SocketIn(fallback);
+    if (path.empty()) s_whyOff = "no socket path fits";
+    return path;
+}
+
 bool ConnectRunningInstance() {
     State &s = S();
     if (s.listenFd >= 0 || s.second) return s.second;
     std::string path = InstanceSocketPath();
-    if (path.empty()) return false;
+    if (path.empty()) {
+        if (!s.toldOff)
+            std::fprintf(stderr, "quen: single instance is off: %s\n", s_whyOff.c_str());
+        s.toldOff = true;
+        return false;
+    }
     s.socketPath = path;
     for (int attempt = 0; attempt < 3; ++attempt) {
         int err = 0;
-        int fd = Dial(path, &err);
-        if (fd >= 0) {
-            bool ok = WriteAll(fd, Frame('R', ""));
-            close(fd);
-            if (ok) {
-                s.second = true;
-                return true;
-            }
+        if (SendToRunning('R', "", &err)) {
+            s.second = true;
+            return true;
         }
-        // A copy there that stopped reading: run alone rather than wait on it.
-        if (err == EAGAIN) return false;
+        // A copy there that does not answer: run alone rather than wait on it.
+        if (err == 0 || err == EAGAIN) {
+            std::fprintf(stderr, "quen: the running copy does not answer; this one runs alone\n");
+            return false;
+        }
         // Nobody there: a socket left by a copy that ended is removed (only a socket, never
         // another kind of file), then this copy listens. A copy starting at the same moment
         // may win the bind; then it is the one to talk to.
@@ -336,6 +429,8 @@ bool ConnectRunningInstance() {
     }
     return false;
 }
+
+bool InstanceHandOverFailed() { return S().handOverFailed; }
 
 HINSTANCE AttachRunningInstance() {
     State &s = S();
@@ -373,7 +468,10 @@ void StopInstanceService() {
     s.proxy = 0;
     s.second = false;
     s.socketPath.clear();
+    s.pending.clear();
     s.dropped = 0;
+    s.handOverFailed = false;
+    s.toldOff = false;
 }
 
 int DroppedInstanceMessages() { return S().dropped; }

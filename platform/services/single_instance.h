@@ -26,7 +26,8 @@ constexpr size_t kInstanceMaxText = 4096;
 
 // Looks for a running copy. When one answers, asks it to come to the front and returns true;
 // otherwise starts listening (polled while the backends wait) and returns false. Without a
-// safe runtime folder it does neither and returns false, so the program simply runs.
+// safe runtime folder, or when a running copy does not answer, it says why once on stderr and
+// returns false, so the program simply runs on its own.
 bool ConnectRunningInstance();
 
 // In a second copy (after StartPlatform): creates the hidden stand-in window of the frame
@@ -40,6 +41,10 @@ void StopInstanceService();
 // Where the socket lives: the folder (created 0700 when missing) and the socket's path. Empty
 // when no safe folder exists.
 std::string InstanceSocketPath();
+
+// True when a second copy could not hand its command line over (the running copy did not
+// acknowledge it); the message was printed on stderr and the program ends with a failure.
+bool InstanceHandOverFailed();
 
 // How many messages the listener dropped (wrong user, malformed, too long).
 int DroppedInstanceMessages();

@@ -171,6 +171,51 @@ TEST_F(FileBufferTest, LongLineAsksForTheMode) {
     }
 }
 
+// 255 characters and their line end are text, 256 are not, with either line end.
+TEST_F(FileBufferTest, LongestTextLineIs255Characters) {
+    struct Case {
+        int chars;
+        const char *end;
+        bool asks;
+    } cases[] = {
+        {254, "\n", false},   {255, "\n", false},  {256, "\n", true}, {254, "\r\n", false},
+        {255, "\r\n", false}, {256, "\r\n", true}, {255, "", false},  {256, "", true},
+    };
+    for (const Case &c : cases) {
+        s_asked.clear();
+        g_answer = IDNO;
+        std::string bytes = "first\n" + std::string(c.chars, 'q') + c.end;
+        if (*c.end) bytes += "last\n";
+        ASSERT_EQ(Open(bytes), 0);
+        std::string what = std::to_string(c.chars) + (*c.end == '\r' ? " CR LF"
+                                                      : *c.end       ? " LF"
+                                                                     : " none");
+        EXPECT_EQ(s_asked.size(), c.asks ? 1u : 0u) << what;
+        if (!c.asks) {
+            EXPECT_EQ(LineText(2).substr(0, c.chars), std::string(c.chars, 'q')) << what;
+            if (*c.end) EXPECT_EQ(LineText(3), "last") << what;
+        }
+    }
+}
+
+// A read error of a regular file (a special one that fails every read stands for a disk
+// error): the sync fails, the view is told, the program is not ended.
+TEST_F(FileBufferTest, ReadErrorIsToldAndNeverFatal) {
+    ASSERT_EQ(symlink("/proc/self/mem", (drives_.folder('D') / "MEM").c_str()), 0);
+    static std::string s_fatal, s_told;
+    s_fatal.clear();
+    s_told.clear();
+    plat::SetFatalExitHook([](const char *text) { s_fatal = text ? text : ""; });
+    auto saved = g_fbHooks.fileUnreadable;
+    g_fbHooks.fileUnreadable = [](LPCSTR text) { s_told = text ? text : ""; };
+    ASSERT_TRUE(FillFileBlock("D:\\MEM"));
+    EXPECT_LT(ResetBuffer(TRUE), 0);
+    g_fbHooks.fileUnreadable = saved;
+    plat::SetFatalExitHook(nullptr);
+    EXPECT_EQ(s_fatal, "") << "the program was ended";
+    EXPECT_EQ(s_told, "Fatal File Read Error");
+}
+
 TEST_F(FileBufferTest, ModeQuestionAnsweredWithoutAskingOrCancelled) {
     std::string bytes(600, 'x');
     g_modeQuestion.fileSearchRunning = TRUE;

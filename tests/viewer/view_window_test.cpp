@@ -179,6 +179,34 @@ TEST_F(ViewWindowTest, HexViewRowsAndTheStatusLine) {
     EXPECT_EQ(t.find("00000130"), std::string::npos);
 }
 
+// The line number's area holds the largest line number the file can have: for a file of
+// gigabytes, the largest LONG, where the position bitmap starts after it.
+TEST_F(ViewWindowTest, LineNumberAreaFitsTheFilesLargestNumber) {
+    std::string a = Write("SMALL.TXT", Lines("small", 3));
+    ASSERT_EQ(OpenViewWindow(a.c_str(), 0, FALSE), 1);
+    h_->pump();
+    HWND view = g_view.current;
+    ASSERT_TRUE(view);
+    HDC dc = GetDC(view);
+    HGDIOBJ old = SelectObject(
+        dc, g_app.systemFixedFont ? g_app.systemFixedFont : (HFONT)GetStockObject(OEM_FIXED_FONT));
+    auto width = [dc](const char *s) { return (int)LOWORD(GetTextExtent(dc, s, lstrlen(s))); };
+    int eight = width("99,999,999"), largest = width("2,147,483,647");
+    SelectObject(dc, old);
+    ReleaseDC(view, dc);
+    struct Case {
+        int64_t size;
+        int needs;
+    } cases[] = {{30, eight}, {5368709120LL, largest}, {(int64_t)1 << 40, largest}};
+    for (const Case &c : cases) {
+        g_view.winData->file.fileSize = c.size;
+        LayoutView(view);
+        const ViewLayout &l = g_view.layout;
+        EXPECT_GE(l.positionBitmap.left, l.lineNumberValueX + c.needs) << c.size;
+        EXPECT_GE(l.lineNumber.right, l.lineNumberValueX + c.needs) << c.size;
+    }
+}
+
 time_t LocalTime(int year, int month, int day, int hour, int minute) {
     struct tm t {};
     t.tm_year = year - 1900;
@@ -231,8 +259,8 @@ TEST_F(ViewWindowTest, StatusLineDateAndAnUnchangedFileKeepsItsPlace) {
 }
 
 // The current view's file shrinks, grows or goes between two keys: the next block read starts
-// the view again at line 1 with the file's new size in the status line (its end is then where
-// the file now ends), or the view closes.
+// the view again at line 1 with the file's new size in the status line, and the key that saw
+// the change still acts on the file as it now is (End reaches its new end); or the view closes.
 TEST_F(ViewWindowTest, CurrentFileShrunkGrownOrDeletedBehindTheView) {
     std::string a = Write("BIG.TXT", Lines("big", 30000));  // 288,894 bytes
     std::string host = h_->driveDir('C') + "/BIG.TXT";
@@ -245,17 +273,16 @@ TEST_F(ViewWindowTest, CurrentFileShrunkGrownOrDeletedBehindTheView) {
     fs::resize_file(host, 1000);
     h_->key("End");
     h_->pump();
-    EXPECT_EQ(g_file.topLine, 1);
     EXPECT_EQ(g_file.fileSize, 1000);
-    std::string t = Block("C:\\BIG.TXT");
-    EXPECT_NE(t.find("\"big 1\""), std::string::npos) << t;
-    EXPECT_NE(t.find("Size:1,000"), std::string::npos) << t;
     // 9 lines of 6 bytes, 90 of 7, 39 of 8 and the 4 bytes "big " of line 139.
-    h_->key("End");
-    h_->pump();
     EXPECT_EQ(g_fb.lastLine, 139);
-    t = Block("C:\\BIG.TXT");
+    std::string t = Block("C:\\BIG.TXT");
     EXPECT_NE(t.find("\"big 138\""), std::string::npos) << t;
+    EXPECT_NE(t.find("Size:1,000"), std::string::npos) << t;
+    h_->key("Home");
+    h_->pump();
+    t = Block("C:\\BIG.TXT");
+    EXPECT_NE(t.find("\"big 1\""), std::string::npos) << t;
 
     // Grown behind a view of two blocks: the read of the second block sees the new length.
     std::string g = Write("LOG.TXT", Lines("log", 5000));  // 43,893 bytes
@@ -266,16 +293,11 @@ TEST_F(ViewWindowTest, CurrentFileShrunkGrownOrDeletedBehindTheView) {
     std::ofstream(logHost, std::ios::binary | std::ios::app) << Lines("more", 30);  // 231
     h_->key("End");
     h_->pump();
-    EXPECT_EQ(g_file.topLine, 1);
     EXPECT_EQ(g_file.fileSize, 44124);
-    t = Block("C:\\LOG.TXT");
-    EXPECT_NE(t.find("\"log 1\""), std::string::npos) << t;
-    EXPECT_NE(t.find("Size:44,124"), std::string::npos) << t;
-    h_->key("End");
-    h_->pump();
     EXPECT_EQ(g_fb.lastLine, 5030);
     t = Block("C:\\LOG.TXT");
     EXPECT_NE(t.find("\"more 30\""), std::string::npos) << t;
+    EXPECT_NE(t.find("Size:44,124"), std::string::npos) << t;
 
     // Focus elsewhere and back: the record taken by the read is the one kept, so the view
     // keeps its place.
@@ -296,6 +318,38 @@ TEST_F(ViewWindowTest, CurrentFileShrunkGrownOrDeletedBehindTheView) {
     EXPECT_EQ(g_view.current, view);
     EXPECT_STREQ(g_file.path, "C:\\BIG.TXT");
     EXPECT_EQ(DocWindowCount(), 1);
+}
+
+// A file that grows while it is being opened (a live log): the open goes on with the file as
+// it now is and never fails without a word.
+std::string s_growPath;
+BOOL GrowWhileOpening(LPCSTR, LPCSTR) {
+    std::ofstream(s_growPath, std::ios::binary | std::ios::app) << "appended while opening\n";
+    return FALSE;
+}
+
+TEST_F(ViewWindowTest, FileGrowingWhileOpenedOpens) {
+    for (int lines : {10, 20000}) {  // one block, and several
+        std::string name = lines < 100 ? "LIVE1.LOG" : "LIVE2.LOG";
+        std::string a = Write(name, Lines("live", lines));
+        s_growPath = h_->driveDir('C') + "/" + name;
+        // The file type look-up, a step of the open, appends to the file.
+        std::ofstream(h_->windowsDir() + "/QUEN.INI", std::ios::binary)
+            << "[Special Types]\n1=zzz\n";
+        ASSERT_EQ(LoadTypeList(), 1);
+        auto saved = g_fileTypeHooks.match;
+        g_fileTypeHooks.match = GrowWhileOpening;
+        int opened = OpenViewWindow(a.c_str(), 0, FALSE);
+        g_fileTypeHooks.match = saved;
+        ASSERT_EQ(opened, 1) << lines;
+        h_->pump();
+        EXPECT_EQ(g_file.fileSize, (int64_t)fs::file_size(s_growPath)) << lines;
+        h_->key("End");
+        h_->pump();
+        std::string t = Block("C:\\" + name);
+        EXPECT_NE(t.find("\"appended while opening\""), std::string::npos) << t;
+    }
+    EXPECT_TRUE(s_boxes.empty());
 }
 
 // A one-block file shrunk behind the view: switching to hex shows the new bytes with the new

@@ -13,6 +13,7 @@
 #include "platform/automation/driver.h"
 #include "platform/host/backend.h"
 #include "platform/kernel/platform_config.h"
+#include "platform/services/services.h"
 #include "platform/services/single_instance.h"
 #include "windows.h"
 
@@ -150,10 +151,14 @@ int main(int argc, char **argv) {
             plat::StartScript(&file);
         }
     }
+    // What the platform could not do at start (WIN.INI not created) shows now, once.
+    if (!plat::AttachRunningInstance()) plat::InstallProblemBoxes();
     std::string buf = cmdLine;
     int rc =
         WinMain(GetCurrentInstance(), plat::AttachRunningInstance(), buf.data(), SW_SHOWNORMAL);
     fflush(stdout);
+    // A second start whose command line the running copy did not take has failed.
+    if (plat::InstanceHandOverFailed()) rc = 1;
     plat::StopInstanceService();
     plat::StopPlatform();
     return rc;

@@ -152,7 +152,8 @@ TEST_F(PrinterTest, AbortProcedureStopsTheJobAndLeavesNoFile) {
 TEST_F(PrinterTest, FinisherHookGetsThePdfAndCanFail) {
     std::string seen;
     plat::SetPrintJobFinisher([&](const std::string &path, const std::string &drv,
-                                  const std::string &dev, const std::string &port) {
+                                  const std::string &dev, const std::string &port,
+                                  const std::function<bool()> &) {
         seen = path + "|" + drv + "|" + dev;
         return false;
     });

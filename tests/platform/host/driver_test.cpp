@@ -17,7 +17,7 @@ TEST(KeySpec, ParsesModifiersKeysAndRepeats) {
         const char *spec;
         std::vector<UINT> mods;
         UINT vk;
-        int repeat;
+        uint32_t repeat;
     } cases[] = {
         {"A", {}, 'A', 1},
         {"z", {}, 'Z', 1},
@@ -33,6 +33,8 @@ TEST(KeySpec, ParsesModifiersKeysAndRepeats) {
         {"PgDn", {}, VK_NEXT, 1},
         {"F12", {}, VK_F12, 1},
         {"Insert", {}, VK_INSERT, 1},
+        {"PgDn*100000", {}, VK_NEXT, 100000},
+        {"A*4294967295", {}, 'A', 4294967295u},
     };
     for (const Case &c : cases) {
         KeyStroke k;
@@ -41,10 +43,33 @@ TEST(KeySpec, ParsesModifiersKeysAndRepeats) {
         EXPECT_EQ(k.vk, c.vk) << c.spec;
         EXPECT_EQ(k.repeat, c.repeat) << c.spec;
     }
-    for (const char *bad : {"", "F13", "Ctrl+", "Hyper+A", "A*0", "A*x", "Enterr", "AB"}) {
+    for (const char *bad : {"", "F13", "Ctrl+", "Hyper+A", "A*0", "A*x", "Enterr", "AB",
+                            "A*4294967296", "A*99999999999", "A*-1"}) {
         KeyStroke k;
         EXPECT_FALSE(plat::ParseKeySpec(bad, k)) << bad;
     }
+}
+
+// A long repeat reaches the window press by press, fed in batches.
+TEST(DriverLines, LongKeyRepeatArrivesWhole) {
+    plat::test::Harness h;
+    static int s_downs;
+    s_downs = 0;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = [](HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (msg == WM_KEYDOWN && wp == VK_NEXT) ++s_downs;
+        return DefWindowProc(hwnd, msg, wp, lp);
+    };
+    wc.hInstance = GetCurrentInstance();
+    wc.lpszClassName = "KeyCounter";
+    RegisterClass(&wc);
+    HWND w = CreateWindow("KeyCounter", "Keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, 0,
+                          0, GetCurrentInstance(), nullptr);
+    SetFocus(w);
+    h.pump();
+    ASSERT_TRUE(h.run("key PgDn*100000"));
+    EXPECT_EQ(s_downs, 100000);
+    DestroyWindow(w);
 }
 
 TEST(DriverLines, RejectsWhatItCannotParse) {

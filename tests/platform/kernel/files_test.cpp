@@ -1,6 +1,9 @@
-// Replacing a file whole: the target is either intact or wholly replaced, whatever fails on
-// the way, keeps its mode, is reached through a symlink, and a read-only one is refused.
+// The kernel's file calls: replacing a file whole (the target is either intact or wholly
+// replaced, whatever fails on the way, keeps its mode, is reached through a symlink, and a
+// read-only one is refused), and host files that are no regular files (a FIFO, which would
+// block an open for ever, a device reached through a link, a directory): none opens.
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include "kernel_fixture.h"
 #include "platform/kernel/kernel_internal.h"
@@ -96,3 +99,25 @@ TEST_F(ReplaceTest, ASegmentHeapHoldsTheLargestEditText) {
     LocalFreeIn(seg, h);
     GlobalFree(seg);
 }
+
+namespace {
+
+using FilesTest = KernelTest;
+
+TEST_F(FilesTest, OnlyRegularFilesOpen) {
+    Write(ddir + "/plain.txt", "text\n");
+    ASSERT_EQ(mkfifo((ddir + "/pipe").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", (ddir + "/zero").c_str()), 0);
+    mkdir((ddir + "/sub").c_str(), 0755);
+    HFILE f = _lopen("D:\\PLAIN.TXT", OF_READ | OF_SHARE_DENY_WRITE);
+    ASSERT_NE(f, HFILE_ERROR);
+    char buf[8];
+    EXPECT_EQ(_lread(f, buf, sizeof buf), 5u);
+    _lclose(f);
+    for (const char *name : {"D:\\PIPE", "D:\\ZERO", "D:\\SUB"}) {
+        EXPECT_EQ(_lopen(name, OF_READ | OF_SHARE_DENY_WRITE), HFILE_ERROR) << name;
+        EXPECT_EQ(_lopen(name, OF_READWRITE), HFILE_ERROR) << name;
+    }
+}
+
+}  // namespace

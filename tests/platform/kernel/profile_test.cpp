@@ -1,10 +1,15 @@
 // Profile semantics: defaults, case, duplicate keys, enumeration, writes that keep the rest of
 // the file, deletion, malformed input and the atomic replacement.
 #include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/mount.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "platform/kernel/kernel_fixture.h"
+#include "platform/kernel/problems.h"
 
 namespace {
 
@@ -127,6 +132,100 @@ TEST_F(ProfileTest, FailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(WritePrivateProfileString("S", "K", "new", "QUEN.INI"));
     chmod(windir.c_str(), 0755);
     EXPECT_EQ(Read(ini()), "[S]\nK=old\n");
+}
+
+// Problems told so far that name `path`.
+int ProblemsNaming(const std::string &path) {
+    int n = 0;
+    for (const std::string &t : plat::ReportedProblems()) n += t.find(path) != std::string::npos;
+    return n;
+}
+
+// A file over the read cap was read only in part: rewriting it would cut it.
+TEST_F(ProfileTest, OversizedFileIsNeverRewritten) {
+    std::string big = "[S]\nK=old\n" + std::string(16u << 20, ';') + "\n[Tail]\nK=end\n";
+    Write(ini(), big);
+    EXPECT_FALSE(WritePrivateProfileString("S", "K", "new", "QUEN.INI"));
+    EXPECT_FALSE(WritePrivateProfileString("New", "K", "v", "QUEN.INI"));
+    EXPECT_EQ(std::filesystem::file_size(ini()), big.size());
+    EXPECT_TRUE(Read(ini()) == big) << "the file changed";
+    EXPECT_EQ(ProblemsNaming(ini()), 1) << "told not once";
+    // A file of exactly the cap is whole, and is written.
+    std::string cap = "[S]\nK=old\n";
+    cap += std::string((16u << 20) - cap.size() - 1, ';') + "\n";
+    Write(ini(), cap);
+    EXPECT_TRUE(WritePrivateProfileString("S", "K", "new", "QUEN.INI"));
+    EXPECT_EQ(Get("S", "K"), "new");
+}
+
+TEST_F(ProfileTest, ReadOnlyProfileIsNotWritten) {
+    Write(ini(), "[S]\nK=old\n");
+    chmod(ini().c_str(), 0444);
+    EXPECT_FALSE(WritePrivateProfileString("S", "K", "new", "QUEN.INI"));
+    EXPECT_EQ(Read(ini()), "[S]\nK=old\n");
+    struct stat st;
+    ASSERT_EQ(stat(ini().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+    EXPECT_EQ(ProblemsNaming(ini()), 1);
+    chmod(ini().c_str(), 0644);
+}
+
+TEST_F(ProfileTest, WritesThroughALinkAndRefusesADanglingOne) {
+    std::string real = ddir + "/real.ini";
+    Write(real, "[S]\nK=old\n");
+    chmod(real.c_str(), 0640);
+    ASSERT_EQ(symlink(real.c_str(), ini().c_str()), 0);
+    ASSERT_TRUE(WritePrivateProfileString("S", "K", "new", "QUEN.INI"));
+    struct stat st;
+    ASSERT_EQ(lstat(ini().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+    EXPECT_EQ(Read(real), "[S]\nK=new\n");
+    ASSERT_EQ(stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    for (const std::string &dir : {ddir, windir})
+        for (auto &e : std::filesystem::directory_iterator(dir))
+            EXPECT_EQ(e.path().filename().string()[0] == '.', false) << e.path();
+
+    unlink(ini().c_str());
+    ASSERT_EQ(symlink((ddir + "/gone.ini").c_str(), ini().c_str()), 0);
+    EXPECT_FALSE(WritePrivateProfileString("S", "K", "new", "QUEN.INI"));
+    ASSERT_EQ(lstat(ini().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_FALSE(std::filesystem::exists(ddir + "/gone.ini"));
+    EXPECT_EQ(ProblemsNaming(ini()), 1);
+}
+
+// A full disk: a small tmpfs (where this process may mount one) holding the profile, filled to
+// the last byte. The write fails, says so, and the file stays as it was.
+TEST_F(ProfileTest, FullDiskLeavesTheProfileIntact) {
+    std::string mnt = ddir + "/small";
+    mkdir(mnt.c_str(), 0755);
+    if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mnt};
+    std::string path = mnt + "/FULL.INI";
+    std::string before = "[S]\nK=old\n" + std::string(20000, ';') + "\n";
+    Write(path, before);
+    {
+        // Fill what is left: big writes, then single bytes, until the disk refuses.
+        int fd = open((mnt + "/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        std::string chunk(4096, 'x');
+        while (write(fd, chunk.data(), chunk.size()) > 0) {}
+        while (write(fd, "x", 1) == 1) {}
+        close(fd);
+    }
+    EXPECT_FALSE(
+        WritePrivateProfileString("S", "K", "a much longer new value", "D:\\SMALL\\FULL.INI"));
+    EXPECT_EQ(Read(path), before);
+    EXPECT_EQ(ProblemsNaming(path), 1);
+    int hidden = 0;
+    for (auto &e : std::filesystem::directory_iterator(mnt))
+        hidden += e.path().filename().string()[0] == '.';
+    EXPECT_EQ(hidden, 0) << "a temporary file was left";
 }
 
 TEST_F(ProfileTest, MalformedInputNeverCrashes) {

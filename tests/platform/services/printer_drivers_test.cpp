@@ -2,6 +2,7 @@
 // and DEVICEMODE entries with their setup dialog and stored settings, cancelling during
 // output, and CUPS jobs handed to a fake lp.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstring>
 #include <filesystem>
@@ -282,6 +283,61 @@ TEST_F(CupsTest, FailingLpIsAFailedJob) {
     EXPECT_LT(PrintJob(dc, 1), 0);
     DeleteDC(dc);
     EXPECT_TRUE(std::filesystem::exists(got + "/args"));  // lp did run
+}
+
+// An lp that hangs with a child of its own: the wait asks the abort procedure (which keeps the
+// abort dialog live); Cancel ends lp and its child, and the spool file goes.
+int s_abortCalls;
+BOOL CALLBACK CancelAfterThree(HDC, int) { return ++s_abortCalls < 3; }
+
+TEST_F(CupsTest, HungLpIsCancelledWithItsChildrenAndLeavesNoSpoolFile) {
+    svc_test::WriteFile(bin + "/lp",
+                        "#!/bin/sh\n"
+                        "for last; do :; done\n"
+                        "echo \"$last\" > '" +
+                            got +
+                            "/spooled'\n"
+                            "sleep 300 &\n"
+                            "echo $! > '" +
+                            got +
+                            "/child'\n"
+                            "wait\n",
+                        0755);
+    HDC dc = CreateDC("CUPS", "office", "office", nullptr);
+    ASSERT_NE(dc, 0);
+    s_abortCalls = 0;
+    Escape(dc, SETABORTPROC, 0, reinterpret_cast<LPCSTR>(&CancelAfterThree), nullptr);
+    EXPECT_LT(PrintJob(dc, 1), 0);
+    DeleteDC(dc);
+    EXPECT_GE(s_abortCalls, 3) << "the wait never asked the abort procedure";
+    std::string spooled = ReadFile(got + "/spooled");
+    ASSERT_FALSE(spooled.empty()) << "lp never ran";
+    spooled.pop_back();
+    EXPECT_FALSE(std::filesystem::exists(spooled)) << "spool file left behind: " << spooled;
+    pid_t child = (pid_t)std::atoi(ReadFile(got + "/child").c_str());
+    ASSERT_GT(child, 0);
+    // The child was killed with lp's group; once reaped by init it is gone.
+    bool gone = false;
+    for (int i = 0; i < 100 && !gone; ++i) {
+        std::string st = ReadFile("/proc/" + std::to_string(child) + "/stat");
+        gone = st.empty() || st.find(") Z") != std::string::npos;
+        if (!gone) usleep(20000);
+    }
+    EXPECT_TRUE(gone) << "lp's child " << child << " still runs";
+    if (!gone) kill(child, SIGKILL);
+}
+
+TEST_F(CupsTest, FailedJobsLeaveNoSpoolFile) {
+    svc_test::WriteFile(
+        bin + "/lp",
+        "#!/bin/sh\nfor last; do :; done\necho \"$last\" > '" + got + "/spooled'\nexit 1\n", 0755);
+    HDC dc = CreateDC("CUPS", "office", "office", nullptr);
+    EXPECT_LT(PrintJob(dc, 1), 0);
+    DeleteDC(dc);
+    std::string spooled = ReadFile(got + "/spooled");
+    ASSERT_FALSE(spooled.empty());
+    spooled.pop_back();
+    EXPECT_FALSE(std::filesystem::exists(spooled)) << spooled;
 }
 
 TEST_F(CupsTest, NoLpOrABadQueueNameIsAFailedJobAndRunsNothing) {

@@ -53,6 +53,10 @@ public:
         }
         setenv(name.c_str(), value.c_str(), 1);
     }
+    void unset(const std::string &name) {
+        set(name, "");
+        unsetenv(name.c_str());
+    }
     ~EnvGuard() {
         for (auto &kv : saved_) {
             if (kv.second)

@@ -5,9 +5,13 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <poll.h>
+
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "platform/automation/test_harness.h"
 #include "platform/host/backend.h"
@@ -77,6 +81,26 @@ protected:
             h.pump();
         }
     }
+    // A connection to the listener, left open.
+    int Connect() {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+        if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+            close(fd);
+            return -1;
+        }
+        return fd;
+    }
+    // Polls and pumps until `done` holds (at most about four seconds).
+    bool RunUntil(std::function<bool()> done) {
+        for (int i = 0; i < 200 && !done(); ++i) {
+            plat::PollExternalSources(20);
+            h.pump();
+        }
+        return done();
+    }
     plat::test::Harness h;
     svc_test::EnvGuard env;
     quen_test::TempFolder runtimeDir_;
@@ -140,6 +164,158 @@ TEST_F(SingleInstanceTest, MalformedRequestsAreDropped) {
     Send(Message('O', "C:\\AFTER.TXT"));
     ASSERT_EQ(s_opened.size(), 1u);
     EXPECT_EQ(s_opened[0], "C:\\AFTER.TXT");
+}
+
+// Many requests read in one poll round: each keeps its own text until the frame took it.
+TEST_F(SingleInstanceTest, BurstOfRequestsEachOpenTheirOwnText) {
+    std::vector<std::string> want;
+    std::vector<int> fds;
+    for (int i = 0; i < 16; ++i) {
+        want.push_back("C:\\BURST\\F" + std::to_string(i) + ".TXT");
+        int fd = Connect();
+        ASSERT_GE(fd, 0);
+        std::string m = Message('O', want.back());
+        ASSERT_EQ(send(fd, m.data(), m.size(), MSG_NOSIGNAL), (ssize_t)m.size());
+        fds.push_back(fd);
+    }
+    EXPECT_TRUE(RunUntil([&] { return s_opened.size() >= want.size(); }));
+    for (int fd : fds) close(fd);
+    std::vector<std::string> got = s_opened;
+    std::sort(got.begin(), got.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+}
+
+TEST_F(SingleInstanceTest, ThousandSimultaneousRequestsEachArrive) {
+    constexpr int kClients = 4, kEach = 250;
+    std::thread senders[kClients];
+    for (int c = 0; c < kClients; ++c) {
+        senders[c] = std::thread([this, c] {
+            for (int i = 0; i < kEach; ++i) {
+                int fd = Connect();
+                if (fd < 0) continue;
+                std::string m = Message('O', std::to_string(c) + "-" + std::to_string(i));
+                (void)!send(fd, m.data(), m.size(), MSG_NOSIGNAL);
+                close(fd);
+            }
+        });
+    }
+    for (int i = 0; i < 5000 && s_opened.size() < size_t(kClients * kEach); ++i) {
+        plat::PollExternalSources(20);
+        h.pump();
+    }
+    for (auto &t : senders) t.join();
+    std::vector<std::string> got = s_opened;
+    std::sort(got.begin(), got.end());
+    got.erase(std::unique(got.begin(), got.end()), got.end());
+    EXPECT_EQ(got.size(), size_t(kClients * kEach));
+    EXPECT_EQ(s_opened.size(), size_t(kClients * kEach));
+}
+
+// Clients that connect and never send neither keep others out nor stay for ever; a request
+// taken is acknowledged with 'K', a dropped one is not.
+TEST_F(SingleInstanceTest, IdleConnectionsNeverLockOthersOut) {
+    std::vector<int> idle;
+    for (int i = 0; i < 16; ++i) {
+        int fd = Connect();
+        ASSERT_GE(fd, 0);
+        idle.push_back(fd);
+        plat::PollExternalSources(20);
+    }
+    int fd = Connect();
+    ASSERT_GE(fd, 0);
+    std::string m = Message('O', "C:\\LATE.TXT");
+    ASSERT_EQ(send(fd, m.data(), m.size(), MSG_NOSIGNAL), (ssize_t)m.size());
+    ASSERT_TRUE(RunUntil([&] { return !s_opened.empty(); }));
+    EXPECT_EQ(s_opened[0], "C:\\LATE.TXT");
+    char ack = 0;
+    pollfd p = {fd, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 2000), 1);
+    EXPECT_EQ(recv(fd, &ack, 1, 0), 1);
+    EXPECT_EQ(ack, 'K');
+    close(fd);
+
+    // An idle one is closed by the listener once it has waited too long.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    int late = Connect();  // the next arrival sweeps out the idle ones
+    ASSERT_GE(late, 0);
+    RunUntil([&] {
+        pollfd q = {idle[0], POLLIN, 0};
+        return poll(&q, 1, 0) == 1;
+    });
+    EXPECT_EQ(recv(idle[0], &ack, 1, MSG_DONTWAIT), 0) << "an idle connection stayed open";
+    for (int i : idle) close(i);
+    close(late);
+
+    int bad = Connect();
+    std::string junk = Message('X', "abc");
+    ASSERT_EQ(send(bad, junk.data(), junk.size(), MSG_NOSIGNAL), (ssize_t)junk.size());
+    int before = plat::DroppedInstanceMessages();
+    RunUntil([&] { return plat::DroppedInstanceMessages() > before; });
+    EXPECT_EQ(recv(bad, &ack, 1, 0), 0) << "a dropped request was acknowledged";
+    close(bad);
+}
+
+// A listener that takes connections but never answers (a copy hung, or someone else's
+// stand-in): a new start says so and runs alone; it never counts as handed over.
+TEST_F(SingleInstanceTest, UnansweredHandOverIsNoSuccess) {
+    plat::StopInstanceService();
+    int lfd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
+    ASSERT_EQ(bind(lfd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(lfd, 16), 0);
+    std::thread mute([lfd] {
+        int fd = accept(lfd, nullptr, nullptr);
+        char buf[64];
+        (void)!recv(fd, buf, sizeof buf, 0);
+        close(fd);  // read, then hang up without acknowledging
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(plat::ConnectRunningInstance());
+    std::string err = testing::internal::GetCapturedStderr();
+    mute.join();
+    close(lfd);
+    unlink(path.c_str());
+    EXPECT_NE(err.find("does not answer"), std::string::npos) << err;
+    EXPECT_EQ(plat::AttachRunningInstance(), 0) << "counted as a second copy";
+}
+
+TEST_F(SingleInstanceTest, LongRuntimePathFallsBackToAShortPrivateOne) {
+    plat::StopInstanceService();
+    quen_test::TempFolder deepDir, tmpDir;
+    ASSERT_TRUE(deepDir.make("svc-deep"));
+    ASSERT_TRUE(tmpDir.make("svc-tmp"));
+    std::string deep = deepDir.str() + "/" + std::string(60, 'd') + "/" + std::string(60, 'e');
+    std::filesystem::create_directories(deep);
+    env.set("XDG_RUNTIME_DIR", deep);
+    env.set("TMPDIR", tmpDir.str());
+    std::string p = plat::InstanceSocketPath();
+    std::string fallback = tmpDir.str() + "/quen-" + std::to_string(getuid()) + "/";
+    EXPECT_EQ(p.compare(0, fallback.size(), fallback), 0) << p;
+    EXPECT_FALSE(plat::ConnectRunningInstance());
+    struct stat st;
+    EXPECT_EQ(lstat(p.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISSOCK(st.st_mode)) << "no listener on the short path";
+}
+
+TEST_F(SingleInstanceTest, PlantedFallbackFolderIsRefusedAndSaidOnce) {
+    plat::StopInstanceService();
+    quen_test::TempFolder tmpDir, otherDir;
+    ASSERT_TRUE(tmpDir.make("svc-tmp"));
+    ASSERT_TRUE(otherDir.make("svc-other"));
+    std::string planted = tmpDir.str() + "/quen-" + std::to_string(getuid());
+    ASSERT_EQ(symlink(otherDir.str().c_str(), planted.c_str()), 0);
+    env.unset("XDG_RUNTIME_DIR");
+    env.set("TMPDIR", tmpDir.str());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(plat::ConnectRunningInstance());
+    EXPECT_FALSE(plat::ConnectRunningInstance());
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("single instance is off"), std::string::npos) << err;
+    EXPECT_EQ(err.find("single instance is off"), err.rfind("single instance is off")) << err;
+    EXPECT_TRUE(std::filesystem::is_empty(otherDir.str()));
 }
 
 TEST_F(SingleInstanceTest, UnsafeRuntimeFolderDisablesTheLink) {
