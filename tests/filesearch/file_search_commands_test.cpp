@@ -1,7 +1,7 @@
 // Save As of a list's text: the name dialog, the overwrite question, the write beside the
 // target renamed over it, and a failed write that leaves the old file as it was.
-#include "editor/editor.h"
 #include "filesearch/file_search_commands.h"
+#include "editor/editor.h"
 
 #include <gtest/gtest.h>
 
