@@ -61,10 +61,15 @@ int RangeEnd() {
 class BlockWalkScope {
 public:
     BlockWalkScope() : formatPage_(g_fbHooks.formatPage), wasRunning_(g_textSearchRunning) {
+        Begin();
+    }
+    ~BlockWalkScope() { End(); }
+    // The walk goes on (again, after End) without formatting.
+    void Begin() {
+        ended_ = false;
         g_fbHooks.formatPage = nullptr;
         g_textSearchRunning = TRUE;
     }
-    ~BlockWalkScope() { End(); }
     // Formatting and the disk cursor are back (the search's last SyncPage formats the page).
     void End() {
         if (ended_) return;
@@ -80,6 +85,18 @@ private:
     BOOL wasRunning_;
     bool ended_ = false;
 };
+
+// A file that keeps changing under a search (a live log) restarts it at most this many times.
+constexpr int kSearchRestarts = 3;
+
+// True once the buffer has started again on a changed file since *seen was taken (then *seen
+// is brought up to date).
+bool RestartedSince(DWORD *seen) {
+    const DWORD now = FileRestarts();
+    if (now == *seen) return false;
+    *seen = now;
+    return true;
+}
 
 }  // namespace
 
@@ -111,13 +128,17 @@ int FindInView(HWND owner, int findNext, int patternLength, int interactive) {
     HCURSOR before = ownCursor ? SetCursor(g_app.cursors[CUR_FIND]) : 0;
 
     // The block must hold the top line (a view at the end of the file gets its real top line).
+    DWORD restarts = FileRestarts();
     if (g_file.topLine == kEndLine || LineStart(g_file.topLine) == kLineTableEnd) SyncPage(FALSE);
-    const LONG savedTop = g_file.topLine;
+    // A file found changed here has started again at line 1: the last match belongs to the old
+    // file, so the search starts at the top.
+    const bool changedAtStart = RestartedSince(&restarts);
+    LONG savedTop = g_file.topLine;
     const int pageLines = g_fb.pageLines > 0 ? g_fb.pageLines : kDefaultPageLines;
 
     WORD topStart = LineStart(savedTop);
     int start = topStart == kLineTableEnd ? 0 : topStart;
-    if (findNext && g_fb.foundLine >= g_fb.firstLineOfBlock &&
+    if (findNext && !changedAtStart && g_fb.foundLine >= g_fb.firstLineOfBlock &&
         g_fb.foundLine <= g_fb.lastLineInBlock) {
         WORD lineStart = LineStart(g_fb.foundLine);
         if (g_fb.foundColumn == 0xFFFF) {
@@ -130,6 +151,15 @@ int FindInView(HWND owner, int findNext, int patternLength, int interactive) {
 
     bool stopped = false;
     int result = 0;
+    int restartsLeft = kSearchRestarts;
+    // A file that changed under the walk (a live log) has started again at line 1 of the file
+    // as it now is: the search goes on from there, the view's place now being line 1.
+    auto goOnFromTheTop = [&]() {
+        if (!RestartedSince(&restarts) || restartsLeft-- <= 0) return false;
+        savedTop = 1;
+        start = 0;
+        return true;
+    };
     BlockWalkScope walk;
     for (;;) {
         const int end = RangeEnd();
@@ -167,7 +197,11 @@ int FindInView(HWND owner, int findNext, int patternLength, int interactive) {
             }
             g_file.topLine = top;
             walk.End();
-            SyncPage(FALSE);
+            if (SyncPage(FALSE) < 0 && goOnFromTheTop()) {
+                g_fb.foundLine = 0;
+                walk.Begin();
+                continue;
+            }
             result = 1;
             break;
         }
@@ -180,6 +214,7 @@ int FindInView(HWND owner, int findNext, int patternLength, int interactive) {
         const LONG oldFirst = g_fb.firstLineOfBlock;
         g_file.topLine = g_fb.lastLineInBlock + 1;
         if (SyncPage(FALSE) < 0) {
+            if (goOnFromTheTop()) continue;
             stopped = true;  // the read failure has been reported
             break;
         }
@@ -190,7 +225,8 @@ int FindInView(HWND owner, int findNext, int patternLength, int interactive) {
 
     walk.End();
     if (!result) {
-        // A file that changed during the search has started again at line 1: it stays there.
+        // A file that kept changing during the search has started again at line 1: it stays
+        // there.
         if (!stopped) g_file.topLine = savedTop;
         g_fb.foundLine = 0;
         g_fb.foundColumn = 0;

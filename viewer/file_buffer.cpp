@@ -87,6 +87,8 @@ LPCSTR s_readError = nullptr;
 bool s_fileVanished = false;
 int s_callDepth = 0;
 bool s_restarting = false;
+// How many times the buffer started again on a changed file (a search watches it).
+DWORD s_restarts = 0;
 
 int Ask(LPCSTR text, LPCSTR caption, UINT type) {
     ReleaseBlockFile();  // a message box runs messages
@@ -684,7 +686,7 @@ void RestartChangedFile() {
     g_file.topLine = 1;
     g_file.blockOffset = 0;
     s_restarting = true;
-    ResetBufferBody(FALSE);
+    if (ResetBufferBody(FALSE) >= 0 && !s_readError) ++s_restarts;
     s_restarting = false;
     if (g_fbHooks.fileRestarted) g_fbHooks.fileRestarted();
 }
@@ -730,6 +732,8 @@ UINT ReadBlock() {
     });
     return r < 0 ? kReadFailed : n;
 }
+
+DWORD FileRestarts() { return s_restarts; }
 
 int SyncPage(BOOL restart) {
     return Outermost([restart]() { return SyncPageBody(restart); });

@@ -137,6 +137,9 @@ int RestartAtTopOffset();
 // fileRestarted hook and fails (-1 or kReadFailed) so that nothing goes on with the old
 // place. A file that cannot be opened runs the fileVanished hook the same way.
 UINT ReadBlock();
+// How many times the buffer has started again, read, on a file that changed under it; a walk
+// over many blocks (the search) compares it to tell that restart from a failed read.
+DWORD FileRestarts();
 
 // While one of these lives, ReadBlock keeps the view's file open between its reads instead of
 // opening it by path for every block: a walk to the end or a search reads thousands of blocks

@@ -17,7 +17,13 @@
 #include "platform/user/screen.h"
 #include "platform/user/wm.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace plat {
+
+void DestroyAllWindows();  // user/windows.cpp
 
 namespace {
 
@@ -195,6 +201,18 @@ LineResult s_keys;  // the rest of a long key repeat
     StopInstanceService();  // removes the single-instance socket's file
     fflush(stdout);
     fflush(stderr);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer build takes the windows down first, as a quit does (their WM_DESTROY
+    // handlers free what they hold), and looks for leaks: _exit would skip the check, and
+    // memory still held by open windows would hide what a handler forgets to free. The
+    // program ends here in any case, so nothing returns into the code this was called from.
+    // (With detect_leaks=0 the check does nothing; a leak ends the run with the sanitizer's
+    // exit code.)
+    DestroyAllWindows();
+    __lsan_do_leak_check();
+    fflush(stdout);
+    fflush(stderr);
+#endif
     _exit(status);
 }
 

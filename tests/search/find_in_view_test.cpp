@@ -192,9 +192,9 @@ TEST_F(ViewSearch, HexLineEndsInATextViewAreRefused) {
     EXPECT_EQ(g_fb.foundColumn, 2);
 }
 
-TEST_F(ViewSearch, AFileShortenedDuringTheSearchStartsAgainAtLineOne) {
+TEST_F(ViewSearch, AFileShortenedDuringTheSearchIsSearchedAgainFromLineOne) {
     // The file shrinks behind the view: the search's next block read sees it, the buffer starts
-    // again at line 1, and the search stops there instead of going back to the old top line.
+    // again at line 1, and the search goes on over the file as it now is, which lacks the word.
     Open(Filler(20000));
     g_file.topLine = 1500;
     ASSERT_EQ(SyncPage(FALSE), 0);
@@ -202,7 +202,39 @@ TEST_F(ViewSearch, AFileShortenedDuringTheSearchStartsAgainAtLineOne) {
     EXPECT_EQ(Find("0123"), 0);
     EXPECT_EQ(g_file.topLine, 1);
     EXPECT_EQ(g_file.fileSize, 200 * 64);
-    for (const Box &b : s_boxes) EXPECT_NE(b.text, "Not Found.");
+    ASSERT_EQ(s_boxes.size(), 1u);
+    EXPECT_EQ(s_boxes[0].text, "Not Found.");
+}
+
+TEST_F(ViewSearch, AFileThatGrewAfterTheOpenIsSearchedFromItsTopAsItNowIs) {
+    // Between the open and the search the file grows: the walk notices at a block read, the
+    // view starts again at line 1, and the search goes on from there and finds a word that
+    // only the new content has, also above the line the view stood at.
+    const std::string old = Filler(2000);
+    struct Case {
+        const char *name;
+        std::string now;
+        size_t at;  // where the word stands in the new content
+    };
+    std::string rewritten = Filler(3000);
+    memcpy(&rewritten[64 * 10 + 5], "zebra", 5);
+    const Case cases[] = {
+        {"appended", old + "a new last line with zebra in it\n", old.size() + 21},
+        {"rewritten larger", rewritten, 64 * 10 + 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s_boxes.clear();
+        Open(old);
+        g_file.topLine = 1500;
+        ASSERT_EQ(SyncPage(FALSE), 0);
+        drives_.write('D', "F.TXT", c.now);
+        ASSERT_EQ(Find("zebra"), 1);
+        EXPECT_EQ(g_file.fileSize, (int64_t)c.now.size());
+        EXPECT_EQ(g_fb.foundLine, LineOfOffset(c.now, c.at));
+        EXPECT_EQ(g_fb.foundColumn, (WORD)(c.at % 64));
+        EXPECT_TRUE(s_boxes.empty());
+    }
 }
 
 }  // namespace
