@@ -18,6 +18,8 @@ FileSearchEngineHooks g_fileSearchEngineHooks;
 namespace {
 
 enum Step { kGoOn = 0, kDeliver = 1 };
+// A content check the user stopped (the search is then already cleared).
+constexpr int kStopped = -2;
 
 // The user ended the search.
 void StopSearch() {
@@ -149,9 +151,15 @@ bool CanPrefilter() {
            lstrlen(p.findString1) < 256;
 }
 
+bool StopAsked(HWND owner);
+
+// The content check asks for input every this many blocks of 64 KB (a megabyte), so a stop
+// is answered fast even in a very large file.
+constexpr int kBlocksBetweenInputChecks = 16;
+
 // 1 when the file holds the find string's bytes (letters in either case when Ignore Case is
-// on), 0 when not, -1 when it cannot be read.
-int RawContains(LPCSTR path) {
+// on), 0 when not, -1 when it cannot be read, kStopped when the user stopped the search.
+int RawContains(HWND owner, LPCSTR path) {
     char needle[256];
     lstrcpyn(needle, g_findPattern.findString1, sizeof needle);
     const size_t n = strlen(needle);
@@ -163,7 +171,11 @@ int RawContains(LPCSTR path) {
     static char s_chunk[65536 + 256];
     size_t kept = 0;
     int found = 0;
-    for (;;) {
+    for (int block = 1;; ++block) {
+        if (block % kBlocksBetweenInputChecks == 0 && StopAsked(owner)) {
+            found = kStopped;
+            break;
+        }
         UINT got = _lread(f, s_chunk + kept, 65536);
         if (got == (UINT)HFILE_ERROR || got == 0) break;
         size_t have = kept + got;
@@ -183,12 +195,12 @@ int RawContains(LPCSTR path) {
     return found;
 }
 
-// Loads the candidate into the view's file buffer and looks for the find request.
+// Loads the candidate into the view's file buffer and looks for the find request: 1 found,
+// 0 not, -1 unreadable, kStopped stopped by the user.
 int CheckContent(HWND owner) {
     if (CanPrefilter()) {
-        int raw = RawContains(g_file.path);
-        if (raw < 0) return -1;
-        if (raw == 0) return 0;
+        int raw = RawContains(owner, g_file.path);
+        if (raw == kStopped || raw <= 0) return raw;
     }
     if (ResetBuffer(FALSE) < 0) return -1;
     if (!g_fileSearchEngineHooks.findInView) return 0;
@@ -225,6 +237,7 @@ int Candidate(HWND owner, const FoundEntry *entry = nullptr) {
     if (!PassesDateLimits(g_criteria, g_file.fileTime)) return kGoOn;
     if (!ContentSearch()) return kDeliver;
     int found = CheckContent(owner);
+    if (found == kStopped) return -1;  // the search is already cleared
     if (found < 0) {
         ShowOpenError(s.foundPath);
         return kGoOn;

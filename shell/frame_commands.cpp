@@ -224,7 +224,8 @@ void NextCommand(HWND frame) {
     }
     ++s.pendingIndex;
     s.busyWithList = FALSE;
-    if (s.pendingIndex >= s.pendingCount) NoNextFile();
+    // Next stays enabled after the last file, so that one more Next is answered with
+    // "No next file." (which then greys it) instead of a key that silently does nothing.
     if (g_settings.NextFile.tile && g_app.mdiClient) SendMessage(g_app.mdiClient, WM_MDITILE, 0, 0);
 }
 

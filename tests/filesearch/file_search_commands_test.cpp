@@ -16,6 +16,7 @@
 
 #include "common/app_reset.h"
 #include "platform/automation/test_harness.h"
+#include "platform/kernel/kernel_internal.h"
 
 namespace fs = std::filesystem;
 
@@ -82,6 +83,26 @@ TEST_F(SaveList, AFailedWriteKeepsTheOldFile) {
     EXPECT_EQ(Read(c_ + "/KEEP.TXT"), "old\r\n");
     ASSERT_FALSE(boxes_.empty());
     EXPECT_EQ(boxes_.back(), "Could not open the file for writing.");
+}
+
+TEST_F(SaveList, AShortWriteIsToldAndLeavesNeitherAPartialNorAChangedFile) {
+    ASSERT_TRUE(Save("old\r\n", "C:\\KEEP.TXT"));
+    // Onto the old file (Yes to the overwrite question) and onto a new name: each write
+    // comes out short, as on a full disk.
+    for (const char *name : {"KEEP.TXT", "NEW.TXT"}) {
+        boxes_.clear();
+        plat::SetFileFaultForTests(plat::FileFault::ShortWrite);
+        bool saved = Save(std::string(4000, 'x') + "\r\n", std::string("C:\\") + name);
+        plat::SetFileFaultForTests(plat::FileFault::None);
+        EXPECT_FALSE(saved) << name;
+        ASSERT_FALSE(boxes_.empty()) << name;
+        EXPECT_EQ(boxes_.back(), "Unsuccessful file write.") << name;
+    }
+    EXPECT_EQ(Read(c_ + "/KEEP.TXT"), "old\r\n");
+    EXPECT_FALSE(fs::exists(c_ + "/NEW.TXT"));
+    int files = 0;
+    for (auto &e : fs::directory_iterator(c_)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);  // nothing partial left beside it
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/find_pattern.h"
 #include "common/app_reset.h"
 #include "filesearch/search_criteria.h"
 #include "platform/automation/test_harness.h"
@@ -219,3 +220,78 @@ TEST_F(FileSearchEngine, OpenErrorsNameTheirDosMeaning) {
 }
 
 }  // namespace
+
+// A key pressed during the content check of a very large file is answered within the file:
+// the check stops before it reaches the match at the file's end.
+TEST_F(FileSearchEngine, StopIsAnsweredWithinALargeFile) {
+    const std::string big = c_ + "/sub1/big.log";
+    {
+        std::ofstream(big, std::ios::binary) << "";
+        fs::resize_file(big, (std::uintmax_t)1 << 30);  // sparse: a gigabyte of zeros
+        std::fstream f(big, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(-8, std::ios::end);
+        f << "NEEDLE\r\n";
+    }
+    HWND focus = CreateWindow("EDIT", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 50, 0, 0, 0, nullptr);
+    ASSERT_TRUE(focus);
+    SetFocus(focus);
+    g_criteria.onlyStartDir = TRUE;
+    g_criteria.containing = TRUE;
+    lstrcpy(g_findPattern.findString1, "NEEDLE");
+    // A key waits as soon as the big file is being checked.
+    static int s_polls;
+    s_polls = 0;
+    g_fileSearchEngineHooks.pollAbort = [](HWND, int) {
+        if (!strstr(g_file.path, "BIG.LOG")) return 0;
+        ++s_polls;
+        return 1;
+    };
+    std::vector<std::string> boxes;
+    plat::test::AnswerMessageBoxes([&](HWND, LPCSTR text, LPCSTR, UINT) {
+        boxes.push_back(text);
+        return IDNO;
+    });
+    g_fileSearch.searchMode = TRUE;
+    g_fileSearch.listMode = TRUE;
+    int r = SearchNextFile(0, "big.log", TRUE);
+    EXPECT_EQ(r, -1);
+    EXPECT_TRUE(g_fileSearch.stopped);
+    EXPECT_EQ(s_polls, 1);  // the first check within the file stopped it
+    EXPECT_EQ(boxes, (Paths{"Continue file search?"}));
+    // Unanswered, the checks go on through the whole file (a megabyte apart).
+    s_polls = 0;
+    g_fileSearchEngineHooks.pollAbort = [](HWND, int) {
+        if (strstr(g_file.path, "BIG.LOG")) ++s_polls;
+        return 0;
+    };
+    plat::test::AnswerMessageBoxes([](HWND, LPCSTR, LPCSTR, UINT) { return IDOK; });
+    g_fileSearch.stopped = FALSE;
+    g_fileSearch.searchMode = TRUE;
+    g_fileSearch.listMode = TRUE;
+    g_fileSearch.stage = 0;
+    SearchNextFile(0, "big.log", TRUE);
+    plat::test::AnswerMessageBoxes(nullptr);
+    EXPECT_GE(s_polls, 60);
+    DestroyWindow(focus);
+}
+
+// A folder that cannot be listed when the walk comes to its subfolders (here it vanished
+// after its own files were searched) is passed over and counted; the walk goes on.
+TEST_F(FileSearchEngine, AFolderThatCannotBeListedIsPassedOverAndCounted) {
+    Write(c_ + "/sub2/inner/g.log", "g");
+    Write(c_ + "/sub3/h.log", "h");
+    g_fileSearch.searchMode = TRUE;
+    g_fileSearch.listMode = TRUE;
+    Paths found;
+    for (int guard = 0; guard < 100; ++guard) {
+        int r = SearchNextFile(0, "*.log", TRUE);
+        if (r == -1) break;
+        if (r < 0) continue;
+        found.push_back(g_file.path);
+        if (found.back() == "C:\\SUB2\\D.LOG") fs::remove_all(c_ + "/sub2");
+    }
+    EXPECT_EQ(std::count(found.begin(), found.end(), "C:\\SUB2\\D.LOG"), 1);
+    EXPECT_EQ(std::count(found.begin(), found.end(), "C:\\SUB2\\INNER\\G.LOG"), 0);
+    EXPECT_EQ(std::count(found.begin(), found.end(), "C:\\SUB3\\H.LOG"), 1);  // the walk went on
+    EXPECT_EQ(g_fileSearch.foldersPassedOver, 1);
+}
