@@ -334,9 +334,13 @@ TEST_F(DemoE2E, SdlUnderXvfbGivesTheSamePixels) {
     Outcome h = Drive(script + a + "\n", true);
     ASSERT_EQ(h.status, 0);
     // --screen keeps the SDL run's screen fixed, as the headless one, so the pixels compare.
-    Outcome x =
-        Drive(script + b + "\n", false,
-              "SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1280x1024x24' ", " --screen 1024x768");
+    // Under the sanitizer build the SDL run does not check leaks: SDL's video and session-bus
+    // libraries keep one-time allocations to exit, some in libraries SDL loads and unloads
+    // itself, which LeakSanitizer cannot name.
+    Outcome x = Drive(script + b + "\n", false,
+                      "SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}"
+                      "detect_leaks=0\" xvfb-run -a -s '-screen 0 1280x1024x24' ",
+                      " --screen 1024x768");
     ASSERT_EQ(x.status, 0) << "the SDL run failed";
     cairo_surface_t *sa = cairo_image_surface_create_from_png(a.c_str());
     cairo_surface_t *sb = cairo_image_surface_create_from_png(b.c_str());
