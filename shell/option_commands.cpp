@@ -24,7 +24,7 @@ const FlagBox kOptionBoxes[] = {
 };
 constexpr int kEditorEdit = 895;
 
-void OptionsOk(HWND dlg) {
+int OptionsOk(HWND dlg) {
     g_settings.optionsChanged = TRUE;
     for (const FlagBox &b : kOptionBoxes)
         g_settings.*b.field = (INT16)(IsDlgButtonChecked(dlg, b.id) ? 1 : 0);
@@ -37,6 +37,7 @@ void OptionsOk(HWND dlg) {
                    g_frameState.deletePlainText);
     }
     GetDlgItemText(dlg, kEditorEdit, g_settings.Editor, sizeof g_settings.Editor);
+    return 1;
 }
 
 // File Open Options: the current-file and new-window rules, and auto open.
@@ -103,6 +104,33 @@ BOOL SaveOk(HWND dlg) {
     return ok;
 }
 
+// Default File Names' OK: the new mask block is built before the old one goes, so without
+// memory the old masks stay.
+int DefaultNamesOk(HWND dlg) {
+    char m[4][170];
+    for (int i = 0; i < 4; ++i) GetDlgItemText(dlg, kMaskIds[i], m[i], sizeof m[i]);
+    if (!SetMasks(m[0], m[1], m[2], m[3])) {
+        MessageBox(g_app.frame, "Not enough memory", nullptr, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    g_settings.optionsChanged = TRUE;
+    return 1;
+}
+
+// The OK and Cancel buttons of the option dialogs: OK ends the dialog with what ok returns,
+// Cancel with 0. FALSE for any other command.
+BOOL EndOnOkOrCancel(HWND dlg, WPARAM wParam, int (*ok)(HWND)) {
+    if (LOWORD(wParam) == IDOK) {
+        EndDialog(dlg, ok(dlg));
+        return TRUE;
+    }
+    if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dlg, 0);
+        return TRUE;
+    }
+    return FALSE;
+}
+
 }  // namespace
 
 BOOL FinishSettingsWrite(HWND owner) {
@@ -128,15 +156,7 @@ BOOL OPTSDLG(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case WM_CTLCOLOR: return (BOOL)DialogControlColor(dlg, wParam, lParam);
         case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK) {
-                OptionsOk(dlg);
-                EndDialog(dlg, 1);
-                return TRUE;
-            }
-            if (LOWORD(wParam) == IDCANCEL) {
-                EndDialog(dlg, 0);
-                return TRUE;
-            }
+            if (EndOnOkOrCancel(dlg, wParam, OptionsOk)) return TRUE;
             break;
     }
     return FALSE;
@@ -160,14 +180,7 @@ BOOL FILEOPTSDLG(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_CTLCOLOR: return (BOOL)DialogControlColor(dlg, wParam, lParam);
         case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK) {
-                EndDialog(dlg, FileOptionsOk(dlg));
-                return TRUE;
-            }
-            if (LOWORD(wParam) == IDCANCEL) {
-                EndDialog(dlg, 0);
-                return TRUE;
-            }
+            if (EndOnOkOrCancel(dlg, wParam, FileOptionsOk)) return TRUE;
             break;
     }
     return FALSE;
@@ -188,25 +201,7 @@ BOOL DEFOPTSDLG(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_CTLCOLOR: return (BOOL)DialogControlColor(dlg, wParam, lParam);
         case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK) {
-                char m[4][170];
-                for (int i = 0; i < 4; ++i) GetDlgItemText(dlg, kMaskIds[i], m[i], sizeof m[i]);
-                // The new block is built before the old one goes: without memory the old masks
-                // stay.
-                if (!SetMasks(m[0], m[1], m[2], m[3])) {
-                    MessageBox(g_app.frame, "Not enough memory", nullptr,
-                               MB_OK | MB_ICONEXCLAMATION);
-                    EndDialog(dlg, 0);
-                    return TRUE;
-                }
-                g_settings.optionsChanged = TRUE;
-                EndDialog(dlg, 1);
-                return TRUE;
-            }
-            if (LOWORD(wParam) == IDCANCEL) {
-                EndDialog(dlg, 0);
-                return TRUE;
-            }
+            if (EndOnOkOrCancel(dlg, wParam, DefaultNamesOk)) return TRUE;
             break;
     }
     return FALSE;
@@ -219,15 +214,11 @@ BOOL SAVEOPTSDLG(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case WM_CTLCOLOR: return (BOOL)DialogControlColor(dlg, wParam, lParam);
         case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK) {
-                SaveOk(dlg);
-                EndDialog(dlg, 1);
+            if (EndOnOkOrCancel(dlg, wParam, [](HWND d) {
+                    SaveOk(d);  // a failed write has been told; the dialog closes
+                    return 1;
+                }))
                 return TRUE;
-            }
-            if (LOWORD(wParam) == IDCANCEL) {
-                EndDialog(dlg, 0);
-                return TRUE;
-            }
             break;
     }
     return FALSE;
