@@ -8,27 +8,12 @@
 #include <string>
 
 #include "fuzz/fuzz_util.h"
-#include "platform/kernel/platform_config.h"
+#include "fuzz/kernel_setup.h"
 #include "viewer/file_types.h"
 
 namespace {
 
-std::string s_root, s_windir;
-
-void Setup() {
-    s_root = fuzz::MakeTempDir("types");
-    s_windir = s_root + "/win";
-    mkdir(s_windir.c_str(), 0755);
-    mkdir((s_root + "/c").c_str(), 0755);
-    plat::PlatformConfig cfg;
-    cfg.windowsDir = s_windir;
-    cfg.programDir = s_root + "/prog";
-    mkdir(cfg.programDir.c_str(), 0755);
-    cfg.defaultDrives = false;
-    cfg.drives = {{'C', s_root + "/c", plat::kDriveFixed}};
-    plat::ConfigureKernel(cfg);
-    std::atexit([] { fuzz::RemoveTree(s_root); });
-}
+std::string s_windir;
 
 void LookUp(const char *extension) {
     FileTypeInfo info;
@@ -44,7 +29,7 @@ void LookUp(const char *extension) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static bool s_ready = (Setup(), true);
+    static bool s_ready = (s_windir = fuzz::ConfigureTempKernel("types"), true);
     (void)s_ready;
     fuzz::WriteFile(s_windir + "/QUEN.INI", data, size);
     int n = LoadTypeList();

@@ -9,28 +9,13 @@
 #include <string>
 
 #include "fuzz/fuzz_util.h"
-#include "platform/kernel/platform_config.h"
+#include "fuzz/kernel_setup.h"
 #include "platform/kernel/profile.h"
 #include "windows.h"
 
 namespace {
 
-std::string s_root, s_windir;
-
-void Setup() {
-    s_root = fuzz::MakeTempDir("profile");
-    s_windir = s_root + "/win";
-    mkdir(s_windir.c_str(), 0755);
-    mkdir((s_root + "/c").c_str(), 0755);
-    plat::PlatformConfig cfg;
-    cfg.windowsDir = s_windir;
-    cfg.programDir = s_root + "/prog";
-    mkdir(cfg.programDir.c_str(), 0755);
-    cfg.defaultDrives = false;
-    cfg.drives = {{'C', s_root + "/c", plat::kDriveFixed}};
-    plat::ConfigureKernel(cfg);
-    std::atexit([] { fuzz::RemoveTree(s_root); });
-}
+std::string s_windir;
 
 // A name or value the caller could pass: no line breaks, no surrounding blanks, and none of
 // the characters that would change what the line means (a '=' in a key, a ']' in a section).
@@ -59,7 +44,7 @@ std::string PickName(FuzzedDataProvider &fdp, const std::string &file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static bool once = (Setup(), true);
+    static bool once = (s_windir = fuzz::ConfigureTempKernel("profile"), true);
     (void)once;
     FuzzedDataProvider fdp(data, size);
     std::string quen = fdp.ConsumeRandomLengthString(4096);
