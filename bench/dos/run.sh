@@ -3,15 +3,8 @@
 # layer, side by side with `ls -f` and `find` on the same folders, in one hyperfine run.
 # Usage: bench/dos/run.sh [BUILD_DIR] [TREE]   (defaults: build, /usr/share)
 set -euo pipefail
-# -h or --help shows the comment above; any other word starting with "-" that the script does
-# not take is refused, so it is never taken for a folder to write data into.
-for a in "$@"; do
-    case "$a" in
-        -h | --help) sed -n '2,/^set /p' "$0" | sed -n 's/^# \{0,1\}//p'; exit 0 ;;
-        --small) ;;
-        -*) echo "$(basename "$0"): unknown option $a (try --help)" >&2; exit 2 ;;
-    esac
-done
+source "$(dirname "$0")/../options.sh"
+bench_check_options "$0" "$@"
 cd "$(dirname "$0")/../.."
 build=${1:-build}
 tree=${2:-/usr/share}

@@ -9,15 +9,8 @@
 # The data set (1 GiB log, 64 MiB with --small) comes from shared/bench/make-data, found in the
 # nearest folder above this script that has it (or $QUEN_SHARED).
 set -euo pipefail
-# -h or --help shows the comment above; any other word starting with "-" that the script does
-# not take is refused, so it is never taken for a folder to write data into.
-for a in "$@"; do
-    case "$a" in
-        -h | --help) sed -n '2,/^set /p' "$0" | sed -n 's/^# \{0,1\}//p'; exit 0 ;;
-        --small) ;;
-        -*) echo "$(basename "$0"): unknown option $a (try --help)" >&2; exit 2 ;;
-    esac
-done
+source "$(dirname "$0")/../options.sh"
+bench_check_options "$0" "$@"
 small=""
 if [[ "${1:-}" == "--small" ]]; then small="--small"; shift; fi
 here="$(cd "$(dirname "$0")" && pwd)"

@@ -5,15 +5,8 @@
 # The font measurement cache lives in its own temporary XDG_CACHE_HOME: the first (warm-up)
 # run fills it, as the first start on a machine does.
 set -euo pipefail
-# -h or --help shows the comment above; any other word starting with "-" that the script does
-# not take is refused, so it is never taken for a folder to write data into.
-for a in "$@"; do
-    case "$a" in
-        -h | --help) sed -n '2,/^set /p' "$0" | sed -n 's/^# \{0,1\}//p'; exit 0 ;;
-        --small) ;;
-        -*) echo "$(basename "$0"): unknown option $a (try --help)" >&2; exit 2 ;;
-    esac
-done
+source "$(dirname "$0")/../options.sh"
+bench_check_options "$0" "$@"
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../../build}"
 quen="$build/quen"

@@ -2,15 +2,8 @@
 # Copying 50 and 100 MB line selections to the clipboard (the copy alone) beside head -c of
 # the same bytes. usage: run_copy.sh BUILD_DIR [DATA_DIR]
 set -e
-# -h or --help shows the comment above; any other word starting with "-" that the script does
-# not take is refused, so it is never taken for a folder to write data into.
-for a in "$@"; do
-    case "$a" in
-        -h | --help) sed -n '2,/^set /p' "$0" | sed -n 's/^# \{0,1\}//p'; exit 0 ;;
-        --small) ;;
-        -*) echo "$(basename "$0"): unknown option $a (try --help)" >&2; exit 2 ;;
-    esac
-done
+source "$(dirname "$0")/../options.sh"
+bench_check_options "$0" "$@"
 build=${1:-build}
 data=${2:-$(mktemp -d)}
 file=$data/copy-fixture.txt
