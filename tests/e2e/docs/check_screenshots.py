@@ -12,67 +12,35 @@ import struct
 import subprocess
 import sys
 import tempfile
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DOCS = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(HERE))), "docs")
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "viewer"))
+import big_file  # noqa: E402  (its PNG reader)
 
 
 def pixels(path):
-    """(width, height, [row bytes]) of an 8-bit RGB or RGBA PNG, as RGB triples."""
+    """The picture's rows of RGB pixels."""
     with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        sys.exit("%s: not a PNG" % path)
-    pos, idat, head = 8, b"", None
-    while pos < len(data):
-        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b"IHDR":
-            head = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + n
-    w, h, depth, colour, _, _, interlace = head
-    if depth != 8 or colour not in (2, 6) or interlace:
-        sys.exit("%s: depth %d colour type %d interlace %d not read here" % (path, depth, colour,
-                                                                              interlace))
-    bpp = 3 if colour == 2 else 4
-    raw = zlib.decompress(idat)
-    stride = w * bpp
-    rows, prev = [], bytearray(stride)
-    for y in range(h):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - bpp] if i >= bpp else 0
-            b = prev[i]
-            c = prev[i - bpp] if i >= bpp else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 255
-            elif kind == 2:
-                line[i] = (line[i] + b) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        prev = line
-        rows.append(bytes(line[k] for k in range(stride) if bpp == 3 or k % 4 != 3))
-    return w, h, rows
+        if f.read(8) != b"\x89PNG\r\n\x1a\n":
+            sys.exit("%s: not a PNG" % path)
+        f.read(8)
+        _, height = struct.unpack(">II", f.read(8))
+    return [[p[:3] for p in row] for row in big_file.png_rows(path, height - 1)]
+
+
+def size(img):
+    return (len(img[0]) if img else 0), len(img)
 
 
 def colours(img):
-    _, _, rows = img
-    return {row[i:i + 3] for row in rows for i in range(0, len(row), 3)}
+    return {p for row in img for p in row}
 
 
 def differing(a, b):
     """The share of pixels that differ between two pictures of the same size."""
-    (w, h, ra), (_, _, rb) = a, b
-    n = sum(1 for y in range(h) for i in range(0, w * 3, 3) if ra[y][i:i + 3] != rb[y][i:i + 3])
-    return n / (w * h)
+    n = sum(1 for ra, rb in zip(a, b) for pa, pb in zip(ra, rb) if pa != pb)
+    return n / (len(a) * len(a[0]))
 
 
 def main():
@@ -110,8 +78,8 @@ def main():
                 if n < 3:
                     failed.append("%s: a blank page (%d colours)" % (name, n))
                 continue
-            if img[:2] != empty[:2]:
-                failed.append("%s: %dx%d, not the screen's 800x600" % (name, img[0], img[1]))
+            if size(img) != size(empty):
+                failed.append("%s: %dx%d, not the screen's 800x600" % ((name,) + size(img)))
                 continue
             share = differing(img, empty)
             if n < 6 or share < 0.02:
