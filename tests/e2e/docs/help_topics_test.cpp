@@ -3,8 +3,9 @@
 // the F1 table (MenuHelpContext), each WinHelp or Help call of the sources with its context
 // (a number or a HELP_ name), the HELP_ names the sources define (how a dialog's Help button
 // names its topic), and the Help buttons of the dialog templates, each of which must be wired
-// to a file that asks for help. Every such topic must exist and say something, every link
-// must lead to a topic, and the index must list the "How do I" topics.
+// to a file that asks for help. Every such topic must exist, say something and link to a
+// related topic; every link must lead to a topic, and the index must list the "How do I"
+// topics.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -142,6 +143,8 @@ TEST_F(HelpTopicsTest, EveryContextTheProgramAsksForHasATopicThatSaysSomething) 
             if (!isspace((unsigned char)ch)) words += ch;
         EXPECT_GE(words.size(), 60u) << "topic " << c << " \"" << it->second.title
                                      << "\" says next to nothing (" << where << ")";
+        EXPECT_FALSE(it->second.links.empty())
+            << "topic " << c << " \"" << it->second.title << "\" links to no related topic";
     }
 }
 
