@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/user/backend.h"
 #include "windows.h"
@@ -16,6 +17,9 @@ std::unique_ptr<Backend> CreateHeadlessBackend(int width, int height);
 // desktopSized: the window (and so the screen) starts as large as the desktop's usable area.
 // Loads the SDL module; nullptr, with the reason on stderr, when it or the display is missing.
 std::unique_ptr<Backend> CreateSdlBackend(int width, int height, int scale, bool desktopSized);
+// The SDL module itself, loaded on first use and kept; loading it opens no window. nullptr when
+// it cannot be loaded, with the paths tried and the loader's reasons added to tried.
+void *LoadSdlModule(std::string &tried);
 
 struct StartOptions {
     bool headless = true;

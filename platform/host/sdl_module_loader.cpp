@@ -52,16 +52,21 @@ void *OpenModule(std::string &tried) {
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateSdlBackend(int w, int h, int scale, bool desktopSized) {
+void *LoadSdlModule(std::string &tried) {
     static void *s_module = nullptr;
-    std::string tried;
     if (!s_module) s_module = OpenModule(tried);
-    if (!s_module) {
+    return s_module;
+}
+
+std::unique_ptr<Backend> CreateSdlBackend(int w, int h, int scale, bool desktopSized) {
+    std::string tried;
+    void *module = LoadSdlModule(tried);
+    if (!module) {
         fprintf(stderr, "quen: cannot open a window: the display module %s cannot be loaded:%s\n",
                 kSdlModuleFile, tried.c_str());
         return nullptr;
     }
-    auto create = (SdlModuleFactory)dlsym(s_module, kSdlModuleFactory);
+    auto create = (SdlModuleFactory)dlsym(module, kSdlModuleFactory);
     if (!create) {
         fprintf(stderr, "quen: cannot open a window: %s has no %s\n", kSdlModuleFile,
                 kSdlModuleFactory);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/automation/driver.h"
+#include "platform/automation/entry/usage.h"
 #include "platform/host/backend.h"
 #include "platform/kernel/platform_config.h"
 #include "platform/services/services.h"
@@ -19,12 +20,9 @@
 
 namespace {
 
+// A mistake on the command line: what was wrong, then the usage, on stderr, status 2.
 int Usage(const char *msg) {
-    fprintf(stderr,
-            "%s\nusage: quen [--headless] [--script FILE|-] [--screen WxH] [--scale N] [--drive "
-            "X=DIR]... "
-            "[--windir DIR] [FILE|DIR|MASK]...\n",
-            msg);
+    fprintf(stderr, "quen: %s\n%s", msg, plat::UsageText().c_str());
     return 2;
 }
 
@@ -73,7 +71,13 @@ int main(int argc, char **argv) {
             (void)name;
             return argv[++i];
         };
-        if (a == "--headless") {
+        if (a == "--help") {
+            fputs(plat::UsageText().c_str(), stdout);
+            return 0;
+        } else if (a == "--version") {
+            plat::PrintVersion(stdout);
+            return 0;
+        } else if (a == "--headless") {
             start.headless = true;
         } else if (a == "--script") {
             const char *v = value("--script");

@@ -60,6 +60,17 @@ else
   bad "no desktop entry"
 fi
 
+# The manual page lands where man looks for it, and man finds it there by name.
+page=$root/share/man/man1/quen.1
+if [ -f "$page" ]; then
+  if command -v man >/dev/null; then
+    MANPATH=$root/share/man LC_ALL=C MANWIDTH=80 man quen 2>&1 | grep -q '^NAME' ||
+      bad "man does not show the installed page"
+  fi
+else
+  bad "no manual page"
+fi
+
 # The icons: a PNG of the stated size at each standard size.
 for n in 16 22 24 32 48 64 128 256; do
   png=$root/share/icons/hicolor/${n}x$n/apps/quen.png
