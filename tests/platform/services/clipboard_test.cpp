@@ -106,22 +106,17 @@ TEST_F(Clipboard, OpenRulesAndOwnership) {
 }
 
 TEST_F(Clipboard, HostSeesUtf8WithLfAndItsTextComesInAsAnsi) {
-    std::string host;
-    bool hostHas = false;
-    plat::SetHostClipboard([&](const std::string &s) { host = s; },
-                           [&](std::string &s) {
-                               if (hostHas) s = host;
-                               return hostHas;
-                           });
+    plat::HostText host;
+    plat::SetHostClipboard([&](plat::HostText s) { host = s; }, [&] { return host; });
     ASSERT_TRUE(OpenClipboard(kA));
     EmptyClipboard();
     SetClipboardData(CF_TEXT, Block("na\xEFve\r\nline"));
     CloseClipboard();
-    EXPECT_EQ(host, "na\xC3\xAFve\nline");
+    ASSERT_TRUE(host);
+    EXPECT_EQ(*host, "na\xC3\xAFve\nline");
     EXPECT_EQ(plat::ClipboardTextUtf8(), "na\xC3\xAFve\r\nline");
     // Text copied on the host arrives at the next open.
-    host = "\xE2\x82\xAC 5\nok";
-    hostHas = true;
+    host = std::make_shared<std::string>("\xE2\x82\xAC 5\nok");
     ASSERT_TRUE(OpenClipboard(kB));
     EXPECT_EQ(Read(GetClipboardData(CF_TEXT)), "\x80 5\r\nok");
     EXPECT_EQ(GetClipboardOwner(), 0);
