@@ -288,84 +288,16 @@ CollectResult Gather(const Range &r, int purpose, TextBlock &out) {
     return kCollected;
 }
 
-// ---- The clipboard owner ---------------------------------------------------------------------
-
-// A hidden window owned by the frame holds the copies on the clipboard: CF_TEXT goes there as
-// the gathered block, and CF_OEMTEXT, byte for byte the same, is promised and copied from it
-// only when someone asks, so a large copy is not made twice.
-const char kCopyOwnerClass[] = "QuenCopyOwner";
-HWND s_copyOwner = 0;
-
-void RenderOemCopy() {
-    HANDLE text = GetClipboardData(CF_TEXT);
-    const char *src = text ? (const char *)GlobalLock(text) : nullptr;
-    if (!src) return;
-    DWORD size = (DWORD)strnlen(src, GlobalSize(text)) + 1;
-    HGLOBAL oem = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, size);
-    char *dst = oem ? (char *)GlobalLock(oem) : nullptr;
-    if (dst) {
-        memcpy(dst, src, size - 1);
-        dst[size - 1] = 0;
-        GlobalUnlock(oem);
-    }
-    GlobalUnlock(text);
-    if (oem && (!dst || !SetClipboardData(CF_OEMTEXT, oem))) GlobalFree(oem);
-}
-
-LRESULT CALLBACK CopyOwnerProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_RENDERFORMAT) {
-        if (wp == CF_OEMTEXT) RenderOemCopy();
-        return 0;
-    }
-    return DefWindowProc(w, msg, wp, lp);
-}
-
-// The owner window, made at the first copy (again when the frame that owned it has gone).
-HWND CopyOwner() {
-    char name[32] = "";
-    if (s_copyOwner && IsWindow(s_copyOwner) && GetClassName(s_copyOwner, name, sizeof name) &&
-        strcmp(name, kCopyOwnerClass) == 0)
-        return s_copyOwner;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = CopyOwnerProc;
-    wc.lpszClassName = kCopyOwnerClass;
-    RegisterClass(&wc);  // refused harmlessly when the class is there already
-    s_copyOwner =
-        CreateWindow(kCopyOwnerClass, nullptr, WS_POPUP, 0, 0, 0, 0, g_app.frame, 0, 0, nullptr);
-    return s_copyOwner;
-}
-
-// A block of the same bytes, for when no owner window can promise them.
-HGLOBAL CopyOfText(HGLOBAL text, DWORD length) {
-    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, length + 1);
-    char *dst = copy ? (char *)GlobalLock(copy) : nullptr;
-    if (!dst) {
-        if (copy) GlobalFree(copy);
-        return 0;
-    }
-    const char *src = (const char *)GlobalLock(text);
-    memcpy(dst, src, length + 1);
-    GlobalUnlock(text);
-    GlobalUnlock(copy);
-    return copy;
-}
-
-void ToClipboard(HWND view, HGLOBAL text, DWORD length) {
-    HWND owner = CopyOwner();
-    HGLOBAL oem = owner ? 0 : CopyOfText(text, length);
-    if (!owner && !oem) {
-        ShowOutOfMemory();
+// The copy goes on the clipboard as one block standing for CF_TEXT and for its byte-for-byte
+// CF_OEMTEXT (the clipboard frees it once), so a large copy is not made twice.
+void ToClipboard(HWND view, HGLOBAL text) {
+    if (!OpenClipboard(view)) {
         GlobalFree(text);
-        return;
-    }
-    if (!OpenClipboard(owner ? owner : view)) {
-        GlobalFree(text);
-        if (oem) GlobalFree(oem);
         return;
     }
     EmptyClipboard();
     SetClipboardData(CF_TEXT, text);
-    SetClipboardData(CF_OEMTEXT, oem);  // no block: promised to the owner
+    SetClipboardData(CF_OEMTEXT, text);
     CloseClipboard();
 }
 
@@ -448,7 +380,7 @@ HGLOBAL CollectSelection(HWND view, int purpose, DWORD *length) {
     Deselect(view);
     if (!text) return 0;
     if (purpose == kSelectionCopy) {
-        ToClipboard(view, text, n);
+        ToClipboard(view, text);
         return 0;
     }
     if (length) *length = n;

@@ -1,14 +1,15 @@
 // The clipboard: an in-process store of global memory blocks by format, owned by the
 // clipboard once handed over and freed when it is emptied. CF_TEXT (Windows-1252) and
 // CF_OEMTEXT (code page 437) stand in for each other: asking for the one that was not set
-// converts the other. An owner may promise a format (SetClipboardData with no block) and give
-// it only when someone asks (WM_RENDERFORMAT; while answering, it may read the formats already
-// there); a promise dies with its owner window. Text put on the clipboard also goes to the
-// host clipboard as UTF-8, and the host's text is taken in when it changed outside the program.
+// converts the other. One block may be handed over for two formats that hold the same bytes
+// (a copy's CF_TEXT and its byte-for-byte CF_OEMTEXT): both give that block, and it is freed
+// once, when neither holds it any more. Text put on the clipboard also goes to the host
+// clipboard as UTF-8, and the host's text is taken in when it changed outside the program.
 #include "platform/user/clipboard.h"
 
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "platform/kernel/codepages.h"
 #include "windows.h"
@@ -56,8 +57,7 @@ struct Clipboard {
     HWND openBy = 0;
     HWND owner = 0;
     bool changed = false;            // text was set since the clipboard was opened
-    bool rendering = false;          // the owner is answering WM_RENDERFORMAT
-    std::map<UINT, HANDLE> data;     // 0: promised by the owner, rendered when asked for
+    std::map<UINT, HANDLE> data;     // a block may stand under two formats
     std::map<UINT, bool> converted;  // formats made from their partner on request
     std::function<void(HostText)> hostSet;
     std::function<HostText()> hostGet;
@@ -70,17 +70,24 @@ Clipboard &Clip() {
 }
 
 void FreeAll(Clipboard &c) {
+    std::set<HANDLE> blocks;
     for (auto &[fmt, h] : c.data)
-        if (h) GlobalFree(h);
+        if (h) blocks.insert(h);
+    for (HANDLE h : blocks) GlobalFree(h);
     c.data.clear();
     c.converted.clear();
 }
 
-// The owner's data leaves the clipboard: the owner is told first (it may forget what it kept
-// for rendering), then the blocks are freed.
-void DropOwnerData(Clipboard &c) {
-    if (c.owner && IsWindow(c.owner)) SendMessage(c.owner, WM_DESTROYCLIPBOARD, 0, 0);
-    FreeAll(c);
+// Takes a format's block off the clipboard, freeing it unless another format holds it too.
+void DropFormat(Clipboard &c, UINT format) {
+    auto it = c.data.find(format);
+    if (it == c.data.end()) return;
+    HANDLE h = it->second;
+    c.data.erase(it);
+    c.converted.erase(format);
+    for (auto &[fmt, other] : c.data)
+        if (other == h) return;
+    GlobalFree(h);
 }
 
 HANDLE TextBlock(const std::string &s) {
@@ -97,26 +104,16 @@ HANDLE TextBlock(const std::string &s) {
     return h;
 }
 
-// The block of a format, asking the owner to render it first when it was only promised. 0 when
-// the format is absent or the owner (gone, or out of memory) gave nothing.
-HANDLE Rendered(Clipboard &c, UINT format) {
+HANDLE Block(const Clipboard &c, UINT format) {
     auto it = c.data.find(format);
-    if (it == c.data.end()) return 0;
-    if (!it->second && !c.rendering && c.owner && IsWindow(c.owner)) {
-        c.rendering = true;
-        SendMessage(c.owner, WM_RENDERFORMAT, format, 0);
-        c.rendering = false;
-        it = c.data.find(format);
-        if (it == c.data.end()) return 0;
-    }
-    return it->second;
+    return it != c.data.end() ? it->second : 0;
 }
 
 // Appends the clipboard's text (CF_TEXT, else CF_OEMTEXT) as UTF-8, in one pass from its
 // block; with lfLines, CR LF as LF.
 void AppendTextUtf8(Clipboard &c, std::string &out, bool lfLines) {
     for (UINT format : {CF_TEXT, CF_OEMTEXT}) {
-        HANDLE h = Rendered(c, format);
+        HANDLE h = Block(c, format);
         const char *p = h ? (const char *)GlobalLock(h) : nullptr;
         if (!p) continue;
         AppendAsUtf8(out, p, strnlen(p, GlobalSize(h)),
@@ -146,18 +143,9 @@ void PullFromHost(Clipboard &c) {
     if (!text || text == c.lastHostText) return;
     if (*text == (c.lastHostText ? *c.lastHostText : std::string())) return;
     c.lastHostText = text;
-    DropOwnerData(c);
+    FreeAll(c);
     c.owner = 0;
     if (HANDLE h = TextBlock(Utf8ToAnsi(FromHostLines(*text)))) c.data[CF_TEXT] = h;
-}
-
-// A block the owner hands over while rendering: it fills the promised format and changes
-// nothing else (the text is the one already announced).
-HANDLE StoreRendered(Clipboard &c, UINT format, HANDLE data) {
-    auto it = c.data.find(format);
-    if (!data || it == c.data.end() || it->second) return 0;
-    it->second = data;
-    return data;
 }
 
 }  // namespace
@@ -198,7 +186,6 @@ void ResetClipboardForTests() {
     c.open = false;
     c.openBy = c.owner = 0;
     c.changed = false;
-    c.rendering = false;
     c.hostSet = nullptr;
     c.hostGet = nullptr;
     c.lastHostText.reset();
@@ -238,28 +225,22 @@ BOOL CloseClipboard() {
 BOOL EmptyClipboard() {
     auto &c = Clip();
     if (!c.open) return FALSE;
-    plat::DropOwnerData(c);
+    plat::FreeAll(c);
     c.owner = c.openBy;
     return TRUE;
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE data) {
     auto &c = Clip();
-    if (c.rendering) return plat::StoreRendered(c, format, data);
-    if (!c.open) return 0;
-    // No block: the owner promises the format and renders it on WM_RENDERFORMAT.
-    auto it = c.data.find(format);
-    if (it != c.data.end() && it->second && it->second != data) GlobalFree(it->second);
+    // Rendering on request is not offered: a block is needed.
+    if (!c.open || !data) return 0;
+    if (plat::Block(c, format) != data) plat::DropFormat(c, format);
     c.data[format] = data;
     c.converted.erase(format);
     // A text set on its own replaces a converted partner made from older text.
     if (format == CF_TEXT || format == CF_OEMTEXT) {
         UINT other = format == CF_TEXT ? CF_OEMTEXT : CF_TEXT;
-        if (c.converted.count(other)) {
-            GlobalFree(c.data[other]);
-            c.data.erase(other);
-            c.converted.erase(other);
-        }
+        if (c.converted.count(other)) plat::DropFormat(c, other);
         c.changed = true;
     }
     return data;
@@ -267,11 +248,11 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
 
 HANDLE GetClipboardData(UINT format) {
     auto &c = Clip();
-    if (!c.open && !c.rendering) return 0;
-    if (c.data.count(format)) return plat::Rendered(c, format);
+    if (!c.open) return 0;
+    if (HANDLE h = plat::Block(c, format)) return h;
     // Convert the partner text format and keep the result (the clipboard owns it).
     UINT other = format == CF_TEXT ? CF_OEMTEXT : format == CF_OEMTEXT ? CF_TEXT : 0;
-    HANDLE src = other ? plat::Rendered(c, other) : 0;
+    HANDLE src = other ? plat::Block(c, other) : 0;
     if (!src) return 0;
     std::string conv = format == CF_OEMTEXT
                            ? plat::Utf8ToOem(plat::BlockUtf8(src, plat::CodePage::kAnsi))

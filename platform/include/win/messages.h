@@ -111,8 +111,6 @@
 #define WM_PASTE 0x0302
 #define WM_CLEAR 0x0303
 #define WM_UNDO 0x0304
-#define WM_RENDERFORMAT 0x0305      // wParam: a format promised with SetClipboardData(fmt, 0)
-#define WM_DESTROYCLIPBOARD 0x0307  // the owner's data is leaving the clipboard
 #define WM_USER 0x0400
 
 // WM_SIZE
