@@ -4,6 +4,8 @@
 // inverted always equals the range.
 #include "viewer/selection.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "app/resource.h"
@@ -156,41 +158,66 @@ void ButtonUp(HWND view) {
 
 // ---- Collecting ----------------------------------------------------------------------------
 
-// The text grows in one moveable global block.
+// The text grows in one moveable global block, kept locked while it grows. A larger block is
+// a fresh one (its pages untouched until written) with the text copied over; at the end the
+// block shrinks in place to the text and its NUL.
 class TextBlock {
 public:
     ~TextBlock() {
-        if (handle_) GlobalFree(handle_);
+        if (!handle_) return;
+        GlobalUnlock(handle_);
+        GlobalFree(handle_);
+    }
+    // Room for about n bytes at once, so a large copy need not grow step by step; short of
+    // memory it changes nothing (the block then grows as the text comes).
+    void reserve(DWORD n) {
+        if (n > g_selectionByteLimit) n = g_selectionByteLimit;
+        if (n + 1 > capacity_) grow(n + 1);
     }
     bool append(const char *text, DWORD n) {
         if (length_ + n > g_selectionByteLimit) return false;
         if (length_ + n + 1 > capacity_) {
             DWORD want = capacity_ ? capacity_ : 4096;
             while (want < length_ + n + 1) want = want > 0x7FFFFFFF ? length_ + n + 1 : want * 2;
-            HGLOBAL h = handle_ ? GlobalReAlloc(handle_, want, GMEM_MOVEABLE)
-                                : GlobalAlloc(GMEM_MOVEABLE, want);
-            if (!h) return false;
-            handle_ = h;
-            capacity_ = want;
+            if (!grow(want)) return false;
         }
-        char *p = (char *)GlobalLock(handle_);
-        if (!p) return false;
-        memcpy(p + length_, text, n);
+        memcpy(data_ + length_, text, n);
         length_ += n;
-        p[length_] = 0;
-        GlobalUnlock(handle_);
+        data_[length_] = 0;
         return true;
     }
     HGLOBAL release() {
         if (!handle_ && !append("", 0)) return 0;
+        GlobalReAlloc(handle_, length_ + 1, 0);  // locked: shrinks where it is
+        GlobalUnlock(handle_);
         HGLOBAL h = handle_;
         handle_ = 0;
+        data_ = nullptr;
         return h;
     }
     DWORD length() const { return length_; }
 
 private:
+    bool grow(DWORD want) {
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, want);
+        char *p = h ? (char *)GlobalLock(h) : nullptr;
+        if (!p) {
+            if (h) GlobalFree(h);
+            return false;
+        }
+        if (handle_) {
+            memcpy(p, data_, length_ + 1);
+            GlobalUnlock(handle_);
+            GlobalFree(handle_);
+        }
+        handle_ = h;
+        data_ = p;
+        capacity_ = want;
+        return true;
+    }
+
     HGLOBAL handle_ = 0;
+    char *data_ = nullptr;
     DWORD length_ = 0;
     DWORD capacity_ = 0;
 };
@@ -218,6 +245,17 @@ Range OrderedRange(int purpose) {
 
 enum CollectResult { kCollected, kNoMemory, kReadFault };
 
+// Room for the range, guessed from the rows of the page holding its first line (with an
+// eighth more): a selection of many lines then fills one block.
+void ReserveFor(const Range &r, TextBlock &out) {
+    if (g_page.rowCount <= 0 || r.lastLine - r.firstLine < g_page.rowCount) return;
+    uint64_t bytes = 0;
+    for (int i = 0; i < g_page.rowCount; ++i) bytes += (uint64_t)RowLength(i) + 2;
+    uint64_t guess = bytes * (uint64_t)(r.lastLine - r.firstLine + 1) / g_page.rowCount;
+    guess += guess / 8;
+    out.reserve((DWORD)std::min<uint64_t>(guess, g_selectionByteLimit));
+}
+
 // Appends the rows of the range to out, page by page.
 CollectResult Gather(const Range &r, int purpose, TextBlock &out) {
     for (LONG line = r.firstLine; line <= r.lastLine; ++line) {
@@ -232,6 +270,7 @@ CollectResult Gather(const Range &r, int purpose, TextBlock &out) {
             row = (int)(line - g_file.topLine);
             if (row != 0 || !PageRow(0)) return kReadFault;
         }
+        if (line == r.firstLine) ReserveFor(r, out);
         const char *text = PageRow(row);
         int len = (int)strlen(text);
         int from = line == r.firstLine ? r.firstColumn : 1;
@@ -249,26 +288,16 @@ CollectResult Gather(const Range &r, int purpose, TextBlock &out) {
     return kCollected;
 }
 
-void ToClipboard(HWND view, HGLOBAL text, DWORD length) {
-    HGLOBAL oem = GlobalAlloc(GMEM_MOVEABLE, length + 1);
-    if (!oem) {
-        ShowOutOfMemory();
-        GlobalFree(text);
-        return;
-    }
-    char *src = (char *)GlobalLock(text);
-    char *dst = (char *)GlobalLock(oem);
-    memcpy(dst, src, length + 1);
-    GlobalUnlock(oem);
-    GlobalUnlock(text);
+// The copy goes on the clipboard as one block standing for CF_TEXT and for its byte-for-byte
+// CF_OEMTEXT (the clipboard frees it once), so a large copy is not made twice.
+void ToClipboard(HWND view, HGLOBAL text) {
     if (!OpenClipboard(view)) {
         GlobalFree(text);
-        GlobalFree(oem);
         return;
     }
     EmptyClipboard();
     SetClipboardData(CF_TEXT, text);
-    SetClipboardData(CF_OEMTEXT, oem);
+    SetClipboardData(CF_OEMTEXT, text);
     CloseClipboard();
 }
 
@@ -351,7 +380,7 @@ HGLOBAL CollectSelection(HWND view, int purpose, DWORD *length) {
     Deselect(view);
     if (!text) return 0;
     if (purpose == kSelectionCopy) {
-        ToClipboard(view, text, n);
+        ToClipboard(view, text);
         return 0;
     }
     if (length) *length = n;

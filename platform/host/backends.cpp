@@ -28,8 +28,8 @@ bool StartPlatform(const StartOptions &opts) {
     Backend *b = s_backend.get();
     SetCurrentBackend(b);
     SetClockSource([b] { return b->now(); });
-    SetHostClipboard([b](const std::string &t) { b->setClipboardText(t); },
-                     [b](std::string &t) { return b->getClipboardText(t); });
+    SetHostClipboard([b](HostText t) { b->setClipboardText(std::move(t)); },
+                     [b] { return b->getClipboardText(); });
     EnableHostFrame(!opts.headless && opts.hostFrame);
     menus::RegisterMenuSystem();
     RECT host{0, 0, opts.width, opts.height};

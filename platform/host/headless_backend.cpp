@@ -15,21 +15,16 @@ public:
     }
     DWORD now() override { return clock_; }
     void advance(DWORD ms) override { clock_ += ms; }
-    bool getClipboardText(std::string &utf8) override {
-        utf8 = clip_;
-        return has_;
-    }
-    void setClipboardText(const std::string &utf8) override {
-        clip_ = utf8;
-        has_ = true;
+    std::shared_ptr<const std::string> getClipboardText() override { return clip_; }
+    void setClipboardText(std::shared_ptr<const std::string> utf8) override {
+        clip_ = std::move(utf8);
     }
     void setCursorImage(const uint32_t *, int, int, int, int) override {}
     bool isHeadless() const override { return true; }
 
 private:
     DWORD clock_ = 10000;  // not zero, so "time since start" arithmetic never wraps
-    std::string clip_;
-    bool has_ = false;
+    std::shared_ptr<const std::string> clip_;
 };
 
 }  // namespace

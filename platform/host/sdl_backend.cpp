@@ -215,15 +215,17 @@ public:
             pump(left);
         }
     }
-    bool getClipboardText(std::string &utf8) override {
-        if (!SDL_HasClipboardText()) return false;
+    std::shared_ptr<const std::string> getClipboardText() override {
+        if (!SDL_HasClipboardText()) return nullptr;
         char *t = SDL_GetClipboardText();
-        if (!t) return false;
-        utf8 = t;
+        if (!t) return nullptr;
+        auto utf8 = std::make_shared<const std::string>(t);
         SDL_free(t);
-        return true;
+        return utf8;
     }
-    void setClipboardText(const std::string &utf8) override { SDL_SetClipboardText(utf8.c_str()); }
+    void setClipboardText(std::shared_ptr<const std::string> utf8) override {
+        if (utf8) SDL_SetClipboardText(utf8->c_str());
+    }
     void setCursorImage(const uint32_t *argb, int w, int h, int hx, int hy) override {
         SDL_Cursor *c = nullptr;
         if (argb && w > 0 && h > 0) {

@@ -2,6 +2,8 @@
 // bytes) and Windows-1252 (ANSI), and UTF-8 encoding and decoding.
 #include "platform/kernel/codepages.h"
 
+#include <cstring>
+
 namespace plat {
 
 namespace {
@@ -34,6 +36,44 @@ const uint16_t k1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 
                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+// The UTF-8 of one byte of a code page: at most three bytes for these two.
+struct Utf8Char {
+    uint8_t length;
+    char bytes[3];
+};
+struct Utf8Table {
+    Utf8Char chars[256];
+};
+
+Utf8Table MakeTable(uint32_t (*decode)(uint8_t)) {
+    Utf8Table t{};
+    for (int b = 0; b < 256; ++b) {
+        std::string u;
+        AppendUtf8(u, b < 0x80 ? (uint32_t)b : decode((uint8_t)b));
+        t.chars[b].length = (uint8_t)u.size();
+        memcpy(t.chars[b].bytes, u.data(), u.size());
+    }
+    return t;
+}
+
+const Utf8Table &TableFor(CodePage page) {
+    static const Utf8Table ansi = MakeTable(Cp1252ToUnicode);
+    static const Utf8Table oem = MakeTable(Cp437ToUnicode);
+    return page == CodePage::kOem ? oem : ansi;
+}
+
+// Whether none of the eight bytes of w has its top bit set or, with lfLines, is a CR: such
+// bytes are copied as they are.
+bool PlainWord(uint64_t w, bool lfLines) {
+    const uint64_t ones = 0x0101010101010101ull, tops = 0x8080808080808080ull;
+    if (w & tops) return false;
+    if (!lfLines) return true;
+    uint64_t v = w ^ (ones * '\r');  // a zero byte where w holds a CR
+    return ((v - ones) & ~v & tops) == 0;
+}
+
+bool PlainByte(unsigned char c, bool lfLines) { return c < 0x80 && !(lfLines && c == '\r'); }
+
 }  // namespace
 
 uint32_t Cp437ToUnicode(uint8_t b) { return kCp437[b]; }
@@ -72,6 +112,27 @@ uint32_t NextUtf8(const std::string &s, size_t &i) {
         v = (v << 6) | ((unsigned char)s[i++] & 0x3F);
     }
     return v;
+}
+
+void AppendAsUtf8(std::string &out, const char *s, size_t n, CodePage page, bool lfLines) {
+    const Utf8Table &table = TableFor(page);
+    out.reserve(out.size() + n + n / 16);
+    size_t i = 0;
+    while (i < n) {
+        // A run of plain bytes goes over whole, eight bytes tested at a time.
+        size_t end = i;
+        for (uint64_t w; end + 8 <= n; end += 8) {
+            memcpy(&w, s + end, 8);
+            if (!PlainWord(w, lfLines)) break;
+        }
+        while (end < n && PlainByte((unsigned char)s[end], lfLines)) ++end;
+        out.append(s + i, end - i);
+        if (end >= n) break;
+        unsigned char c = (unsigned char)s[end];
+        i = end + 1;
+        if (c == '\r' && i < n && s[i] == '\n') continue;  // only reached with lfLines
+        out.append(table.chars[c].bytes, table.chars[c].length);
+    }
 }
 
 }  // namespace plat

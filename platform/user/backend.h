@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "windows.h"
@@ -29,9 +30,10 @@ public:
     // Lets ms pass on the program's clock: headless advances its virtual clock at once; a real
     // backend waits, handling host events meanwhile.
     virtual void advance(DWORD ms) = 0;
-    // Host clipboard as UTF-8.
-    virtual bool getClipboardText(std::string &utf8) = 0;
-    virtual void setClipboardText(const std::string &utf8) = 0;
+    // Host clipboard as UTF-8 with LF line ends, shared rather than copied: null when the host
+    // has no text. A host that keeps the text it was given hands the same one back.
+    virtual std::shared_ptr<const std::string> getClipboardText() = 0;
+    virtual void setClipboardText(std::shared_ptr<const std::string> utf8) = 0;
     // Cursor image: ARGB32 pixels w x h with its hot spot; nullptr for the default arrow.
     virtual void setCursorImage(const uint32_t *argb, int w, int h, int hotX, int hotY) = 0;
     virtual bool isHeadless() const = 0;

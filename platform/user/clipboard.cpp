@@ -1,12 +1,15 @@
 // The clipboard: an in-process store of global memory blocks by format, owned by the
 // clipboard once handed over and freed when it is emptied. CF_TEXT (Windows-1252) and
 // CF_OEMTEXT (code page 437) stand in for each other: asking for the one that was not set
-// converts the other. Text put on the clipboard also goes to the host clipboard as UTF-8, and
-// the host's text is taken in when it changed outside the program.
+// converts the other. One block may be handed over for two formats that hold the same bytes
+// (a copy's CF_TEXT and its byte-for-byte CF_OEMTEXT): both give that block, and it is freed
+// once, when neither holds it any more. Text put on the clipboard also goes to the host
+// clipboard as UTF-8, and the host's text is taken in when it changed outside the program.
 #include "platform/user/clipboard.h"
 
 #include <cstring>
 #include <map>
+#include <set>
 
 #include "platform/kernel/codepages.h"
 #include "windows.h"
@@ -14,20 +17,16 @@
 namespace plat {
 namespace {
 
-// Text in one code page to UTF-8 and back. The bytes below 0x80 are ASCII in both (the OEM
-// pictures for control bytes are for drawing only); characters without a byte become '?'.
+// UTF-8 back to one code page; characters without a byte become '?'.
 using ByteToUnicode = uint32_t (*)(uint8_t);
 
-std::string BytesToUtf8(const std::string &s, ByteToUnicode decode) {
-    std::string out;
-    out.reserve(s.size() + s.size() / 4);
-    for (unsigned char c : s) AppendUtf8(out, c < 0x80 ? (uint32_t)c : decode(c));
-    return out;
-}
-
-std::string Utf8ToBytes(const std::string &s, ByteToUnicode decode) {
+std::map<uint32_t, char> ReverseTable(ByteToUnicode decode) {
     std::map<uint32_t, char> reverse;
     for (int b = 0x80; b < 0x100; ++b) reverse.emplace(decode((uint8_t)b), (char)b);
+    return reverse;
+}
+
+std::string Utf8ToBytes(const std::string &s, const std::map<uint32_t, char> &reverse) {
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
@@ -42,14 +41,7 @@ std::string Utf8ToBytes(const std::string &s, ByteToUnicode decode) {
     return out;
 }
 
-// CR LF to LF for the host, LF (not preceded by CR) to CR LF from it.
-std::string ToHostLines(const std::string &s) {
-    std::string out;
-    out.reserve(s.size());
-    for (size_t i = 0; i < s.size(); ++i)
-        if (!(s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')) out += s[i];
-    return out;
-}
+// LF (not preceded by CR) to CR LF from the host.
 std::string FromHostLines(const std::string &s) {
     std::string out;
     out.reserve(s.size() + 16);
@@ -64,12 +56,12 @@ struct Clipboard {
     bool open = false;
     HWND openBy = 0;
     HWND owner = 0;
-    bool changed = false;  // text was set since the clipboard was opened
-    std::map<UINT, HANDLE> data;
+    bool changed = false;            // text was set since the clipboard was opened
+    std::map<UINT, HANDLE> data;     // a block may stand under two formats
     std::map<UINT, bool> converted;  // formats made from their partner on request
-    std::function<void(const std::string &)> hostSet;
-    std::function<bool(std::string &)> hostGet;
-    std::string lastHostText;  // what went to (or came from) the host last
+    std::function<void(HostText)> hostSet;
+    std::function<HostText()> hostGet;
+    HostText lastHostText;  // what went to (or came from) the host last
 };
 
 Clipboard &Clip() {
@@ -78,21 +70,24 @@ Clipboard &Clip() {
 }
 
 void FreeAll(Clipboard &c) {
+    std::set<HANDLE> blocks;
     for (auto &[fmt, h] : c.data)
-        if (h) GlobalFree(h);
+        if (h) blocks.insert(h);
+    for (HANDLE h : blocks) GlobalFree(h);
     c.data.clear();
     c.converted.clear();
 }
 
-// The bytes of a text block up to its NUL (or its size).
-std::string BlockText(HANDLE h) {
-    if (!h) return {};
-    const char *p = (const char *)GlobalLock(h);
-    if (!p) return {};
-    size_t n = strnlen(p, GlobalSize(h));
-    std::string s(p, n);
-    GlobalUnlock(h);
-    return s;
+// Takes a format's block off the clipboard, freeing it unless another format holds it too.
+void DropFormat(Clipboard &c, UINT format) {
+    auto it = c.data.find(format);
+    if (it == c.data.end()) return;
+    HANDLE h = it->second;
+    c.data.erase(it);
+    c.converted.erase(format);
+    for (auto &[fmt, other] : c.data)
+        if (other == h) return;
+    GlobalFree(h);
 }
 
 HANDLE TextBlock(const std::string &s) {
@@ -109,39 +104,80 @@ HANDLE TextBlock(const std::string &s) {
     return h;
 }
 
+HANDLE Block(const Clipboard &c, UINT format) {
+    auto it = c.data.find(format);
+    return it != c.data.end() ? it->second : 0;
+}
+
+// Appends the clipboard's text (CF_TEXT, else CF_OEMTEXT) as UTF-8, in one pass from its
+// block; with lfLines, CR LF as LF.
+void AppendTextUtf8(Clipboard &c, std::string &out, bool lfLines) {
+    for (UINT format : {CF_TEXT, CF_OEMTEXT}) {
+        HANDLE h = Block(c, format);
+        const char *p = h ? (const char *)GlobalLock(h) : nullptr;
+        if (!p) continue;
+        AppendAsUtf8(out, p, strnlen(p, GlobalSize(h)),
+                     format == CF_OEMTEXT ? CodePage::kOem : CodePage::kAnsi, lfLines);
+        GlobalUnlock(h);
+        return;
+    }
+}
+
+// The text of a block up to its NUL (or its size), as UTF-8.
+std::string BlockUtf8(HANDLE h, CodePage page) {
+    std::string out;
+    const char *p = h ? (const char *)GlobalLock(h) : nullptr;
+    if (!p) return out;
+    AppendAsUtf8(out, p, strnlen(p, GlobalSize(h)), page);
+    GlobalUnlock(h);
+    return out;
+}
+
 bool HasText(const Clipboard &c) { return c.data.count(CF_TEXT) || c.data.count(CF_OEMTEXT); }
 
-// Takes the host's text in when it differs from what the program put there last.
+// Takes the host's text in when it differs from what the program put there last. A host that
+// kept the text it was given hands the same one back, and nothing is compared.
 void PullFromHost(Clipboard &c) {
     if (!c.hostGet) return;
-    std::string utf8;
-    if (!c.hostGet(utf8) || utf8 == c.lastHostText) return;
-    c.lastHostText = utf8;
+    HostText text = c.hostGet();
+    if (!text || text == c.lastHostText) return;
+    if (*text == (c.lastHostText ? *c.lastHostText : std::string())) return;
+    c.lastHostText = text;
     FreeAll(c);
     c.owner = 0;
-    if (HANDLE h = TextBlock(Utf8ToAnsi(FromHostLines(utf8)))) c.data[CF_TEXT] = h;
+    if (HANDLE h = TextBlock(Utf8ToAnsi(FromHostLines(*text)))) c.data[CF_TEXT] = h;
 }
 
 }  // namespace
 
-std::string AnsiToUtf8(const std::string &ansi) { return BytesToUtf8(ansi, Cp1252ToUnicode); }
-std::string OemToUtf8(const std::string &oem) { return BytesToUtf8(oem, Cp437ToUnicode); }
-std::string Utf8ToAnsi(const std::string &utf8) { return Utf8ToBytes(utf8, Cp1252ToUnicode); }
-std::string Utf8ToOem(const std::string &utf8) { return Utf8ToBytes(utf8, Cp437ToUnicode); }
+std::string AnsiToUtf8(const std::string &ansi) {
+    std::string out;
+    AppendAsUtf8(out, ansi.data(), ansi.size(), CodePage::kAnsi);
+    return out;
+}
+std::string OemToUtf8(const std::string &oem) {
+    std::string out;
+    AppendAsUtf8(out, oem.data(), oem.size(), CodePage::kOem);
+    return out;
+}
+std::string Utf8ToAnsi(const std::string &utf8) {
+    static const std::map<uint32_t, char> reverse = ReverseTable(Cp1252ToUnicode);
+    return Utf8ToBytes(utf8, reverse);
+}
+std::string Utf8ToOem(const std::string &utf8) {
+    static const std::map<uint32_t, char> reverse = ReverseTable(Cp437ToUnicode);
+    return Utf8ToBytes(utf8, reverse);
+}
 
-void SetHostClipboard(std::function<void(const std::string &utf8)> set,
-                      std::function<bool(std::string &utf8)> get) {
+void SetHostClipboard(std::function<void(HostText utf8)> set, std::function<HostText()> get) {
     Clip().hostSet = std::move(set);
     Clip().hostGet = std::move(get);
 }
 
 std::string ClipboardTextUtf8() {
-    Clipboard &c = Clip();
-    if (auto it = c.data.find(CF_TEXT); it != c.data.end())
-        return AnsiToUtf8(BlockText(it->second));
-    if (auto it = c.data.find(CF_OEMTEXT); it != c.data.end())
-        return OemToUtf8(BlockText(it->second));
-    return {};
+    std::string out;
+    AppendTextUtf8(Clip(), out, false);
+    return out;
 }
 
 void ResetClipboardForTests() {
@@ -152,7 +188,7 @@ void ResetClipboardForTests() {
     c.changed = false;
     c.hostSet = nullptr;
     c.hostGet = nullptr;
-    c.lastHostText.clear();
+    c.lastHostText.reset();
 }
 
 }  // namespace plat
@@ -177,9 +213,10 @@ BOOL CloseClipboard() {
     c.open = false;
     c.openBy = 0;
     if (c.changed && c.hostSet && plat::HasText(c)) {
-        std::string utf8 = plat::ToHostLines(plat::ClipboardTextUtf8());
+        auto utf8 = std::make_shared<std::string>();
+        plat::AppendTextUtf8(c, *utf8, true);
         c.lastHostText = utf8;
-        c.hostSet(utf8);
+        c.hostSet(c.lastHostText);
     }
     c.changed = false;
     return TRUE;
@@ -197,18 +234,13 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
     auto &c = Clip();
     // Rendering on request is not offered: a block is needed.
     if (!c.open || !data) return 0;
-    auto it = c.data.find(format);
-    if (it != c.data.end() && it->second != data) GlobalFree(it->second);
+    if (plat::Block(c, format) != data) plat::DropFormat(c, format);
     c.data[format] = data;
     c.converted.erase(format);
     // A text set on its own replaces a converted partner made from older text.
     if (format == CF_TEXT || format == CF_OEMTEXT) {
         UINT other = format == CF_TEXT ? CF_OEMTEXT : CF_TEXT;
-        if (c.converted.count(other)) {
-            GlobalFree(c.data[other]);
-            c.data.erase(other);
-            c.converted.erase(other);
-        }
+        if (c.converted.count(other)) plat::DropFormat(c, other);
         c.changed = true;
     }
     return data;
@@ -217,14 +249,14 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
 HANDLE GetClipboardData(UINT format) {
     auto &c = Clip();
     if (!c.open) return 0;
-    if (auto it = c.data.find(format); it != c.data.end()) return it->second;
+    if (HANDLE h = plat::Block(c, format)) return h;
     // Convert the partner text format and keep the result (the clipboard owns it).
     UINT other = format == CF_TEXT ? CF_OEMTEXT : format == CF_OEMTEXT ? CF_TEXT : 0;
-    auto it = other ? c.data.find(other) : c.data.end();
-    if (it == c.data.end()) return 0;
-    std::string src = plat::BlockText(it->second);
-    std::string conv = format == CF_OEMTEXT ? plat::Utf8ToOem(plat::AnsiToUtf8(src))
-                                            : plat::Utf8ToAnsi(plat::OemToUtf8(src));
+    HANDLE src = other ? plat::Block(c, other) : 0;
+    if (!src) return 0;
+    std::string conv = format == CF_OEMTEXT
+                           ? plat::Utf8ToOem(plat::BlockUtf8(src, plat::CodePage::kAnsi))
+                           : plat::Utf8ToAnsi(plat::BlockUtf8(src, plat::CodePage::kOem));
     HANDLE h = plat::TextBlock(conv);
     if (h) {
         c.data[format] = h;

@@ -2,15 +2,18 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace plat {
 
+// Text handed to and from the host clipboard (UTF-8, LF line ends), shared rather than copied.
+using HostText = std::shared_ptr<const std::string>;
+
 // The backend's host clipboard: `set` receives the text whenever the program closes the
-// clipboard after putting text on it; `get` is asked at each OpenClipboard and returns true
-// with the host's text (UTF-8, LF line ends) when there is any. Either may be empty.
-void SetHostClipboard(std::function<void(const std::string &utf8)> set,
-                      std::function<bool(std::string &utf8)> get);
+// clipboard after putting text on it; `get` is asked at each OpenClipboard and returns the
+// host's text, null when there is none. Either may be empty.
+void SetHostClipboard(std::function<void(HostText utf8)> set, std::function<HostText()> get);
 
 // The clipboard's text as UTF-8 (CF_TEXT, else CF_OEMTEXT), empty when it holds none.
 std::string ClipboardTextUtf8();

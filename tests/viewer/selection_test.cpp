@@ -15,6 +15,7 @@
 #include "editor/save_document.h"
 #include "platform/automation/test_harness.h"
 #include "platform/kernel/kernel_internal.h"
+#include "platform/user/backend.h"
 #include "viewer/format_page.h"
 #include "viewer/title_lock.h"
 #include "viewer/view_commands.h"
@@ -226,6 +227,27 @@ TEST_F(SelectionTest, CopiesAcrossBlocksAndTheByteLimit) {
     ASSERT_EQ(s_boxes.size(), 1u);
     EXPECT_EQ(s_boxes[0], "Not Enough Memory");
     EXPECT_EQ(Clip(), before);
+}
+
+TEST_F(SelectionTest, ACopyWhoseRowsChangeLengthIsExact) {
+    // The block is sized from the rows of the first page: later rows longer (it grows) or
+    // shorter (it shrinks to the text) than those.
+    std::string shortRows = Numbered(100, "s"),
+                longRows = Numbered(400, std::string(150, 'L').c_str());
+    for (const std::string &text : {shortRows + longRows, longRows + shortRows}) {
+        Open(text.front() == 's' ? "A.TXT" : "B.TXT", text);
+        g_selection = ViewSelection{1, 500, 1, -1, 1};
+        EXPECT_EQ(Copy(), text);
+        ASSERT_TRUE(OpenClipboard(0));
+        EXPECT_EQ(GlobalSize(GetClipboardData(CF_TEXT)), text.size() + 1);
+        CloseClipboard();
+        // The host has the same text with LF line ends.
+        std::string lf = text;
+        std::erase(lf, '\r');
+        auto host = plat::CurrentBackend()->getClipboardText();
+        ASSERT_TRUE(host);
+        EXPECT_EQ(*host, lf);
+    }
 }
 
 TEST_F(SelectionTest, TitleLockPane) {

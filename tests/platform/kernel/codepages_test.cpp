@@ -54,4 +54,35 @@ TEST(CodePages, MalformedUtf8) {
     }
 }
 
+TEST(CodePages, TextToUtf8MatchesEachByteAndDropsTheCrOfCrLf) {
+    // Every byte as the one-character coder gives it (below 0x80: itself), inside and at the
+    // edges of the eight-byte runs the conversion copies whole.
+    for (auto page : {plat::CodePage::kAnsi, plat::CodePage::kOem}) {
+        for (int b = 1; b < 256; ++b) {
+            std::string expect = "0123456789", u;
+            plat::AppendUtf8(u, b < 0x80                       ? (uint32_t)b
+                                : page == plat::CodePage::kOem ? plat::Cp437ToUnicode((uint8_t)b)
+                                                               : plat::Cp1252ToUnicode((uint8_t)b));
+            expect += u + "abcdefgh" + u;
+            std::string text = "0123456789" + std::string(1, (char)b) + "abcdefgh" + (char)b, out;
+            plat::AppendAsUtf8(out, text.data(), text.size(), page);
+            EXPECT_EQ(out, expect) << "byte " << b;
+        }
+    }
+    struct Case {
+        std::string text, lf;
+    } cases[] = {
+        {"a\r\nb\r\n", "a\nb\n"},
+        {"1234567\r\n89abcdef\r\n", "1234567\n89abcdef\n"},  // CR LF across a word edge
+        {"12345678\r\r\n\r", "12345678\r\n\r"},              // lone CRs stay
+        {"caf\xE9\r\n\x80", "caf\xC3\xA9\n\xE2\x82\xAC"},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        std::string out = "kept:";
+        plat::AppendAsUtf8(out, c.text.data(), c.text.size(), plat::CodePage::kAnsi, true);
+        EXPECT_EQ(out, "kept:" + c.lf) << c.text;
+    }
+}
+
 }  // namespace

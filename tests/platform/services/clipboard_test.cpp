@@ -85,6 +85,26 @@ TEST_F(Clipboard, SettingTextAgainReplacesAConvertedPartner) {
     CloseClipboard();
 }
 
+TEST_F(Clipboard, OneBlockForBothTextFormatsIsFreedOnce) {
+    ASSERT_TRUE(OpenClipboard(kA));
+    EmptyClipboard();
+    HGLOBAL both = Block("caf\xE9");
+    SetClipboardData(CF_TEXT, both);
+    SetClipboardData(CF_OEMTEXT, both);
+    EXPECT_EQ(CountClipboardFormats(), 2);
+    // Each format gives the same bytes, unconverted.
+    EXPECT_EQ(Read(GetClipboardData(CF_OEMTEXT)), "caf\xE9");
+    // Replacing one keeps the block for the other.
+    HGLOBAL text = Block("new");
+    SetClipboardData(CF_TEXT, text);
+    EXPECT_EQ(Read(GetClipboardData(CF_OEMTEXT)), "caf\xE9");
+    EXPECT_EQ(Read(GetClipboardData(CF_TEXT)), "new");
+    EmptyClipboard();
+    EXPECT_EQ(GlobalLock(both), nullptr);
+    EXPECT_EQ(GlobalLock(text), nullptr);
+    CloseClipboard();
+}
+
 TEST_F(Clipboard, OpenRulesAndOwnership) {
     EXPECT_FALSE(CloseClipboard());
     EXPECT_FALSE(EmptyClipboard());  // not open
@@ -106,22 +126,21 @@ TEST_F(Clipboard, OpenRulesAndOwnership) {
 }
 
 TEST_F(Clipboard, HostSeesUtf8WithLfAndItsTextComesInAsAnsi) {
-    std::string host;
-    bool hostHas = false;
-    plat::SetHostClipboard([&](const std::string &s) { host = s; },
-                           [&](std::string &s) {
-                               if (hostHas) s = host;
-                               return hostHas;
-                           });
+    plat::HostText host;
+    plat::SetHostClipboard([&](plat::HostText s) { host = s; }, [&] { return host; });
     ASSERT_TRUE(OpenClipboard(kA));
     EmptyClipboard();
     SetClipboardData(CF_TEXT, Block("na\xEFve\r\nline"));
     CloseClipboard();
-    EXPECT_EQ(host, "na\xC3\xAFve\nline");
+    ASSERT_TRUE(host);
+    EXPECT_EQ(*host, "na\xC3\xAFve\nline");
     EXPECT_EQ(plat::ClipboardTextUtf8(), "na\xC3\xAFve\r\nline");
+    // The host handing back the text it was given changes nothing.
+    ASSERT_TRUE(OpenClipboard(kB));
+    EXPECT_EQ(GetClipboardOwner(), kA);
+    CloseClipboard();
     // Text copied on the host arrives at the next open.
-    host = "\xE2\x82\xAC 5\nok";
-    hostHas = true;
+    host = std::make_shared<std::string>("\xE2\x82\xAC 5\nok");
     ASSERT_TRUE(OpenClipboard(kB));
     EXPECT_EQ(Read(GetClipboardData(CF_TEXT)), "\x80 5\r\nok");
     EXPECT_EQ(GetClipboardOwner(), 0);

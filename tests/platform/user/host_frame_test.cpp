@@ -25,8 +25,12 @@ public:
     bool pump(int ms) override { return inner_->pump(ms); }
     DWORD now() override { return inner_->now(); }
     void advance(DWORD ms) override { inner_->advance(ms); }
-    bool getClipboardText(std::string &t) override { return inner_->getClipboardText(t); }
-    void setClipboardText(const std::string &t) override { inner_->setClipboardText(t); }
+    std::shared_ptr<const std::string> getClipboardText() override {
+        return inner_->getClipboardText();
+    }
+    void setClipboardText(std::shared_ptr<const std::string> t) override {
+        inner_->setClipboardText(std::move(t));
+    }
     void setCursorImage(const uint32_t *, int, int, int, int) override {}
     bool isHeadless() const override { return false; }
     void setTitle(const std::string &t) override { titles.push_back(t); }
