@@ -15,6 +15,7 @@
 #include "shell/frame.h"
 #include "shell/option_commands.h"
 #include "viewer/file_buffer.h"
+#include "viewer/follow_mode.h"
 #include "viewer/scroll_commands.h"
 #include "viewer/view_commands.h"
 #include "viewer/view_context.h"
@@ -430,6 +431,7 @@ bool LookCommands(const Command &c) {
         case IDM_COLORS: ColorsCommand(c.frame, c.kind, c.doc, c.inner); return true;
         case IDM_BUTTONBAR: ToggleButtonBar(c.frame); return true;
         case IDM_VSCROLLBAR: ToggleViewScrollBar(c.frame); return true;
+        case IDM_FOLLOW: ToggleFollowMode(c.frame); return true;
     }
     return false;
 }

@@ -57,7 +57,8 @@ struct ViewBars {
 
 // Where the view stands beyond what its file block holds.
 struct ViewPosition {
-    BOOL atEnd;  // the last line of the file was visible at the last status line
+    BOOL atEnd;   // the last line of the file was visible at the last status line
+    BOOL follow;  // follow mode: the view keeps up with a growing file
 };
 
 // One view window's saved state.

@@ -17,6 +17,7 @@
 #include "viewer/doc_windows.h"
 #include "viewer/file_types.h"
 #include "viewer/find_next_file.h"
+#include "viewer/follow_mode.h"
 #include "viewer/format_page.h"
 #include "viewer/paint_view.h"
 #include "viewer/scroll.h"
@@ -176,6 +177,8 @@ void FileRestartedHook() {
     s_fileRestarted = TRUE;
     if (!LiveFileIsCurrentViews()) return;
     g_view.winData->fileTime = g_file.fileTime;
+    // A followed file is shown from its end again once the next paint walks there.
+    if (g_view.position.follow) g_file.topLine = kEndLine;
     g_selection = ViewSelection{};
     if (g_view.bars.vScroll) SetScrollPos(g_view.bars.vScroll, SB_CTL, 0, TRUE);
     g_view.lastTopPercent = g_view.lastBottomPercent = -1;
@@ -639,6 +642,11 @@ BOOL RestoreViewStateEx(HWND window, BOOL force, BOOL painting) {
     int64_t top = wd->topOffset;
     if (ResetBuffer(FALSE) < 0) return FALSE;
     if (top > 0 && GotoOffset(top) < 0) return FALSE;
+    if (changed && g_view.position.follow) {
+        // A followed file that changed while its view was in the background: its end.
+        g_file.topLine = kEndLine;
+        if (SyncPage(FALSE) < 0) return FALSE;
+    }
     FormatPage();
     g_view.paintedTop = g_file.topLine;
     g_view.paintedBottom = g_file.topLine + g_fb.pageLines;
@@ -945,9 +953,15 @@ LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (g_viewHooks.mouse && g_viewHooks.mouse(hwnd, msg, wParam, lParam)) return 0;
             break;
         }
+        case WM_TIMER:
+            if (wParam == FOLLOW_TIMER_ID) {
+                FollowTick(hwnd);
+                return 0;
+            }
+            if (g_viewHooks.mouse && g_viewHooks.mouse(hwnd, msg, wParam, lParam)) return 0;
+            break;
         case WM_LBUTTONUP:
         case WM_LBUTTONDBLCLK:
-        case WM_TIMER:
             if (g_viewHooks.mouse && g_viewHooks.mouse(hwnd, msg, wParam, lParam)) return 0;
             break;
         case WM_MDIACTIVATE:
