@@ -17,6 +17,7 @@
 #include "viewer/file_buffer.h"
 #include "viewer/follow_mode.h"
 #include "viewer/scroll_commands.h"
+#include "viewer/utf8_text.h"
 #include "viewer/view_commands.h"
 #include "viewer/view_context.h"
 #include "viewer/view_window.h"
@@ -432,6 +433,7 @@ bool LookCommands(const Command &c) {
         case IDM_BUTTONBAR: ToggleButtonBar(c.frame); return true;
         case IDM_VSCROLLBAR: ToggleViewScrollBar(c.frame); return true;
         case IDM_FOLLOW: ToggleFollowMode(c.frame); return true;
+        case IDM_UTF8: ToggleUtf8Mode(c.frame); return true;
     }
     return false;
 }

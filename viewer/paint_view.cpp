@@ -105,7 +105,7 @@ bool KeepMatchVisible(HWND view) {
         n = g_page.spans[0].length;
     } else {
         s = g_page.foundDisplayColumn;
-        n = g_fb.foundLength;
+        n = g_page.foundDisplayLength;
     }
     int visible = g_view.pageColumns > 0 ? g_view.pageColumns : 1;
     int h = g_file.hColumn;
@@ -236,7 +236,7 @@ int PaintView(HDC dc) {
                 }
             } else {
                 spans.push_back({g_page.foundRow, (INT16)(g_page.foundDisplayColumn - h),
-                                 (INT16)g_fb.foundLength});
+                                 (INT16)g_page.foundDisplayLength});
             }
         }
         spans.push_back({-1, 0, 0});

@@ -37,6 +37,7 @@ struct ViewLook {
     COLORREF backColor;
     HBRUSH backBrush;
     BOOL showCrLf;
+    BOOL utf8;  // text lines are decoded from UTF-8
 };
 
 // The title lock: the pane showing the locked lines, its text, and which lines it holds.
@@ -145,6 +146,7 @@ struct ViewContext {
 struct PageState {
     LONG lastFormattedTop;  // -1 after a reset, 0 after a text-mode formatting
     WORD foundDisplayColumn;
+    WORD foundDisplayLength;       // the match's columns on its row (text rows)
     INT16 foundRow;                // row of the found match on the page, -1 when not on it
     INT16 rowCount;                // rows formatted
     std::vector<MatchSpan> spans;  // the found match's parts, ended by row -1

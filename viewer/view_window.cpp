@@ -754,6 +754,7 @@ int OpenViewWindow(LPCSTR path, HWND fromDialog, BOOL fromSearch) {
     }
     g_selection = ViewSelection{};
     if (g_viewModes.tabSize < 1) g_viewModes.tabSize = 1;
+    g_view.look.utf8 = typed && type.utf8 != 0;
 
     // 3. Load the first page (the mode question may offer Cancel).
     if (!g_view.current) DefaultLook();
@@ -773,8 +774,9 @@ int OpenViewWindow(LPCSTR path, HWND fromDialog, BOOL fromSearch) {
     // A new view starts with the settings' look when the previous one had its own.
     if (!previous) DefaultLook();
 
-    // 4. Create the window.
+    // 4. Create the window. A new view does not follow its file until told to.
     g_view.openingFile = TRUE;
+    g_view.position.follow = FALSE;
     if (fromDialog) EndDialog(fromDialog, IDOK);
     if (!g_view.ruleApplied) ApplyNewFileRule();
     MDICREATESTRUCT mcs{};

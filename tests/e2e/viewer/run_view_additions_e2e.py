@@ -6,6 +6,9 @@ driver through a pipe, so the test can change the file between script lines.
   follow  a log of 3,000 lines, View > Follow: its last page; lines appended between script
           lines show after the next tick, the last page kept; cut to three lines, the view
           shows them and none of the old ones.
+  utf8    a file type with UTF8=1: a UTF-8 file's characters shown decoded (those the OEM
+          font lacks as its square), a drag counting characters, not bytes, copies the file's
+          text; View > UTF-8 off shows one glyph per byte again.
 
 usage: run_view_additions_e2e.py QUEN CASE [--shots DIR]
 """
@@ -18,6 +21,8 @@ import tempfile
 
 ROW = re.compile(r'^\s*(-?\d+) (-?\d+) "(.*)"$')
 IDM_FOLLOW = 1002
+IDM_UTF8 = 1003
+IDM_COPY = 220
 
 
 class Quen:
@@ -138,6 +143,41 @@ def case_follow(quen, tmp, shots):
     q.close()
 
 
+def case_utf8(quen, tmp, shots):
+    ini = "[Special Types]\n1=md\n[md]\nhex=0\nText=1\nUTF8=1\n"
+    text = ["na\u00efve caf\u00e9 \u2014 \u2713 \u65e5\u672c",
+            "\u00dcn\u00efc\u00f6d\u00e9 line 2 of the fixture",
+            "plain 3 of the fixture"]
+    write(tmp, "NOTES.MD", "".join(t + "\r\n" for t in text).encode("utf-8"))
+    q = Quen(quen, tmp, "NOTES.MD", ini)
+    out = q.ask("text")
+    rows = view_rows(out)
+    square = "\u25a0"  # the OEM font's replacement glyph
+    want = ["na\u00efve caf\u00e9 %s %s %s%s" % ((square,) * 4), text[1], text[2]]
+    check(rows[:3] == want, "decoded rows: %r" % rows[:3])
+    block = [ROW.match(l).groups() for l in out.splitlines() if ROW.match(l)]
+    left = min(int(x) for x, y, s in block if s == text[2])
+    ys = {s: int(y) for x, y, s in block}
+
+    def drag(row, x2):
+        y = ys[row] + 5
+        out = q.ask("drag %d %d %d %d" % (left + 1, y, x2, y), "command %d" % IDM_COPY,
+                    "clipboard")
+        return out.split("\n")[-1]
+    check(drag(text[1], left + 900) == text[1], "the whole decoded row copies its text")
+    ascii_part, wide_part = drag(text[2], left + 60), drag(text[1], left + 60)
+    check(0 < len(ascii_part) < len(text[2]), "an ASCII prefix: %r" % ascii_part)
+    check(wide_part == text[1][:len(ascii_part)],
+          "the same drag over the accented row takes as many characters: %r %r"
+          % (ascii_part, wide_part))
+    shot(q, shots, "utf8.png")
+    rows = view_rows(q.ask("command %d" % IDM_UTF8, "text"))
+    check(len(rows[1]) == len(text[1].encode("utf-8")),
+          "UTF-8 off: one glyph per byte: %r" % rows[1])
+    check(rows[2] == text[2], "the ASCII row unchanged: %r" % rows[2])
+    q.close()
+
+
 def main():
     quen, case = sys.argv[1], sys.argv[2]
     shots = None
@@ -146,7 +186,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="quen-viewx-") as tmp:
         os.makedirs(os.path.join(tmp, "d"))
         os.makedirs(os.path.join(tmp, "win"))
-        {"follow": case_follow}[case](quen, tmp, shots)
+        {"follow": case_follow, "utf8": case_utf8}[case](quen, tmp, shots)
     print("ok", case)
 
 
