@@ -21,6 +21,7 @@
 #include "viewer/view_commands.h"
 #include "viewer/view_context.h"
 #include "viewer/view_window.h"
+#include "viewer/wrap_lines.h"
 
 FrameState g_frameState;
 
@@ -434,6 +435,7 @@ bool LookCommands(const Command &c) {
         case IDM_VSCROLLBAR: ToggleViewScrollBar(c.frame); return true;
         case IDM_FOLLOW: ToggleFollowMode(c.frame); return true;
         case IDM_UTF8: ToggleUtf8Mode(c.frame); return true;
+        case IDM_WRAP: ToggleWrapLines(c.frame); return true;
     }
     return false;
 }

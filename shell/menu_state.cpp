@@ -70,6 +70,7 @@ void InitMenuForKind(HMENU menu) {
     int kind = ClassifyFocus(focus, &doc, &inner);
     if (kind != g_frameState.menuKind) return;
     FrameState &s = g_frameState;
+    Check(menu, IDM_WRAP, g_settings.WrapLines);
     switch (kind) {
         case KIND_VIEW: {
             SetDeleteText(menu, s.deleteFileText);

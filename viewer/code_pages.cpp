@@ -58,16 +58,25 @@ BYTE UnicodeToCodePage(uint32_t cp, bool oem) {
 // stand out from the file's own characters.
 BYTE ReplacementGlyph(bool oem) { return oem ? 0xFE : 0xBF; }
 
+namespace {
+
+// The continuation bytes a lead byte announces; -1 for a byte that cannot start a character.
+int ContinuationBytes(unsigned char c) {
+    if (c >= 0xC2 && c <= 0xDF) return 1;
+    if (c >= 0xE0 && c <= 0xEF) return 2;
+    if (c >= 0xF0 && c <= 0xF4) return 3;
+    return -1;
+}
+
+}  // namespace
+
 uint32_t NextUtf8(const unsigned char *&p, const unsigned char *end) {
     unsigned char c = *p;
     if (c < 0x80) {
         ++p;
         return c;
     }
-    int more = c >= 0xC2 && c <= 0xDF   ? 1
-               : c >= 0xE0 && c <= 0xEF ? 2
-               : c >= 0xF0 && c <= 0xF4 ? 3
-                                        : -1;
+    int more = ContinuationBytes(c);
     uint32_t cp = more == 1 ? c & 0x1F : more == 2 ? c & 0x0F : c & 0x07;
     if (more < 0 || end - p <= more) {
         ++p;
@@ -96,10 +105,7 @@ bool IsUtf8(const unsigned char *p, size_t n) {
         if (NextUtf8(p, end) != kBadUtf8) continue;
         // A lead byte whose sequence the end cuts short, its continuation bytes all there.
         unsigned char c = *at;
-        int more = c >= 0xC2 && c <= 0xDF   ? 1
-                   : c >= 0xE0 && c <= 0xEF ? 2
-                   : c >= 0xF0 && c <= 0xF4 ? 3
-                                            : -1;
+        int more = ContinuationBytes(c);
         if (more < 0 || end - at > more) return false;
         for (const unsigned char *q = at + 1; q < end; ++q)
             if ((*q & 0xC0) != 0x80) return false;

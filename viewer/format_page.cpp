@@ -11,6 +11,7 @@
 
 #include "viewer/hex_rows.h"
 #include "viewer/utf8_text.h"
+#include "viewer/wrap_lines.h"
 
 PageState g_page = {-1, 0, 0, -1, 0, {}};
 
@@ -30,6 +31,10 @@ int PageRowLimit(bool slots) {
 }
 
 void FormatText() {
+    if (WrapActive()) {
+        FormatWrappedText();
+        return;
+    }
     LONG top = g_file.topLine;
     LONG found = g_fb.foundLine;
     g_page.foundRow = -1;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include "viewer/wrap_lines.h"
 
 namespace {
 
@@ -188,6 +189,7 @@ void DrawStatusLine(HDC dc, BOOL force) {
 
     bool topVisible = g_file.topLine <= 1;
     bool endVisible = g_fb.eofReached && g_file.topLine + g_fb.pageLines > g_fb.lastLine;
+    if (WrapActive()) endVisible = g_page.reachesEnd;
     AppBitmap which = topVisible && endVisible ? BMP_TBOF
                       : topVisible             ? BMP_TOF
                       : endVisible             ? BMP_BOF

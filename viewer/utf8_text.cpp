@@ -25,7 +25,7 @@ size_t LineLength(const char *line) {
 // Walks a line character by character with its display columns: calls step(byte offset,
 // display column (0-based), width in columns, code point) for each; a false result stops.
 template <class Step>
-void WalkLine(const char *line, int tabSize, Step step) {
+void WalkLine(const char *line, int tabSize, bool utf8, Step step) {
     if (tabSize < 1) tabSize = 1;
     const unsigned char *begin = (const unsigned char *)line;
     const unsigned char *end = begin + LineLength(line);
@@ -33,7 +33,7 @@ void WalkLine(const char *line, int tabSize, Step step) {
     int column = 0;
     while (p < end) {
         int at = (int)(p - begin);
-        uint32_t cp = NextUtf8(p, end);
+        uint32_t cp = utf8 ? NextUtf8(p, end) : *p++;
         int width = cp == '\t' && column < kTabExpandColumns ? tabSize - column % tabSize : 1;
         if (!step(at, column, width, cp)) return;
         column += width;
@@ -50,7 +50,7 @@ int DecodeUtf8Row(char *out, int room, const char *line, int tabSize, bool oem, 
     const int matchTo = matchFrom + (matchLength ? *matchLength : 0);  // one past, in bytes
     int displayFrom = -1, displayTo = -1;
     int n = 0;
-    WalkLine(line, tabSize, [&](int at, int column, int width, uint32_t cp) {
+    WalkLine(line, tabSize, true, [&](int at, int column, int width, uint32_t cp) {
         if (n + width > limit) {
             if (cut) *cut = TRUE;
             return false;
@@ -77,9 +77,9 @@ int DecodeUtf8Row(char *out, int room, const char *line, int tabSize, bool oem, 
     return n;
 }
 
-int Utf8ByteOfColumn(const char *line, int tabSize, int column) {
+int ByteOfColumn(const char *line, int tabSize, int column, bool utf8) {
     int found = (int)LineLength(line);
-    WalkLine(line, tabSize, [&](int at, int col, int width, uint32_t) {
+    WalkLine(line, tabSize, utf8, [&](int at, int col, int width, uint32_t) {
         if (column - 1 < col + width) {
             found = at;
             return false;
@@ -135,7 +135,7 @@ const char *WholeLine(LONG line) {
 
 }  // namespace
 
-BOOL GatherUtf8Selection(std::string &out, BOOL *tooLarge) {
+BOOL GatherSelectionBytes(std::string &out, BOOL *tooLarge) {
     if (tooLarge) *tooLarge = FALSE;
     out.clear();
     if (g_selection.state == 0) return FALSE;
@@ -153,11 +153,13 @@ BOOL GatherUtf8Selection(std::string &out, BOOL *tooLarge) {
                 break;
             }
             const int tab = g_viewModes.tabSize;
+            const bool utf8 = g_view.look.utf8 != 0;
             size_t length = LineLength(text);
-            size_t from = line == r.first ? (size_t)Utf8ByteOfColumn(text, tab, r.firstColumn) : 0;
+            size_t from =
+                line == r.first ? (size_t)ByteOfColumn(text, tab, r.firstColumn, utf8) : 0;
             size_t to = length;
             if (characters && line == r.last && r.lastColumn >= 0)
-                to = (size_t)Utf8ByteOfColumn(text, tab, r.lastColumn + 1);
+                to = (size_t)ByteOfColumn(text, tab, r.lastColumn + 1, utf8);
             if (to > from) out.append(text + from, to - from);
             if (!(characters && line == r.last)) {
                 // The file's own line end, none after a last line that has none.
@@ -194,7 +196,7 @@ HGLOBAL Block(const std::string &text) {
 // The gathered bytes, or a message and false.
 bool Gathered(HWND view, std::string &bytes) {
     BOOL tooLarge = FALSE;
-    BOOL ok = GatherUtf8Selection(bytes, &tooLarge);
+    BOOL ok = GatherSelectionBytes(bytes, &tooLarge);
     InvalidateRect(view, nullptr, FALSE);
     if (ok) return true;
     if (tooLarge)
@@ -207,13 +209,16 @@ bool Gathered(HWND view, std::string &bytes) {
 
 }  // namespace
 
-void CopyUtf8Selection(HWND view) {
+void CopySelectionBytes(HWND view) {
     std::string bytes;
     bool ok = Gathered(view, bytes);
     Deselect(view);
     if (!ok) return;
-    HGLOBAL ansi = Block(Utf8ToCodePage(bytes, false));
-    HGLOBAL oem = Block(Utf8ToCodePage(bytes, true));
+    // Decoded text goes over in each code page; bytes shown as they are stay as they are in
+    // both, as the ordinary copy leaves them.
+    const bool utf8 = g_view.look.utf8 != 0;
+    HGLOBAL ansi = Block(utf8 ? Utf8ToCodePage(bytes, false) : bytes);
+    HGLOBAL oem = Block(utf8 ? Utf8ToCodePage(bytes, true) : bytes);
     if (!ansi || !oem || !OpenClipboard(view)) {
         if (!ansi || !oem) ShowOutOfMemory();
         if (ansi) GlobalFree(ansi);
@@ -226,7 +231,7 @@ void CopyUtf8Selection(HWND view) {
     CloseClipboard();
 }
 
-HGLOBAL CollectUtf8Selection(HWND view, DWORD *length) {
+HGLOBAL CollectSelectionBytes(HWND view, DWORD *length) {
     std::string bytes;
     bool ok = Gathered(view, bytes);
     Deselect(view);

@@ -14,19 +14,21 @@
 // line on input and the display columns it covers on output. Returns the row's length.
 int DecodeUtf8Row(char *out, int room, const char *line, int tabSize, bool oem, int *matchColumn,
                   int *matchLength, BOOL *cut);
-// The byte of the line (NUL-ended) at which 1-based display column starts; the line's length
-// (without a final CR) for a column past its end. A tab is taken whole from any of its columns.
-int Utf8ByteOfColumn(const char *line, int tabSize, int column);
+// The byte of the line (NUL-ended) at which 1-based display column starts, the line read as
+// UTF-8 or one byte a character; the line's length (without a final CR) for a column past its
+// end. A tab is taken whole from any of its columns.
+int ByteOfColumn(const char *line, int tabSize, int column, bool utf8);
 // Whether the view's font draws the OEM code page.
 bool ViewFontIsOem();
 
 // The file's bytes of the current view's selection, lines ended as the file ends them; FALSE
 // when the file could not be read again or the text is over the selection's limit.
-BOOL GatherUtf8Selection(std::string &out, BOOL *tooLarge);
-// Copy in the UTF-8 text mode: the selection's characters as CF_TEXT and CF_OEMTEXT (those a
-// code page lacks as '?'), then the selection is removed.
-void CopyUtf8Selection(HWND view);
-// Save As in the UTF-8 text mode: the selection's bytes as a block for the Save As hook.
-HGLOBAL CollectUtf8Selection(HWND view, DWORD *length);
+BOOL GatherSelectionBytes(std::string &out, BOOL *tooLarge);
+// Copy of the file's bytes (the UTF-8 text mode, wrapped lines): decoded characters as
+// CF_TEXT and CF_OEMTEXT (those a code page lacks as '?'), other text byte for byte; then the
+// selection is removed.
+void CopySelectionBytes(HWND view);
+// Save As of the file's bytes: the selection's bytes as a block for the Save As hook.
+HGLOBAL CollectSelectionBytes(HWND view, DWORD *length);
 // UTF-8 (1003): the text mode of the current view decodes UTF-8 or shows bytes as they are.
 void ToggleUtf8Mode(HWND frame);

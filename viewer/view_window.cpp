@@ -26,6 +26,7 @@
 #include "viewer/title_lock.h"
 #include "viewer/view_commands.h"
 #include "viewer/view_keys.h"
+#include "viewer/wrap_lines.h"
 
 ViewContext g_view;
 ViewSelection g_selection;
@@ -840,6 +841,7 @@ void InitViewerState() {
     g_fbHooks.fileRestarted = FileRestartedHook;
     g_fbHooks.fileVanished = FileVanishedHook;
     g_fbHooks.fileUnreadable = FileUnreadableHook;
+    InstallWrapHooks();
     g_view.vBarOption = TRUE;
     g_view.lastTopPercent = g_view.lastBottomPercent = -1;
     if (g_viewModes.tabSize < 1)
@@ -943,6 +945,7 @@ LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 ShowInfo(hwnd, lParam);
                 return 0;
             }
+            if (WrapMouse(hwnd, msg, wParam, lParam)) return 0;
             if (g_viewHooks.mouse && g_viewHooks.mouse(hwnd, msg, wParam, lParam)) return 0;
             break;
         case WM_LBUTTONDOWN: {
@@ -952,6 +955,7 @@ LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 StatusClick(hwnd, lParam);
                 return 0;
             }
+            if (WrapMouse(hwnd, msg, wParam, lParam)) return 0;
             if (g_viewHooks.mouse && g_viewHooks.mouse(hwnd, msg, wParam, lParam)) return 0;
             break;
         }
@@ -964,6 +968,7 @@ LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_LBUTTONUP:
         case WM_LBUTTONDBLCLK:
+            if (WrapMouse(hwnd, msg, wParam, lParam)) return 0;
             if (g_viewHooks.mouse && g_viewHooks.mouse(hwnd, msg, wParam, lParam)) return 0;
             break;
         case WM_MDIACTIVATE:

@@ -78,7 +78,11 @@ TEST(Utf8Text, ColumnsBackToBytes) {
     struct Case {
         int column, byte;
     } cases[] = {{1, 0}, {2, 2}, {3, 3}, {4, 6}, {6, 6}, {8, 6}, {9, 7}, {10, 8}, {40, 8}};
-    for (const Case &c : cases) EXPECT_EQ(Utf8ByteOfColumn(line, 8, c.column), c.byte) << c.column;
+    for (const Case &c : cases)
+        EXPECT_EQ(ByteOfColumn(line, 8, c.column, true), c.byte) << c.column;
+    // Read as bytes, every byte is a column.
+    EXPECT_EQ(ByteOfColumn(line, 8, 3, false), 2);
+    EXPECT_EQ(ByteOfColumn(line, 8, 7, false), 6);
 }
 
 TEST(Utf8Text, WellFormedUtf8) {
@@ -132,11 +136,11 @@ TEST_F(Utf8ViewTest, ShowsCharactersAndCopiesTheFilesBytes) {
     // Columns 12 to 16 are "— ✓ 日": the file's bytes of those characters.
     g_selection = ViewSelection{1, 1, 12, 16, 2};
     std::string bytes;
-    ASSERT_TRUE(GatherUtf8Selection(bytes, nullptr));
+    ASSERT_TRUE(GatherSelectionBytes(bytes, nullptr));
     EXPECT_EQ(bytes, "\xE2\x80\x94 \xE2\x9C\x93 \xE6\x97\xA5");
     // Whole lines keep the file's own line ends, none after a last line without one.
     g_selection = ViewSelection{1, 3, 1, -1, 1};
-    ASSERT_TRUE(GatherUtf8Selection(bytes, nullptr));
+    ASSERT_TRUE(GatherSelectionBytes(bytes, nullptr));
     EXPECT_EQ(bytes, first + "\r\nsecond\tline\nlast");
     // On the clipboard: the characters CF_TEXT holds, "?" for the others.
     g_selection = ViewSelection{1, 1, 1, 10, 2};
