@@ -11,6 +11,7 @@
 #include "viewer/scroll.h"
 #include "viewer/view_context.h"
 #include "viewer/view_window.h"
+#include "viewer/wrap_lines.h"
 
 FileGrowth ClassifyGrowth(int64_t oldSize, int64_t oldTime, int64_t newSize, int64_t newTime) {
     if (newSize > oldSize) return FileGrowth::kGrew;
@@ -40,6 +41,16 @@ bool TakeRecord() {
     return true;
 }
 
+// The last page (with wrapped lines, the last row at the bottom), or the page as it is.
+void ShowEnd(bool toEnd) {
+    if (toEnd && WrapActive()) {
+        WrapKey(0, VK_END, 1);
+        return;
+    }
+    if (toEnd) g_file.topLine = kEndLine;
+    SyncPage(FALSE);
+}
+
 // Lines were appended: the end is no longer known, and the block held is read again with
 // what was added to it; the walk on from it reads the blocks after it as usual.
 void ReadOn(bool toEnd) {
@@ -48,8 +59,7 @@ void ReadOn(bool toEnd) {
     g_fb.lastLine = kEndLine;
     if (ReadBlock() == kReadFailed) return;  // changed again or gone: the buffer's hooks act
     if (IndexBlock() < 0) return;
-    if (toEnd) g_file.topLine = kEndLine;
-    SyncPage(FALSE);
+    ShowEnd(toEnd);
 }
 
 // The file is shorter or another: its end, read afresh; the selection and match went with
@@ -58,8 +68,7 @@ void ReadAgainAtEnd() {
     g_selection = ViewSelection{};
     ClearFoundMatch();
     if (ResetBuffer(FALSE) < 0) return;
-    g_file.topLine = kEndLine;
-    SyncPage(FALSE);
+    ShowEnd(true);
 }
 
 }  // namespace
@@ -101,8 +110,7 @@ void ToggleFollowMode(HWND frame) {
     g_view.position.atEnd = TRUE;
     FollowTick(view);
     ClearFoundMatch();
-    g_file.topLine = kEndLine;
-    SyncPage(FALSE);
+    ShowEnd(true);
     Redraw(view);
 }
 

@@ -24,6 +24,7 @@
 #include "viewer/selection.h"
 #include "viewer/status_line.h"
 #include "viewer/title_lock.h"
+#include "viewer/utf8_text.h"
 #include "viewer/view_commands.h"
 #include "viewer/view_keys.h"
 #include "viewer/wrap_lines.h"
@@ -519,29 +520,23 @@ void InfoText(POINT p, LPSTR out, int size) {
     int lh = g_view.lineHeight > 0 ? g_view.lineHeight : 1;
     int cw = g_view.charWidth > 0 ? g_view.charWidth : 1;
     int row = (p.y - t.top) / lh;
-    LONG line = g_file.topLine + row;
+    LONG line = RowLine(row);
     if (g_fb.eofReached && line > g_fb.lastLine) line = g_fb.lastLine;
     int column = g_file.hColumn + (p.x - t.left) / cw;  // 0-based display column
+    // A wrapped row starts further into its line.
+    if (WrapActive() && row < (int)g_page.rowColumn.size()) column += g_page.rowColumn[row];
     int64_t offset = LineOffset(line);
     if (g_viewModes.hex) {
         offset += HexColumnToByte(column);
     } else if (g_viewModes.binary) {
         offset += column;
     } else {
-        // Display columns back to bytes of the line: tabs cover several columns.
+        // Display columns back to bytes of the line: tabs cover several columns, a UTF-8
+        // character several bytes.
         WORD start = LineStart(line);
-        if (start != kLineTableEnd) {
-            const char *s = (const char *)g_viewer.blockBuffer + start;
-            int tab = g_viewModes.tabSize < 1 ? 1 : g_viewModes.tabSize;
-            int col = 0, i = 0;
-            while (s[i]) {
-                int w = (s[i] == '\t' && col < 256) ? tab - col % tab : 1;
-                if (col + w > column) break;
-                col += w;
-                ++i;
-            }
-            offset += i;
-        }
+        if (start != kLineTableEnd)
+            offset += ByteOfColumn((const char *)g_viewer.blockBuffer + start, g_viewModes.tabSize,
+                                   column + 1, g_view.look.utf8 != 0);
     }
     if (g_file.fileSize > 0 && offset > g_file.fileSize - 1) offset = g_file.fileSize - 1;
     if (offset < 0) offset = 0;

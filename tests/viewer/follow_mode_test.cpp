@@ -9,9 +9,11 @@
 #include <fstream>
 #include <string>
 
+#include "app/settings.h"
 #include "common/view_frame.h"
 #include "platform/automation/test_harness.h"
 #include "viewer/file_buffer.h"
+#include "viewer/format_page.h"
 #include "viewer/view_window.h"
 
 namespace {
@@ -122,6 +124,24 @@ TEST_F(FollowModeTest, FollowsAGrowingLogAndItsTruncation) {
     Append(Lines("unseen", 1, 1));
     h_->wait(FOLLOW_TIMER_MS + 10);
     EXPECT_FALSE(Shows("unseen 1"));
+}
+
+TEST_F(FollowModeTest, WrappedLinesFollowToTheLastRow) {
+    g_settings.WrapLines = 1;
+    std::string long1(900, 'a'), long2(1200, 'b');
+    std::ofstream(Host(), std::ios::binary) << Lines("log", 1, 200);
+    ASSERT_EQ(OpenViewWindow("C:\\LIVE.LOG", 0, FALSE), 1);
+    h_->pump();
+    ToggleFollowMode(g_app.frame);
+    h_->pump();
+    Append(long1 + "\n" + long2 + "z\n");
+    h_->wait(FOLLOW_TIMER_MS + 10);
+    EXPECT_EQ(g_fb.lastLine, 202);
+    ASSERT_GT(g_page.rowCount, 0);
+    // The last line's last row at the bottom of the page.
+    EXPECT_EQ(g_page.rowLine.back(), 202);
+    EXPECT_EQ(std::string(PageRow(g_page.rowCount - 1)).back(), 'z');
+    EXPECT_EQ(g_page.rowCount, g_view.pageRows);
 }
 
 TEST_F(FollowModeTest, AnEmptyLogGetsItsFirstLines) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -148,6 +150,14 @@ TEST_F(WrapLinesTest, RowsAtTheWindowsWidthWithFileLineNumbers) {
     Key(VK_HOME);
     EXPECT_EQ(g_file.topLine, 1);
     EXPECT_EQ(std::string(PageRow(0)), lines_[0]);
+    // The right button's information on line 2's second row: its line, column and offset.
+    char info[96];
+    InfoText(POINT{g_view.layout.text.left + 1, g_view.layout.text.top + 2 * g_view.lineHeight},
+             info, sizeof info);
+    char want[96];
+    snprintf(want, sizeof want, "Line:2  Char:%d  FileOffset: %Xh", width + 1,
+             (unsigned)(lines_[0].size() + 2 + width));
+    EXPECT_EQ(std::string(info).substr(0, strlen(want)), want);
 }
 
 TEST_F(WrapLinesTest, LongAndShortLinesMixedNeverOverfillTheBuffer) {
