@@ -292,8 +292,11 @@ BOOL WrapMouse(HWND view, UINT msg, WPARAM, LPARAM lParam) {
 
 void ToggleWrapLines(HWND frame) {
     g_settings.WrapLines = !g_settings.WrapLines;
-    WritePrivateProfileString(SECTION_MAIN, "WrapLines", g_settings.WrapLines ? "1" : "0",
-                              QUEN_INI);
+    // The choice holds for this run even when it cannot be kept.
+    if (!WritePrivateProfileString(SECTION_MAIN, "WrapLines", g_settings.WrapLines ? "1" : "0",
+                                   QUEN_INI))
+        MessageBox(frame, "The settings could not be written to QUEN.INI.", nullptr,
+                   MB_OK | MB_ICONEXCLAMATION);
     HMENU menu = frame ? GetMenu(frame) : 0;
     if (menu)
         CheckMenuItem(menu, IDM_WRAP,
