@@ -45,7 +45,11 @@ bool LineAvailable(LONG line) {
 
 }  // namespace
 
-BOOL WrapActive() { return g_settings.WrapLines && !g_viewModes.hex && !g_viewModes.binary; }
+// A print job reads the page row by row as lines: while it runs, rows are lines again (long
+// lines are still read as text).
+BOOL WrapActive() {
+    return g_settings.WrapLines && !g_viewModes.hex && !g_viewModes.binary && !g_view.printing;
+}
 
 LONG RowLine(int row) {
     if (!WrapActive()) return g_file.topLine + row;
