@@ -17,6 +17,7 @@
 #include "viewer/hex_rows.h"
 #include "viewer/scroll.h"
 #include "viewer/selection.h"
+#include "viewer/title_lock.h"
 #include "viewer/utf8_text.h"
 #include "viewer/view_context.h"
 #include "viewer/view_window.h"
@@ -308,6 +309,8 @@ void ToggleWrapLines(HWND frame) {
     HWND view = g_view.current;
     if (!view || !IsWindow(view) || !g_view.fileLoaded || g_view.messageBoxUp) return;
     if (g_selection.state) Deselect(view);
+    // A locked title holds rows of whole lines: it goes while lines wrap.
+    if (WrapActive() && g_view.titleLock.titlePane) ViewTitleUnlock(view);
     g_file.hColumn = 0;
     if (g_view.bars.hScroll) SetScrollPos(g_view.bars.hScroll, SB_CTL, 0, TRUE);
     g_view.position.topRow = 0;
