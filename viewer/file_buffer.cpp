@@ -259,6 +259,12 @@ int IndexText(BYTE *buf, UINT n) {
         UINT room = n - q < maxLine + 2 ? n - q : maxLine + 2;
         const BYTE *lf = findLineFeed(q, room);
         if (lf && (UINT)(lf - (buf + q)) > maxLine && lf[-1] != '\r') lf = nullptr;
+        if (lf && maxLine > kMaxTextLine && (UINT)(lf - (buf + q)) > kMaxTextLine + 1 &&
+            nextNul < (UINT)(lf - buf)) {
+            // Only text gets the longer lines: one holding a NUL byte is binary data.
+            int r = AskHexMode(count);
+            return r < 0 ? -1 : 1;
+        }
         if (!lf) {
             if (n - q > maxLine || strnlen((const char *)buf + q, maxLine + 1) > (size_t)maxLine) {
                 int r = AskHexMode(count);

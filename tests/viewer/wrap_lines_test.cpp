@@ -102,6 +102,19 @@ TEST_F(WrapLinesTest, WhichFilesOpenAsText) {
         EXPECT_EQ(!s_boxes.empty(), c.question);
         EXPECT_EQ(g_viewModes.hex, c.question);  // the question is answered Yes
     }
+    // Binary data with line feeds now and then is no text with long lines.
+    std::string binary;
+    for (int i = 0; i < 4000; ++i) {
+        char c = (char)(i * 37 % 256);
+        binary += i % 300 == 299 ? '\n' : c == '\n' ? 'x' : c;
+    }
+    std::ofstream(h_->driveDir('C') + "/B.DAT", std::ios::binary) << binary;
+    g_settings.WrapLines = 1;
+    s_boxes.clear();
+    ASSERT_EQ(OpenViewWindow("C:\\B.DAT", 0, FALSE), 1);
+    h_->pump();
+    EXPECT_EQ(s_boxes.size(), 1u);
+    EXPECT_TRUE(g_viewModes.hex);
 }
 
 TEST_F(WrapLinesTest, RowsAtTheWindowsWidthWithFileLineNumbers) {
