@@ -59,6 +59,7 @@ struct Settings {
     COLORREF DefaultTextColor;  // the second copy of TextColor: the default view text colour
 
     INT16 BitStrip;
+    INT16 WrapLines;  // view windows wrap long text lines at the window's width
     INT16 ButtonBar;
     char Header[140];
     char Footer[140];

@@ -15,10 +15,13 @@
 #include "shell/frame.h"
 #include "shell/option_commands.h"
 #include "viewer/file_buffer.h"
+#include "viewer/follow_mode.h"
 #include "viewer/scroll_commands.h"
+#include "viewer/utf8_text.h"
 #include "viewer/view_commands.h"
 #include "viewer/view_context.h"
 #include "viewer/view_window.h"
+#include "viewer/wrap_lines.h"
 
 FrameState g_frameState;
 
@@ -430,6 +433,9 @@ bool LookCommands(const Command &c) {
         case IDM_COLORS: ColorsCommand(c.frame, c.kind, c.doc, c.inner); return true;
         case IDM_BUTTONBAR: ToggleButtonBar(c.frame); return true;
         case IDM_VSCROLLBAR: ToggleViewScrollBar(c.frame); return true;
+        case IDM_FOLLOW: ToggleFollowMode(c.frame); return true;
+        case IDM_UTF8: ToggleUtf8Mode(c.frame); return true;
+        case IDM_WRAP: ToggleWrapLines(c.frame); return true;
     }
     return false;
 }

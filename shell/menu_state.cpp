@@ -31,8 +31,9 @@ constexpr EnableRow kEnableTable[] = {
     {IDM_COLORS, 1, 1, 1, 0},    {IDM_FIND, 1, 1, 0, 0},        {IDM_FINDNEXT, 0, 0, 0, 0},
     {IDM_GOTOLINE, 1, 1, 0, 0},  {IDM_HOME, 1, 1, 1, 0},        {IDM_END, 1, 1, 1, 0},
     {IDM_TITLELOCK, 0, 0, 0, 0}, {IDM_TITLEUNLOCK, 0, 0, 0, 0}, {IDM_VSCROLLBAR, 1, 0, 0, 0},
+    {IDM_FOLLOW, 1, 0, 0, 0},    {IDM_UTF8, 1, 0, 0, 0},
 };
-static_assert(sizeof kEnableTable / sizeof kEnableTable[0] == 27);
+static_assert(sizeof kEnableTable / sizeof kEnableTable[0] == 29);
 
 HMENU FrameMenu() { return g_app.frame ? GetMenu(g_app.frame) : 0; }
 
@@ -69,12 +70,15 @@ void InitMenuForKind(HMENU menu) {
     int kind = ClassifyFocus(focus, &doc, &inner);
     if (kind != g_frameState.menuKind) return;
     FrameState &s = g_frameState;
+    Check(menu, IDM_WRAP, g_settings.WrapLines);
     switch (kind) {
         case KIND_VIEW: {
             SetDeleteText(menu, s.deleteFileText);
             Check(menu, IDM_STRIP, g_viewModes.stripBit7);
             Check(menu, IDM_TEXT, !g_viewModes.hex);
             Check(menu, IDM_HEX, g_viewModes.hex);
+            Check(menu, IDM_FOLLOW, g_view.position.follow);
+            Check(menu, IDM_UTF8, g_view.look.utf8);
             Enable(menu, IDM_PRINT, TRUE);
             BOOL sel = g_selection.state != 0;
             Enable(menu, IDM_SAVEAS, sel);

@@ -32,6 +32,8 @@ const SettingKey kSettingKeys[] = {
     {SECTION_MAIN, "SearchFont", FIELD(SearchFont), "Terminal(9)", FORMAT_FONT, SAVE_VIEW, 0, 0},
     {SECTION_MAIN, "DirFont", FIELD(DirFont), "System(10,bold)", FORMAT_FONT, SAVE_VIEW, 0, 0},
     {SECTION_MAIN, "BitStrip", FIELD(BitStrip), "0", FORMAT_FLAG, SAVE_VIEW, 0, 0},
+    // Written by the Wrap Lines command when it is chosen, not by a save group.
+    {SECTION_MAIN, "WrapLines", FIELD(WrapLines), "0", FORMAT_FLAG, 0, 0, 0},
 
     {SECTION_MAIN, "Editor", FIELD(Editor), "Notepad.exe", FORMAT_TEXT, SAVE_OPERATIONAL, 0, 0},
     {SECTION_MAIN, "MinOnLaunch", FIELD(MinOnLaunch), "1", FORMAT_FLAG, SAVE_OPERATIONAL, 0, 0},

@@ -250,16 +250,23 @@ int IndexText(BYTE *buf, UINT n) {
             return buf + s_lineFeeds[nextFeed];
         return nullptr;
     };
+    const UINT maxLine =
+        g_fbHooks.longTextLines && g_fbHooks.longTextLines() ? kMaxWrappedLine : kMaxTextLine;
     while (count < kMaxBlockLines && q < n) {
         if (nextNul < q) nextNul = findNul(q);
         lines[count++] = (WORD)q;
-        // Room for the longest line and its line end: kMaxTextLine characters, CR, LF.
-        UINT room = n - q < kMaxTextLine + 2 ? n - q : kMaxTextLine + 2;
+        // Room for the longest line and its line end: maxLine characters, CR, LF.
+        UINT room = n - q < maxLine + 2 ? n - q : maxLine + 2;
         const BYTE *lf = findLineFeed(q, room);
-        if (lf && lf - (buf + q) > kMaxTextLine && lf[-1] != '\r') lf = nullptr;
+        if (lf && (UINT)(lf - (buf + q)) > maxLine && lf[-1] != '\r') lf = nullptr;
+        if (lf && maxLine > kMaxTextLine && (UINT)(lf - (buf + q)) > kMaxTextLine + 1 &&
+            nextNul < (UINT)(lf - buf)) {
+            // Only text gets the longer lines: one holding a NUL byte is binary data.
+            int r = AskHexMode(count);
+            return r < 0 ? -1 : 1;
+        }
         if (!lf) {
-            if (n - q > kMaxTextLine ||
-                strnlen((const char *)buf + q, kMaxTextLine + 1) > (size_t)kMaxTextLine) {
+            if (n - q > maxLine || strnlen((const char *)buf + q, maxLine + 1) > (size_t)maxLine) {
                 int r = AskHexMode(count);
                 return r < 0 ? -1 : 1;
             }

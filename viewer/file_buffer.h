@@ -19,6 +19,9 @@ constexpr int kBinaryRowBytes = 77;
 // A text line holds at most this many characters before its line end (LF or CR LF); a longer
 // one means "not text".
 constexpr int kMaxTextLine = 255;
+// The longest text line while the view wraps lines (the longTextLines hook): three such lines
+// and their line ends fit one block, so a page of them always does.
+constexpr int kMaxWrappedLine = 8192;
 constexpr INT16 kDefaultPageLines = 22;
 
 // The top line that stands for the end of the file, and the value of lastLine while the end
@@ -98,6 +101,8 @@ struct FileBufferHooks {
     void (*fileVanished)();
     // A seek or read of the file failed (a disk error): the view shows the text and closes.
     void (*fileUnreadable)(LPCSTR text);
+    // Text lines may be up to kMaxWrappedLine characters long (the view wraps them).
+    BOOL (*longTextLines)();
 };
 
 extern FileBlock g_file;

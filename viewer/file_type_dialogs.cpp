@@ -81,6 +81,7 @@ void ShowType(HWND dlg, LPCSTR extension) {
     SetCheck(dlg, IDC_TYPE_SHOWALL, info.showAll);
     SetCheck(dlg, IDC_TYPE_SHOWCRLF, info.showCrLf);
     SetCheck(dlg, IDC_TYPE_STRIP, info.strip);
+    SetCheck(dlg, IDC_TYPE_UTF8, info.utf8);
     SetNumber(dlg, IDC_TYPE_TAB, info.tab);
     SetDlgItemText(dlg, IDC_TYPE_EXTENSION, extension);
 }
@@ -136,7 +137,9 @@ BOOL WriteType(HWND dlg, LPCSTR ext, const TypeFields &f) {
     };
     for (const auto &k : keys)
         if (!WriteTypeKey(ext, k.key, k.value)) return FALSE;
-    return TRUE;
+    // UTF-8 is kept only where it is set, so the sections of older types stay as they were.
+    if (Checked(dlg, IDC_TYPE_UTF8)) return WriteTypeKey(ext, "UTF8", 1);
+    return WritePrivateProfileString(ext, "UTF8", nullptr, QUEN_INI);
 }
 
 BOOL TypeOk(HWND dlg) {

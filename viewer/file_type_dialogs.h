@@ -17,6 +17,7 @@
 #define IDC_TYPE_LINES 660
 #define IDC_TYPE_THRU 661
 #define IDC_TYPE_AUTOLOCK 662
+#define IDC_TYPE_UTF8 663
 // Extended Char Handling.
 #define IDC_EXTC_CRNEWLINE 460
 #define IDC_EXTC_DUMPRAW 461

@@ -86,6 +86,7 @@ BOOL ReadFileType(LPCSTR extension, FileTypeInfo *info) {
     if (info->tab <= 0) info->tab = 1;
     info->lockStart = read("LockStart", 0);
     info->lockEnd = read("LockEnd", 0);
+    info->utf8 = read("UTF8", 0);
     return TRUE;
 }
 

@@ -22,6 +22,7 @@ struct FileTypeInfo {
     INT16 tab;        // "tab": 8 when missing, 0 or less becomes 1
     INT16 lockStart;  // "LockStart": 0 for no auto lock
     INT16 lockEnd;    // "LockEnd"
+    INT16 utf8;       // "UTF8": text decoded from UTF-8; the key is written only when set
 };
 
 // The wildcard matcher of the find request, installed by the program at start (the viewer sits

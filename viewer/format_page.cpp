@@ -10,8 +10,10 @@
 #include <cstring>
 
 #include "viewer/hex_rows.h"
+#include "viewer/utf8_text.h"
+#include "viewer/wrap_lines.h"
 
-PageState g_page = {-1, 0, -1, 0, {}};
+PageState g_page = {-1, 0, 0, -1, 0, {}};
 
 namespace {
 
@@ -29,13 +31,20 @@ int PageRowLimit(bool slots) {
 }
 
 void FormatText() {
+    if (WrapActive()) {
+        FormatWrappedText();
+        return;
+    }
     LONG top = g_file.topLine;
     LONG found = g_fb.foundLine;
     g_page.foundRow = -1;
     if (found && found >= top && found <= top + g_fb.pageLines) {
         g_page.foundRow = (INT16)(found - top);
         g_page.foundDisplayColumn = (WORD)(g_fb.foundColumn + 1);
+        g_page.foundDisplayLength = g_fb.foundLength;
     }
+    const bool utf8 = g_view.look.utf8;
+    const bool oem = utf8 && ViewFontIsOem();
     int limit = PageRowLimit(false);
     int used = 0;
     int r = 0;
@@ -45,16 +54,22 @@ void FormatText() {
         if (used >= VIEWER_TEXT_POOL_BYTES - 1) break;
         Rows()[r] = (WORD)used;
         const char *line = (const char *)g_viewer.blockBuffer + start;
-        int match = -1;
+        int match = -1, matchLength = g_fb.foundLength;
         int *matchPtr = nullptr;
         if (r == g_page.foundRow && g_fb.foundColumn != 0xFFFF) {
             match = g_fb.foundColumn;
             matchPtr = &match;
         }
         BOOL cut = FALSE;
-        int n = ExpandTabs(Pool() + used, VIEWER_TEXT_POOL_BYTES - used, line, g_viewModes.tabSize,
-                           matchPtr, &cut);
-        if (matchPtr) g_page.foundDisplayColumn = (WORD)(match + 1);
+        char *out = Pool() + used;
+        const int room = VIEWER_TEXT_POOL_BYTES - used;
+        int n = utf8 ? DecodeUtf8Row(out, room, line, g_viewModes.tabSize, oem, matchPtr,
+                                     matchPtr ? &matchLength : nullptr, &cut)
+                     : ExpandTabs(out, room, line, g_viewModes.tabSize, matchPtr, &cut);
+        if (matchPtr) {
+            g_page.foundDisplayColumn = (WORD)(match + 1);
+            g_page.foundDisplayLength = (WORD)matchLength;
+        }
         used += n + 1;
         if (cut) {
             ++r;

@@ -6,6 +6,7 @@
 
 #include "viewer/format_page.h"
 #include "viewer/status_line.h"
+#include "viewer/wrap_lines.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ bool SelectedColumns(const ViewSelection &s, LONG line, int *first, int *last) {
 
 // Step 2 of painting: a match whose rows reach below the page scrolls the page down first.
 bool ScrollToMatch(HWND view, LONG bottomLine) {
-    if (g_fb.foundLine == 0 || g_fb.foundColumn == 0xFFFF) return false;
+    if (g_fb.foundLine == 0 || g_fb.foundColumn == 0xFFFF || WrapActive()) return false;
     LONG found = g_fb.foundLine;
     LONG top = g_file.topLine;
     if (found < top || found > top + g_fb.pageLines) return false;
@@ -92,6 +93,7 @@ bool ScrollToMatch(HWND view, LONG bottomLine) {
 // Step 3: keeps the match within the visible columns.
 bool KeepMatchVisible(HWND view) {
     if (g_page.foundRow < 0 || g_fb.foundColumn == 0xFFFF || g_fb.foundLength == 0) return false;
+    if (WrapActive()) return false;  // rows fit the window's width
     int s, n;
     if (g_viewModes.hex) {
         std::vector<MatchSpan> spans;
@@ -105,7 +107,7 @@ bool KeepMatchVisible(HWND view) {
         n = g_page.spans[0].length;
     } else {
         s = g_page.foundDisplayColumn;
-        n = g_fb.foundLength;
+        n = g_page.foundDisplayLength;
     }
     int visible = g_view.pageColumns > 0 ? g_view.pageColumns : 1;
     int h = g_file.hColumn;
@@ -132,7 +134,9 @@ void MeasureViewFont(HDC dc) {
     g_view.charWidth = tm.tmAveCharWidth > 0 ? tm.tmAveCharWidth : 1;
     const RECT &t = g_view.layout.text;
     int lines = (t.bottom - t.top) / g_view.lineHeight;
-    g_fb.pageLines = (INT16)(lines < 2 ? 2 : lines > 1900 ? 1900 : lines);
+    g_view.pageRows = (INT16)(lines < 2 ? 2 : lines > 1900 ? 1900 : lines);
+    // Wrapped rows hold fewer lines than rows; the page asks for more as it is drawn.
+    g_fb.pageLines = WrapActive() ? kWrapSyncLines : g_view.pageRows;
     int cols = (t.right - t.left) / g_view.charWidth;
     g_view.pageColumns = (INT16)(cols < 1 ? 1 : cols);
 }
@@ -180,15 +184,17 @@ void InvertColumns(HDC dc, int row, int first, int last) {
 void InvertRange(HDC dc, const ViewSelection &range) {
     for (int r = 0; r <= g_page.rowCount; ++r) {
         int first, last;
-        if (SelectedColumns(range, g_file.topLine + r, &first, &last))
-            InvertColumns(dc, r, first, last);
+        if (SelectedColumns(range, RowLine(r), &first, &last)) InvertColumns(dc, r, first, last);
     }
 }
 
 int PaintView(HDC dc) {
     HWND view = g_view.current;
     SyncPage(FALSE);
+    FillWrappedPage();
+    const bool wrapped = WrapActive();
     LONG bottomLine = g_file.topLine + g_fb.pageLines;
+    if (wrapped) bottomLine = RowLine(g_page.rowCount - 1);
     if (g_fb.eofReached && g_fb.lastLine < bottomLine) bottomLine = g_fb.lastLine;
 
     if (ScrollToMatch(view, bottomLine)) return g_file.hColumn;
@@ -213,7 +219,7 @@ int PaintView(HDC dc) {
         if (first > 0) --first;  // the row the update's top cuts through
         if (first < 0) first = 0;
         int last = (meet.bottom - text.top) / g_view.lineHeight + 1;
-        if (last > bottomLine - g_file.topLine) last = bottomLine - g_file.topLine;
+        if (!wrapped && last > bottomLine - g_file.topLine) last = bottomLine - g_file.topLine;
         if (last > g_page.rowCount) last = g_page.rowCount;
 
         // The match's spans.
@@ -236,7 +242,7 @@ int PaintView(HDC dc) {
                 }
             } else {
                 spans.push_back({g_page.foundRow, (INT16)(g_page.foundDisplayColumn - h),
-                                 (INT16)g_fb.foundLength});
+                                 (INT16)g_page.foundDisplayLength});
             }
         }
         spans.push_back({-1, 0, 0});
@@ -272,7 +278,7 @@ int PaintView(HDC dc) {
                 drawn = true;
             }
             int sf, sl;
-            if (SelectedColumns(g_selection, g_file.topLine + r, &sf, &sl)) {
+            if (SelectedColumns(g_selection, RowLine(r), &sf, &sl)) {
                 if (!drawn) DrawRowRest(dc, visible);
                 InvertColumns(dc, r, sf, sl);
                 drawn = true;

@@ -6,6 +6,7 @@
 
 #include "viewer/format_page.h"
 #include "viewer/view_keys.h"
+#include "viewer/wrap_lines.h"
 
 namespace {
 
@@ -114,6 +115,12 @@ void EraseMatchHighlight(HWND view, int shift, BOOL update) {
 void RefreshAfterTopChange(HWND view) {
     if (!view) return;
     if (g_file.topLine == kEndLine) SyncPage(FALSE);
+    if (WrapActive()) {
+        // Rows are not lines: the page is drawn anew.
+        InvalidatePosition(view, TRUE);
+        InvalidateRect(view, &g_view.layout.text, TRUE);
+        return;
+    }
     const int64_t oldTop = g_view.paintedTop, newTop = g_file.topLine;
     const int64_t pageLines = g_fb.pageLines;
     const int lh = g_view.lineHeight > 0 ? g_view.lineHeight : 1;

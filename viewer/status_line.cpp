@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include "viewer/wrap_lines.h"
 
 namespace {
 
@@ -81,8 +82,12 @@ void PiePercents(int *topPercent, int *bottomPercent) {
     }
     int64_t top = LineOffset(g_file.topLine);
     LONG below = g_file.topLine + g_fb.pageLines;
+    // Wrapped rows: the line below the page's last row.
+    if (WrapActive() && g_page.rowCount > 0) below = RowLine(g_page.rowCount - 1) + 1;
     int64_t bottom;
-    if (g_fb.eofReached && below >= g_fb.lastLine)
+    if (WrapActive() && g_page.reachesEnd)
+        bottom = size;
+    else if (g_fb.eofReached && below >= g_fb.lastLine)
         bottom = size;
     else
         bottom = LineOffset(below);
@@ -188,6 +193,7 @@ void DrawStatusLine(HDC dc, BOOL force) {
 
     bool topVisible = g_file.topLine <= 1;
     bool endVisible = g_fb.eofReached && g_file.topLine + g_fb.pageLines > g_fb.lastLine;
+    if (WrapActive()) endVisible = g_page.reachesEnd;
     AppBitmap which = topVisible && endVisible ? BMP_TBOF
                       : topVisible             ? BMP_TOF
                       : endVisible             ? BMP_BOF

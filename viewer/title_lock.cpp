@@ -9,6 +9,7 @@
 #include "viewer/selection.h"
 #include "viewer/view_context.h"
 #include "viewer/view_window.h"
+#include "viewer/wrap_lines.h"
 
 namespace {
 
@@ -154,6 +155,12 @@ BOOL LockTitleLines(HWND view, LONG first, LONG last) {
 void ViewTitleLock(HWND view) {
     if (!view || (view != g_view.current && !RestoreViewState(view, FALSE))) return;
     if (g_selection.state == 0) return;
+    if (WrapActive()) {
+        // The pane shows rows of whole lines; wrapped rows are not.
+        MessageBox(view, "Title Lock is not available while lines are wrapped.", nullptr,
+                   MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     LONG a = g_selection.startLine, b = g_selection.endLine;
     if (a > b) std::swap(a, b);
     if (g_view.titleLock.titlePane) RemoveTitle(view);
@@ -169,7 +176,7 @@ void ViewTitleUnlock(HWND view) {
 }
 
 void AutoLockTitle(HWND view, LONG first, LONG last) {
-    if (!LockTitleLines(view, first, last)) return;
+    if (WrapActive() || !LockTitleLines(view, first, last)) return;
     g_file.topLine = first + g_view.titleLock.titleLines;
     SyncPage(FALSE);
     InvalidateRect(view, nullptr, TRUE);

@@ -37,6 +37,7 @@ struct ViewLook {
     COLORREF backColor;
     HBRUSH backBrush;
     BOOL showCrLf;
+    BOOL utf8;  // text lines are decoded from UTF-8
 };
 
 // The title lock: the pane showing the locked lines, its text, and which lines it holds.
@@ -57,7 +58,12 @@ struct ViewBars {
 
 // Where the view stands beyond what its file block holds.
 struct ViewPosition {
-    BOOL atEnd;  // the last line of the file was visible at the last status line
+    BOOL atEnd;   // the last line of the file was visible at the last status line
+    BOOL follow;  // follow mode: the view keeps up with a growing file
+    // With wrapped lines: the rows of the top line above the page, while that line is topRowLine
+    // (a top line set elsewhere starts at its first row).
+    LONG topRowLine;
+    INT16 topRow;
 };
 
 // One view window's saved state.
@@ -129,6 +135,7 @@ struct ViewContext {
     int lineHeight;
     int charWidth;
     INT16 pageColumns;
+    INT16 pageRows;  // whole rows the text area shows
 
     LONG paintedTop;
     LONG paintedBottom;
@@ -144,9 +151,20 @@ struct ViewContext {
 struct PageState {
     LONG lastFormattedTop;  // -1 after a reset, 0 after a text-mode formatting
     WORD foundDisplayColumn;
+    WORD foundDisplayLength;       // the match's columns on its row (text rows)
     INT16 foundRow;                // row of the found match on the page, -1 when not on it
     INT16 rowCount;                // rows formatted
     std::vector<MatchSpan> spans;  // the found match's parts, ended by row -1
+    // Wrapped lines: each row's file line and first display column (0-based), and where the
+    // page stands.
+    std::vector<LONG> rowLine;
+    std::vector<INT16> rowColumn;
+    INT16 topLineRows;  // rows of the top line
+    INT16 linesShown;   // lines from the top line placed whole
+    LONG nextLine;      // the first row below the page: its line and row within it
+    INT16 nextRow;
+    BOOL reachesEnd;  // the file's last row is on the page
+    BOOL wrapShort;   // the block ended before the page was full
 };
 
 extern ViewContext g_view;

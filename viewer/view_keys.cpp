@@ -5,6 +5,7 @@
 #include "viewer/view_keys.h"
 
 #include "viewer/scroll.h"
+#include "viewer/wrap_lines.h"
 
 namespace {
 
@@ -45,6 +46,10 @@ void HandleViewKey(HWND view, WPARAM key, int repeat) {
     if (!IsViewKey(key) || !g_view.fileLoaded) return;
     if (!view) view = g_view.current;
     if (repeat < 1) repeat = 1;
+    if (WrapKey(view, key, repeat)) {
+        if (view) EraseMatchHighlight(view, 0, TRUE);
+        return;
+    }
     ClearFoundMatch();
     // A view at the end of its file gets its real top line first.
     if (g_file.topLine == kEndLine) SyncPage(FALSE);

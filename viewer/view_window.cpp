@@ -17,14 +17,17 @@
 #include "viewer/doc_windows.h"
 #include "viewer/file_types.h"
 #include "viewer/find_next_file.h"
+#include "viewer/follow_mode.h"
 #include "viewer/format_page.h"
 #include "viewer/paint_view.h"
 #include "viewer/scroll.h"
 #include "viewer/selection.h"
 #include "viewer/status_line.h"
 #include "viewer/title_lock.h"
+#include "viewer/utf8_text.h"
 #include "viewer/view_commands.h"
 #include "viewer/view_keys.h"
+#include "viewer/wrap_lines.h"
 
 ViewContext g_view;
 ViewSelection g_selection;
@@ -176,6 +179,8 @@ void FileRestartedHook() {
     s_fileRestarted = TRUE;
     if (!LiveFileIsCurrentViews()) return;
     g_view.winData->fileTime = g_file.fileTime;
+    // A followed file is shown from its end again once the next paint walks there.
+    if (g_view.position.follow) g_file.topLine = kEndLine;
     g_selection = ViewSelection{};
     if (g_view.bars.vScroll) SetScrollPos(g_view.bars.vScroll, SB_CTL, 0, TRUE);
     g_view.lastTopPercent = g_view.lastBottomPercent = -1;
@@ -515,29 +520,23 @@ void InfoText(POINT p, LPSTR out, int size) {
     int lh = g_view.lineHeight > 0 ? g_view.lineHeight : 1;
     int cw = g_view.charWidth > 0 ? g_view.charWidth : 1;
     int row = (p.y - t.top) / lh;
-    LONG line = g_file.topLine + row;
+    LONG line = RowLine(row);
     if (g_fb.eofReached && line > g_fb.lastLine) line = g_fb.lastLine;
     int column = g_file.hColumn + (p.x - t.left) / cw;  // 0-based display column
+    // A wrapped row starts further into its line.
+    if (WrapActive() && row < (int)g_page.rowColumn.size()) column += g_page.rowColumn[row];
     int64_t offset = LineOffset(line);
     if (g_viewModes.hex) {
         offset += HexColumnToByte(column);
     } else if (g_viewModes.binary) {
         offset += column;
     } else {
-        // Display columns back to bytes of the line: tabs cover several columns.
+        // Display columns back to bytes of the line: tabs cover several columns, a UTF-8
+        // character several bytes.
         WORD start = LineStart(line);
-        if (start != kLineTableEnd) {
-            const char *s = (const char *)g_viewer.blockBuffer + start;
-            int tab = g_viewModes.tabSize < 1 ? 1 : g_viewModes.tabSize;
-            int col = 0, i = 0;
-            while (s[i]) {
-                int w = (s[i] == '\t' && col < 256) ? tab - col % tab : 1;
-                if (col + w > column) break;
-                col += w;
-                ++i;
-            }
-            offset += i;
-        }
+        if (start != kLineTableEnd)
+            offset += ByteOfColumn((const char *)g_viewer.blockBuffer + start, g_viewModes.tabSize,
+                                   column + 1, g_view.look.utf8 != 0);
     }
     if (g_file.fileSize > 0 && offset > g_file.fileSize - 1) offset = g_file.fileSize - 1;
     if (offset < 0) offset = 0;
@@ -639,6 +638,11 @@ BOOL RestoreViewStateEx(HWND window, BOOL force, BOOL painting) {
     int64_t top = wd->topOffset;
     if (ResetBuffer(FALSE) < 0) return FALSE;
     if (top > 0 && GotoOffset(top) < 0) return FALSE;
+    if (changed && g_view.position.follow) {
+        // A followed file that changed while its view was in the background: its end.
+        g_file.topLine = kEndLine;
+        if (SyncPage(FALSE) < 0) return FALSE;
+    }
     FormatPage();
     g_view.paintedTop = g_file.topLine;
     g_view.paintedBottom = g_file.topLine + g_fb.pageLines;
@@ -746,6 +750,7 @@ int OpenViewWindow(LPCSTR path, HWND fromDialog, BOOL fromSearch) {
     }
     g_selection = ViewSelection{};
     if (g_viewModes.tabSize < 1) g_viewModes.tabSize = 1;
+    g_view.look.utf8 = typed && type.utf8 != 0;
 
     // 3. Load the first page (the mode question may offer Cancel).
     if (!g_view.current) DefaultLook();
@@ -765,8 +770,9 @@ int OpenViewWindow(LPCSTR path, HWND fromDialog, BOOL fromSearch) {
     // A new view starts with the settings' look when the previous one had its own.
     if (!previous) DefaultLook();
 
-    // 4. Create the window.
+    // 4. Create the window. A new view does not follow its file until told to.
     g_view.openingFile = TRUE;
+    g_view.position.follow = FALSE;
     if (fromDialog) EndDialog(fromDialog, IDOK);
     if (!g_view.ruleApplied) ApplyNewFileRule();
     MDICREATESTRUCT mcs{};
@@ -830,6 +836,7 @@ void InitViewerState() {
     g_fbHooks.fileRestarted = FileRestartedHook;
     g_fbHooks.fileVanished = FileVanishedHook;
     g_fbHooks.fileUnreadable = FileUnreadableHook;
+    InstallWrapHooks();
     g_view.vBarOption = TRUE;
     g_view.lastTopPercent = g_view.lastBottomPercent = -1;
     if (g_viewModes.tabSize < 1)
@@ -933,6 +940,7 @@ LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 ShowInfo(hwnd, lParam);
                 return 0;
             }
+            if (WrapMouse(hwnd, msg, wParam, lParam)) return 0;
             if (g_viewHooks.mouse && g_viewHooks.mouse(hwnd, msg, wParam, lParam)) return 0;
             break;
         case WM_LBUTTONDOWN: {
@@ -942,12 +950,20 @@ LRESULT QUENMDICHILDWNDPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 StatusClick(hwnd, lParam);
                 return 0;
             }
+            if (WrapMouse(hwnd, msg, wParam, lParam)) return 0;
             if (g_viewHooks.mouse && g_viewHooks.mouse(hwnd, msg, wParam, lParam)) return 0;
             break;
         }
+        case WM_TIMER:
+            if (wParam == FOLLOW_TIMER_ID) {
+                FollowTick(hwnd);
+                return 0;
+            }
+            if (g_viewHooks.mouse && g_viewHooks.mouse(hwnd, msg, wParam, lParam)) return 0;
+            break;
         case WM_LBUTTONUP:
         case WM_LBUTTONDBLCLK:
-        case WM_TIMER:
+            if (WrapMouse(hwnd, msg, wParam, lParam)) return 0;
             if (g_viewHooks.mouse && g_viewHooks.mouse(hwnd, msg, wParam, lParam)) return 0;
             break;
         case WM_MDIACTIVATE:

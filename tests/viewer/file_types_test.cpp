@@ -197,6 +197,35 @@ TEST_F(FileTypesTest, NewTypeFromTheDialogTakesTheFirstFreeNumber) {
     EXPECT_EQ(info.hex, 1);
 }
 
+// The UTF-8 key: written only for a type that has it checked, taken away when unchecked, and
+// opening the type's files decoded.
+TEST_F(FileTypesTest, Utf8KeyOnlyWhenSet) {
+    // The dialog shows the first type, log, without the key.
+    Ini("[Special Types]\n1=log\n2=md\n[log]\nhex=1\n[md]\nhex=0\nText=1\nUTF8=1\n");
+    LoadTypeList();
+    EXPECT_EQ(RunTypes({"type txt", "key Alt+T", "key Enter"}), IDOK);
+    EXPECT_EQ(Key("txt", "Text"), "1");
+    EXPECT_EQ(Key("txt", "UTF8"), "<none>");
+    EXPECT_EQ(RunTypes({"type jsn", "key Alt+T", "key Alt+8", "key Enter"}), IDOK);
+    EXPECT_EQ(Key("jsn", "UTF8"), "1");
+    // A type shown with the key checked and unchecked: the key goes, the rest stays.
+    Ini("[Special Types]\n1=md\n[md]\nhex=0\nText=1\nUTF8=1\n");
+    LoadTypeList();
+    EXPECT_EQ(RunTypes({"key Alt+8", "key Enter"}), IDOK);
+    EXPECT_EQ(Key("md", "UTF8"), "<none>");
+    EXPECT_EQ(Key("md", "Text"), "1");
+
+    Ini("[Special Types]\n1=md\n2=jsn\n[md]\nhex=0\nText=1\n[jsn]\nhex=0\nUTF8=1\n");
+    LoadTypeList();
+    quen_test::CreateViewFrame(*h_, 1024, 768);
+    ASSERT_EQ(OpenViewWindow(Write("A.JSN", "{}\r\n").c_str(), 0, FALSE), 1);
+    h_->pump();
+    EXPECT_TRUE(g_view.look.utf8);
+    ASSERT_EQ(OpenViewWindow(Write("A.MD", "# x\r\n").c_str(), 0, FALSE), 1);
+    h_->pump();
+    EXPECT_FALSE(g_view.look.utf8);
+}
+
 TEST_F(FileTypesTest, DialogRefusals) {
     Ini("[Special Types]\n1=TXT\n[TXT]\nhex=0\nText=1\n");
     HWND dlg = CreateDialog(0, "TYPESBOX", 0, (DLGPROC)TYPEDLG);
