@@ -64,6 +64,9 @@ struct FileSearchEngineHooks {
     // The frame's pending list for Next: count items of list in mode (1 = open in a view),
     // from position 0; count 0 forgets it and grays Next and the list commands.
     void (*setPendingList)(HWND list, int count, int mode) = nullptr;
+    // The frame's automatic Open after a search that left no document window (the AutoOpen
+    // setting decides; it does nothing while a document window is open).
+    void (*autoOpen)() = nullptr;
 };
 extern FileSearchEngineHooks g_fileSearchEngineHooks;
 

@@ -53,6 +53,8 @@ void RunSearchStep(HWND dlg) {
     // The previously active view gets its file back, if it still exists.
     if (previous && IsWindow(previous)) RestoreViewState(previous, TRUE);
     EndSearchMode();
+    // Next is grayed by now, so with no document window left this posts Open.
+    if (g_fileSearchEngineHooks.autoOpen) g_fileSearchEngineHooks.autoOpen();
 }
 
 BOOL s_posted = FALSE;

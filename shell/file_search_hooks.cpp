@@ -38,6 +38,7 @@ void SetPendingList(HWND list, int count, int mode) {
 
 void Launch(LPCSTR path) { LaunchFile(g_app.frame, path); }
 void Edit(LPCSTR path) { EditorOpenFile(path); }
+void AutoOpenAfterSearch() { AutoOpen(FALSE); }
 
 }  // namespace
 
@@ -50,5 +51,6 @@ void InstallFileSearchHooks() {
     g_fileSearchEngineHooks.launchFile = Launch;
     g_fileSearchEngineHooks.editFile = Edit;
     g_fileSearchEngineHooks.setPendingList = SetPendingList;
+    g_fileSearchEngineHooks.autoOpen = AutoOpenAfterSearch;
     InstallFileSearch();
 }
