@@ -202,6 +202,10 @@ int CheckContent(HWND owner) {
         int raw = RawContains(owner, g_file.path);
         if (raw == kStopped || raw <= 0) return raw;
     }
+    // Each file is checked as text: one before it that did not look like text left the
+    // buffer in hex mode, and its rows are not this file's lines.
+    g_viewModes.hex = FALSE;
+    g_viewModes.binary = FALSE;
     if (ResetBuffer(FALSE) < 0) return -1;
     if (!g_fileSearchEngineHooks.findInView) return 0;
     return g_fileSearchEngineHooks.findInView(owner, 0, PatternLength(), 0) == 1 ? 1 : 0;
@@ -484,6 +488,13 @@ int NewSearch(HWND owner, LPCSTR mask, BOOL useCurrentDir) {
 }
 
 }  // namespace
+
+void SetSearchMode(BOOL on) {
+    g_fileSearch.searchMode = on;
+    g_modeQuestion.fileSearchRunning = on;
+    g_fileSearchRunning = on;
+    if (g_fileSearchEngineHooks.searchModeChanged) g_fileSearchEngineHooks.searchModeChanged(on);
+}
 
 void ClearFileSearch() {
     SearchState &s = g_fileSearch;

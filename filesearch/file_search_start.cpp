@@ -17,7 +17,7 @@ namespace {
 BOOL s_continues = FALSE;  // Next runs SrchBox again
 
 void EndSearchMode() {
-    g_fileSearch.searchMode = FALSE;
+    SetSearchMode(FALSE);
     g_fileSearch.allDisks = FALSE;
     s_continues = FALSE;
     if (g_fileSearchEngineHooks.enableNext) g_fileSearchEngineHooks.enableNext(FALSE);
@@ -120,7 +120,7 @@ void StartFileSearchAsk(HWND owner, BOOL askCriteria) {
         if (g_criteria.maskText[0]) CreateResultWindow(g_criteria.maskText);
         return;
     }
-    g_fileSearch.searchMode = TRUE;
+    SetSearchMode(TRUE);
     g_fileSearch.listMode = FALSE;
     g_fileSearch.allDisks = g_settings.SearchDisks[0] != SEARCH_DISKS_END;
     g_fileSearch.foldersPassedOver = 0;

@@ -39,6 +39,7 @@ void SetPendingList(HWND list, int count, int mode) {
 void Launch(LPCSTR path) { LaunchFile(g_app.frame, path); }
 void Edit(LPCSTR path) { EditorOpenFile(path); }
 void AutoOpenAfterSearch() { AutoOpen(FALSE); }
+void SearchModeChanged(BOOL on) { g_search.fileSearchRunning = on; }
 
 }  // namespace
 
@@ -52,5 +53,6 @@ void InstallFileSearchHooks() {
     g_fileSearchEngineHooks.editFile = Edit;
     g_fileSearchEngineHooks.setPendingList = SetPendingList;
     g_fileSearchEngineHooks.autoOpen = AutoOpenAfterSearch;
+    g_fileSearchEngineHooks.searchModeChanged = SearchModeChanged;
     InstallFileSearch();
 }

@@ -1,6 +1,6 @@
 // The search-result window in a running frame: a full list carries the refused item into a
-// new window that goes on with the same search, and the view open before a content search
-// keeps its file and line.
+// new window that goes on with the same search, the view open before a content search keeps
+// its file and line, and content searches through files that are not text or are very large.
 #include "filesearch/result_window.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +70,17 @@ protected:
         }
         return out;
     }
+    // A content search of C:\*.QLG for NEEDLE into a list window (matching lines or names).
+    void SearchNeedle(bool lines) {
+        ASSERT_TRUE(LockViewerBlocks());
+        lstrcpy(g_findPattern.findString1, "NEEDLE");
+        g_criteria.containing = TRUE;
+        g_criteria.listLines = lines;
+        lstrcpy(g_criteria.maskText, "C:\\*.qlg");
+        StartFileSearchAsk(g_app.frame, FALSE);
+        h_.pump();
+        UnlockViewerBlocks();
+    }
     plat::test::Harness h_;
     std::string c_;
     std::vector<std::string> boxes_;
@@ -120,6 +131,37 @@ TEST_F(ResultWindow, TheViewOpenBeforeAContentSearchKeepsItsFileAndLine) {
     EXPECT_STREQ(g_file.path, "C:\\VIEW.TXT");
     EXPECT_EQ(g_file.topLine, 120);
     UnlockViewerBlocks();
+}
+
+// A file that does not look like text is checked in hex mode without asking; the text file
+// after it is checked as text again, so its item names its line.
+TEST_F(ResultWindow, AFileAfterOneThatIsNotTextIsListedByItsLines) {
+    Write("a.qlg", std::string(70000, '\0') + "NEEDLE\n");
+    Write("s/b.qlg", "one\ntwo NEEDLE\n");
+    SearchNeedle(true);
+    EXPECT_EQ(boxes_, std::vector<std::string>{});
+    auto lists = Lists();
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(lists[0].size(), 2u);
+    EXPECT_EQ(lists[0][0].rfind("C:\\A.QLG :", 0), 0u) << lists[0][0];
+    EXPECT_EQ(lists[0][1], "C:\\S\\B.QLG :     2: two NEEDLE");
+}
+
+// A sparse gigabyte whose word is at its end passes the quick byte check and the check
+// through the view's buffer (which needs the program's viewer blocks, here the frame's).
+TEST_F(ResultWindow, AGigabyteFileIsCheckedThroughTheViewsBuffer) {
+    const std::string big = c_ + "/big.qlg";
+    {
+        std::ofstream(big, std::ios::binary) << "";
+        fs::resize_file(big, (std::uintmax_t)1 << 30);
+        std::fstream f(big, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(-8, std::ios::end);
+        f << "NEEDLE\r\n";
+    }
+    Write("small.qlg", "no word here\n");
+    SearchNeedle(false);
+    EXPECT_EQ(boxes_, std::vector<std::string>{});
+    EXPECT_EQ(Lists(), (std::vector<std::vector<std::string>>{{"C:\\BIG.QLG"}}));
 }
 
 }  // namespace
