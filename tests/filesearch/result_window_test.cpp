@@ -17,6 +17,7 @@
 #include "filesearch/file_search_engine.h"
 #include "filesearch/search_criteria.h"
 #include "platform/automation/test_harness.h"
+#include "search_frame_fixture.h"
 #include "shell/frame.h"
 #include "viewer/viewer.h"
 
@@ -24,67 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ResultWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        quen_test::ResetAppState();
-        c_ = h_.driveDir('C');
-        HINSTANCE inst = GetCurrentInstance();
-        ASSERT_TRUE(InitApplication(inst));
-        ASSERT_TRUE(InitInstance(inst, SW_SHOWNORMAL));
-        h_.pump();
-        g_settings.SearchDisks[0] = SEARCH_DISKS_END;
-        plat::test::AnswerMessageBoxes([this](HWND, LPCSTR text, LPCSTR, UINT) {
-            boxes_.push_back(text);
-            return IDYES;
-        });
-    }
-    void TearDown() override {
-        if (g_app.frame && IsWindow(g_app.frame)) DestroyWindow(g_app.frame);
-        UnregisterClass(FRAME_CLASS, GetCurrentInstance());
-        quen_test::ResetAppState();
-    }
-    void Write(const std::string &name, const std::string &text) {
-        fs::create_directories(fs::path(c_ + "/" + name).parent_path());
-        std::ofstream(c_ + "/" + name, std::ios::binary) << text;
-    }
-    // The items of every search-result window, in creation order.
-    std::vector<std::vector<std::string>> Lists() {
-        std::vector<std::vector<std::string>> out;
-        std::vector<HWND> windows;
-        for (HWND w = GetWindow(g_app.mdiClient, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
-            char cls[32];
-            GetClassName(w, cls, sizeof cls);
-            if (!strcmp(cls, SRCH_CLASS)) windows.push_back(w);
-        }
-        std::sort(windows.begin(), windows.end());
-        for (HWND w : windows) {
-            HWND list = GetDlgItem(w, IDC_RESULT_LIST);
-            std::vector<std::string> items;
-            for (int i = 0, n = (int)SendMessage(list, LB_GETCOUNT, 0, 0); i < n; ++i) {
-                char text[512];
-                SendMessage(list, LB_GETTEXT, i, (LPARAM)text);
-                items.push_back(text);
-            }
-            out.push_back(items);
-        }
-        return out;
-    }
-    // A content search of C:\*.QLG for NEEDLE into a list window (matching lines or names).
-    void SearchNeedle(bool lines) {
-        ASSERT_TRUE(LockViewerBlocks());
-        lstrcpy(g_findPattern.findString1, "NEEDLE");
-        g_criteria.containing = TRUE;
-        g_criteria.listLines = lines;
-        lstrcpy(g_criteria.maskText, "C:\\*.qlg");
-        StartFileSearchAsk(g_app.frame, FALSE);
-        h_.pump();
-        UnlockViewerBlocks();
-    }
-    plat::test::Harness h_;
-    std::string c_;
-    std::vector<std::string> boxes_;
-};
+class ResultWindow : public quen_test::SearchFrameTest {};
 
 TEST_F(ResultWindow, AFullListCarriesTheRefusedItemIntoANewWindow) {
     for (const char *name : {"a.qlg", "b.qlg", "s/c.qlg", "s/d.qlg", "s/e.qlg"}) Write(name, "x");
