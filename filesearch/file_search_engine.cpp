@@ -168,7 +168,8 @@ int RawContains(HWND owner, LPCSTR path) {
         for (char *p = needle; *p; ++p) *p = (char)tolower((unsigned char)*p);
     HFILE f = _lopen(path, OF_READ | OF_SHARE_DENY_NONE);
     if (f == HFILE_ERROR) return -1;
-    static char s_chunk[65536 + 256];
+    constexpr UINT kRawChunk = 65536;
+    static char s_chunk[kRawChunk + 256];
     size_t kept = 0;
     int found = 0;
     for (int block = 1;; ++block) {
@@ -176,8 +177,9 @@ int RawContains(HWND owner, LPCSTR path) {
             found = kStopped;
             break;
         }
-        UINT got = _lread(f, s_chunk + kept, 65536);
+        UINT got = _lread(f, s_chunk + kept, kRawChunk);
         if (got == (UINT)HFILE_ERROR || got == 0) break;
+        const bool atEnd = got < kRawChunk;  // a read stops short only at the file's end
         size_t have = kept + got;
         if (fold)
             for (size_t i = kept; i < have; ++i) {
@@ -188,6 +190,7 @@ int RawContains(HWND owner, LPCSTR path) {
             found = 1;
             break;
         }
+        if (atEnd) break;
         kept = n - 1 < have ? n - 1 : have;
         memmove(s_chunk, s_chunk + have - kept, kept);
     }
@@ -198,10 +201,6 @@ int RawContains(HWND owner, LPCSTR path) {
 // Loads the candidate into the view's file buffer and looks for the find request: 1 found,
 // 0 not, -1 unreadable, kStopped stopped by the user.
 int CheckContent(HWND owner) {
-    if (CanPrefilter()) {
-        int raw = RawContains(owner, g_file.path);
-        if (raw == kStopped || raw <= 0) return raw;
-    }
     // Each file is checked as text: one before it that did not look like text left the
     // buffer in hex mode, and its rows are not this file's lines.
     g_viewModes.hex = FALSE;
@@ -231,8 +230,24 @@ int Candidate(HWND owner, const FoundEntry *entry = nullptr) {
         if (!PassesDateLimits(g_criteria, g_file.fileTime)) return kGoOn;
         return kDeliver;
     }
-    // Only regular files are opened: a pipe blocks for ever, a device reads for ever.
-    if (!IsRegularFile(s.foundPath) || !FillFileBlock(s.foundPath)) {
+    // Only regular files are opened: a pipe blocks for ever, a device reads for ever. The
+    // directory data tells an enumerated entry's kind.
+    if (entry ? !entry->isRegular : !IsRegularFile(s.foundPath)) {
+        ShowOpenError(s.foundPath);
+        return kGoOn;
+    }
+    // Most files of a content search lack the find string: the quick byte check passes them
+    // over with one open and read, before the view's record and buffer are filled.
+    if (s.searchMode && ContentSearch() && CanPrefilter()) {
+        int raw = RawContains(owner, s.foundPath);
+        if (raw == kStopped) return -1;  // the search is already cleared
+        if (raw < 0) {
+            ShowOpenError(s.foundPath);
+            return kGoOn;
+        }
+        if (raw == 0) return kGoOn;
+    }
+    if (!FillFileBlock(s.foundPath)) {
         ShowOpenError(s.foundPath);
         return kGoOn;
     }

@@ -242,7 +242,7 @@ TEST_F(FileSearchEngine, StopIsAnsweredWithinALargeFile) {
     static int s_polls;
     s_polls = 0;
     g_fileSearchEngineHooks.pollAbort = [](HWND, int) {
-        if (!strstr(g_file.path, "BIG.LOG")) return 0;
+        if (!strstr(g_fileSearch.foundPath, "BIG.LOG")) return 0;
         ++s_polls;
         return 1;
     };
@@ -264,7 +264,7 @@ TEST_F(FileSearchEngine, StopIsAnsweredWithinALargeFile) {
     // error here is the fixture's and is not looked at.
     s_polls = 0;
     g_fileSearchEngineHooks.pollAbort = [](HWND, int) {
-        if (strstr(g_file.path, "BIG.LOG")) ++s_polls;
+        if (strstr(g_fileSearch.foundPath, "BIG.LOG")) ++s_polls;
         return 0;
     };
     plat::test::AnswerMessageBoxes([](HWND, LPCSTR, LPCSTR, UINT) { return IDOK; });
