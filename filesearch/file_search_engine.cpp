@@ -5,6 +5,7 @@
 #include "filesearch/file_search_engine.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 #include "app/find_pattern.h"
@@ -157,6 +158,26 @@ bool StopAsked(HWND owner);
 // is answered fast even in a very large file.
 constexpr int kBlocksBetweenInputChecks = 16;
 
+// Lower-cases the letters A-Z in place, eight bytes at a time: it runs over every byte a
+// case-blind search reads. For each byte below 0x80, adding 0x80 - 'A' sets its top bit when
+// it is 'A' or above and adding 0x80 - 'Z' - 1 when it is above 'Z'; the letters are those
+// with the first and not the second, and 0x80 >> 2 is the 0x20 that lower-cases them.
+void FoldAsciiCase(unsigned char *p, size_t n) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x;
+        memcpy(&x, p + i, 8);
+        uint64_t low = x & ~kTops;
+        uint64_t atLeastA = low + (0x80 - 'A') * kOnes;
+        uint64_t aboveZ = low + (0x80 - 'Z' - 1) * kOnes;
+        x |= ((atLeastA & ~aboveZ & ~x) & kTops) >> 2;
+        memcpy(p + i, &x, 8);
+    }
+    for (; i < n; ++i)
+        if (p[i] >= 'A' && p[i] <= 'Z') p[i] = (unsigned char)(p[i] + 32);
+}
+
 // 1 when the file holds the find string's bytes (letters in either case when Ignore Case is
 // on), 0 when not, -1 when it cannot be read, kStopped when the user stopped the search.
 int RawContains(HWND owner, LPCSTR path) {
@@ -181,11 +202,7 @@ int RawContains(HWND owner, LPCSTR path) {
         if (got == (UINT)HFILE_ERROR || got == 0) break;
         const bool atEnd = got < kRawChunk;  // a read stops short only at the file's end
         size_t have = kept + got;
-        if (fold)
-            for (size_t i = kept; i < have; ++i) {
-                unsigned char c = (unsigned char)s_chunk[i];
-                if (c >= 'A' && c <= 'Z') s_chunk[i] = (char)(c + 32);
-            }
+        if (fold) FoldAsciiCase((unsigned char *)s_chunk + kept, have - kept);
         if (memmem(s_chunk, have, needle, n)) {
             found = 1;
             break;

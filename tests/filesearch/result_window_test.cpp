@@ -105,4 +105,38 @@ TEST_F(ResultWindow, AGigabyteFileIsCheckedThroughTheViewsBuffer) {
     EXPECT_EQ(Lists(), (std::vector<std::vector<std::string>>{{"C:\\BIG.QLG"}}));
 }
 
+// Ignore Case folds the letters A to Z only, at every offset of the bytes read: the quick
+// byte check lower-cases eight bytes at a time and the rest one by one.
+TEST_F(ResultWindow, IgnoreCaseFoldsOnlyTheLettersAToZ) {
+    const struct {
+        const char *find, *text;
+        bool listed;
+    } cases[] = {
+        {"@[z", "@[Z", true},
+        {"@[z", "`{Z", false},  // the bytes beside the letters, with 0x20 set, are others
+        {"\xC1\xDA", "\xC1\xDA", true},
+        {"\xC1\xDA", "\xE1\xFA", false},  // bytes above 0x7F are not letters here
+    };
+    g_findPattern.ignoreCase = TRUE;
+    g_criteria.containing = TRUE;
+    for (size_t row = 0; row < std::size(cases); ++row) {
+        std::vector<std::string> expected;
+        for (int offset = 0; offset < 10; ++offset) {
+            std::string name = "r" + std::to_string(row) + std::to_string(offset) + ".qlg";
+            Write(name, std::string(offset, '.') + cases[row].text + std::string(70, '.'));
+            if (cases[row].listed) expected.push_back("C:\\R" + name.substr(1, 2) + ".QLG");
+        }
+        lstrcpy(g_findPattern.findString1, cases[row].find);
+        wsprintf(g_criteria.maskText, "C:\\R%d?.QLG", (int)row);
+        ASSERT_TRUE(LockViewerBlocks());
+        StartFileSearchAsk(g_app.frame, FALSE);
+        h_.pump();
+        UnlockViewerBlocks();
+        auto lists = Lists();
+        ASSERT_EQ(lists.size(), row + 1);
+        EXPECT_EQ(lists.back(), expected) << cases[row].find << " in " << cases[row].text;
+    }
+    EXPECT_EQ(boxes_, std::vector<std::string>{});
+}
+
 }  // namespace
