@@ -180,13 +180,13 @@ void FoldAsciiCase(unsigned char *p, size_t n) {
 
 // 1 when the file holds the find string's bytes (letters in either case when Ignore Case is
 // on), 0 when not, -1 when it cannot be read, kStopped when the user stopped the search.
-int RawContains(HWND owner, LPCSTR path) {
+// size is the file's size from the directory data (read no further), or -1 when unknown.
+int RawContains(HWND owner, LPCSTR path, int64_t size) {
     char needle[256];
     lstrcpyn(needle, g_findPattern.findString1, sizeof needle);
     const size_t n = strlen(needle);
     const bool fold = g_findPattern.ignoreCase;
-    if (fold)
-        for (char *p = needle; *p; ++p) *p = (char)tolower((unsigned char)*p);
+    if (fold) FoldAsciiCase((unsigned char *)needle, n);
     HFILE f = _lopen(path, OF_READ | OF_SHARE_DENY_NONE);
     if (f == HFILE_ERROR) return -1;
     constexpr UINT kRawChunk = 65536;
@@ -198,9 +198,15 @@ int RawContains(HWND owner, LPCSTR path) {
             found = kStopped;
             break;
         }
-        UINT got = _lread(f, s_chunk + kept, kRawChunk);
+        // With the size known, the last read asks for the bytes left, so that no further
+        // read is needed to find the end; a file that grew is checked up to its listed size.
+        UINT want = size >= 0 && size < (int64_t)kRawChunk ? (UINT)size : kRawChunk;
+        if (want == 0) break;
+        UINT got = _lread(f, s_chunk + kept, want);
         if (got == (UINT)HFILE_ERROR || got == 0) break;
-        const bool atEnd = got < kRawChunk;  // a read stops short only at the file's end
+        if (size >= 0) size -= got;
+        // A read stops short only at the file's end.
+        const bool atEnd = got < want || size == 0;
         size_t have = kept + got;
         if (fold) FoldAsciiCase((unsigned char *)s_chunk + kept, have - kept);
         if (memmem(s_chunk, have, needle, n)) {
@@ -256,7 +262,7 @@ int Candidate(HWND owner, const FoundEntry *entry = nullptr) {
     // Most files of a content search lack the find string: the quick byte check passes them
     // over with one open and read, before the view's record and buffer are filled.
     if (s.searchMode && ContentSearch() && CanPrefilter()) {
-        int raw = RawContains(owner, s.foundPath);
+        int raw = RawContains(owner, s.foundPath, entry ? entry->size : -1);
         if (raw == kStopped) return -1;  // the search is already cleared
         if (raw < 0) {
             ShowOpenError(s.foundPath);
