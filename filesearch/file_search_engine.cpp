@@ -10,6 +10,7 @@
 
 #include "app/find_pattern.h"
 #include "app/settings.h"
+#include "filesearch/byte_scan.h"
 #include "filesearch/search_criteria.h"
 #include "viewer/viewer.h"
 
@@ -158,39 +159,17 @@ bool StopAsked(HWND owner);
 // is answered fast even in a very large file.
 constexpr int kBlocksBetweenInputChecks = 16;
 
-// Lower-cases the letters A-Z in place, eight bytes at a time: it runs over every byte a
-// case-blind search reads. For each byte below 0x80, adding 0x80 - 'A' sets its top bit when
-// it is 'A' or above and adding 0x80 - 'Z' - 1 when it is above 'Z'; the letters are those
-// with the first and not the second, and 0x80 >> 2 is the 0x20 that lower-cases them.
-void FoldAsciiCase(unsigned char *p, size_t n) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kTops = 0x8080808080808080ull;
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t x;
-        memcpy(&x, p + i, 8);
-        uint64_t low = x & ~kTops;
-        uint64_t atLeastA = low + (0x80 - 'A') * kOnes;
-        uint64_t aboveZ = low + (0x80 - 'Z' - 1) * kOnes;
-        x |= ((atLeastA & ~aboveZ & ~x) & kTops) >> 2;
-        memcpy(p + i, &x, 8);
-    }
-    for (; i < n; ++i)
-        if (p[i] >= 'A' && p[i] <= 'Z') p[i] = (unsigned char)(p[i] + 32);
-}
-
 // 1 when the file holds the find string's bytes (letters in either case when Ignore Case is
 // on), 0 when not, -1 when it cannot be read, kStopped when the user stopped the search.
 // size is the file's size from the directory data (read no further), or -1 when unknown.
 int RawContains(HWND owner, LPCSTR path, int64_t size) {
-    char needle[256];
-    lstrcpyn(needle, g_findPattern.findString1, sizeof needle);
-    const size_t n = strlen(needle);
-    const bool fold = g_findPattern.ignoreCase;
-    if (fold) FoldAsciiCase((unsigned char *)needle, n);
+    ByteNeedle needle;
+    if (!PrepareNeedle(&needle, g_findPattern.findString1, g_findPattern.ignoreCase != 0)) return 0;
+    const size_t n = needle.length;
     HFILE f = _lopen(path, OF_READ | OF_SHARE_DENY_NONE);
     if (f == HFILE_ERROR) return -1;
     constexpr UINT kRawChunk = 65536;
-    static char s_chunk[kRawChunk + 256];
+    static unsigned char s_chunk[kRawChunk + 256];
     size_t kept = 0;
     int found = 0;
     for (int block = 1;; ++block) {
@@ -208,12 +187,12 @@ int RawContains(HWND owner, LPCSTR path, int64_t size) {
         // A read stops short only at the file's end.
         const bool atEnd = got < want || size == 0;
         size_t have = kept + got;
-        if (fold) FoldAsciiCase((unsigned char *)s_chunk + kept, have - kept);
-        if (memmem(s_chunk, have, needle, n)) {
+        if (ContainsNeedle(needle, s_chunk, have)) {
             found = 1;
             break;
         }
         if (atEnd) break;
+        // The bytes a match across the two reads would begin with.
         kept = n - 1 < have ? n - 1 : have;
         memmove(s_chunk, s_chunk + have - kept, kept);
     }
