@@ -5,10 +5,12 @@
 #include "filesearch/file_search_engine.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 #include "app/find_pattern.h"
 #include "app/settings.h"
+#include "filesearch/byte_scan.h"
 #include "filesearch/search_criteria.h"
 #include "viewer/viewer.h"
 
@@ -159,16 +161,15 @@ constexpr int kBlocksBetweenInputChecks = 16;
 
 // 1 when the file holds the find string's bytes (letters in either case when Ignore Case is
 // on), 0 when not, -1 when it cannot be read, kStopped when the user stopped the search.
-int RawContains(HWND owner, LPCSTR path) {
-    char needle[256];
-    lstrcpyn(needle, g_findPattern.findString1, sizeof needle);
-    const size_t n = strlen(needle);
-    const bool fold = g_findPattern.ignoreCase;
-    if (fold)
-        for (char *p = needle; *p; ++p) *p = (char)tolower((unsigned char)*p);
+// size is the file's size from the directory data (read no further), or -1 when unknown.
+int RawContains(HWND owner, LPCSTR path, int64_t size) {
+    ByteNeedle needle;
+    if (!PrepareNeedle(&needle, g_findPattern.findString1, g_findPattern.ignoreCase != 0)) return 0;
+    const size_t n = needle.length;
     HFILE f = _lopen(path, OF_READ | OF_SHARE_DENY_NONE);
     if (f == HFILE_ERROR) return -1;
-    static char s_chunk[65536 + 256];
+    constexpr UINT kRawChunk = 65536;
+    static unsigned char s_chunk[kRawChunk + 256];
     size_t kept = 0;
     int found = 0;
     for (int block = 1;; ++block) {
@@ -176,18 +177,22 @@ int RawContains(HWND owner, LPCSTR path) {
             found = kStopped;
             break;
         }
-        UINT got = _lread(f, s_chunk + kept, 65536);
+        // With the size known, the last read asks for the bytes left, so that no further
+        // read is needed to find the end; a file that grew is checked up to its listed size.
+        UINT want = size >= 0 && size < (int64_t)kRawChunk ? (UINT)size : kRawChunk;
+        if (want == 0) break;
+        UINT got = _lread(f, s_chunk + kept, want);
         if (got == (UINT)HFILE_ERROR || got == 0) break;
+        if (size >= 0) size -= got;
+        // A read stops short only at the file's end.
+        const bool atEnd = got < want || size == 0;
         size_t have = kept + got;
-        if (fold)
-            for (size_t i = kept; i < have; ++i) {
-                unsigned char c = (unsigned char)s_chunk[i];
-                if (c >= 'A' && c <= 'Z') s_chunk[i] = (char)(c + 32);
-            }
-        if (memmem(s_chunk, have, needle, n)) {
+        if (ContainsNeedle(needle, s_chunk, have)) {
             found = 1;
             break;
         }
+        if (atEnd) break;
+        // The bytes a match across the two reads would begin with.
         kept = n - 1 < have ? n - 1 : have;
         memmove(s_chunk, s_chunk + have - kept, kept);
     }
@@ -198,10 +203,10 @@ int RawContains(HWND owner, LPCSTR path) {
 // Loads the candidate into the view's file buffer and looks for the find request: 1 found,
 // 0 not, -1 unreadable, kStopped stopped by the user.
 int CheckContent(HWND owner) {
-    if (CanPrefilter()) {
-        int raw = RawContains(owner, g_file.path);
-        if (raw == kStopped || raw <= 0) return raw;
-    }
+    // Each file is checked as text: one before it that did not look like text left the
+    // buffer in hex mode, and its rows are not this file's lines.
+    g_viewModes.hex = FALSE;
+    g_viewModes.binary = FALSE;
     if (ResetBuffer(FALSE) < 0) return -1;
     if (!g_fileSearchEngineHooks.findInView) return 0;
     return g_fileSearchEngineHooks.findInView(owner, 0, PatternLength(), 0) == 1 ? 1 : 0;
@@ -227,8 +232,24 @@ int Candidate(HWND owner, const FoundEntry *entry = nullptr) {
         if (!PassesDateLimits(g_criteria, g_file.fileTime)) return kGoOn;
         return kDeliver;
     }
-    // Only regular files are opened: a pipe blocks for ever, a device reads for ever.
-    if (!IsRegularFile(s.foundPath) || !FillFileBlock(s.foundPath)) {
+    // Only regular files are opened: a pipe blocks for ever, a device reads for ever. The
+    // directory data tells an enumerated entry's kind.
+    if (entry ? !entry->isRegular : !IsRegularFile(s.foundPath)) {
+        ShowOpenError(s.foundPath);
+        return kGoOn;
+    }
+    // Most files of a content search lack the find string: the quick byte check passes them
+    // over with one open and read, before the view's record and buffer are filled.
+    if (s.searchMode && ContentSearch() && CanPrefilter()) {
+        int raw = RawContains(owner, s.foundPath, entry ? entry->size : -1);
+        if (raw == kStopped) return -1;  // the search is already cleared
+        if (raw < 0) {
+            ShowOpenError(s.foundPath);
+            return kGoOn;
+        }
+        if (raw == 0) return kGoOn;
+    }
+    if (!FillFileBlock(s.foundPath)) {
         ShowOpenError(s.foundPath);
         return kGoOn;
     }
@@ -484,6 +505,13 @@ int NewSearch(HWND owner, LPCSTR mask, BOOL useCurrentDir) {
 }
 
 }  // namespace
+
+void SetSearchMode(BOOL on) {
+    g_fileSearch.searchMode = on;
+    g_modeQuestion.fileSearchRunning = on;
+    g_fileSearchRunning = on;
+    if (g_fileSearchEngineHooks.searchModeChanged) g_fileSearchEngineHooks.searchModeChanged(on);
+}
 
 void ClearFileSearch() {
     SearchState &s = g_fileSearch;

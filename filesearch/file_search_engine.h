@@ -64,12 +64,21 @@ struct FileSearchEngineHooks {
     // The frame's pending list for Next: count items of list in mode (1 = open in a view),
     // from position 0; count 0 forgets it and grays Next and the list commands.
     void (*setPendingList)(HWND list, int count, int mode) = nullptr;
+    // The frame's automatic Open after a search that left no document window (the AutoOpen
+    // setting decides; it does nothing while a document window is open).
+    void (*autoOpen)() = nullptr;
+    // The text search's own "file search runs" flag follows searchMode.
+    void (*searchModeChanged)(BOOL on) = nullptr;
 };
 extern FileSearchEngineHooks g_fileSearchEngineHooks;
 
 // The next accepted file: its handle (0 or more, closed again) with the view's file record
 // filled; -1 when there is none or the user stopped, -2 after Launch, -3 after Edit.
 int SearchNextFile(HWND owner, LPCSTR mask, BOOL useCurrentDir);
+// Starts or ends the Search command's mode. The flags that the file buffer (no mode question:
+// a file that does not look like text goes to hex), the text search (no search cursor per
+// file) and the disk cursor read for "a file search runs" follow it from here.
+void SetSearchMode(BOOL on);
 // Ends the search: stage 0, the DOS searches it holds closed, the walker freed, Next grayed,
 // back to the drive current when the disk walk began.
 void ClearFileSearch();

@@ -17,7 +17,7 @@ namespace {
 BOOL s_continues = FALSE;  // Next runs SrchBox again
 
 void EndSearchMode() {
-    g_fileSearch.searchMode = FALSE;
+    SetSearchMode(FALSE);
     g_fileSearch.allDisks = FALSE;
     s_continues = FALSE;
     if (g_fileSearchEngineHooks.enableNext) g_fileSearchEngineHooks.enableNext(FALSE);
@@ -53,6 +53,8 @@ void RunSearchStep(HWND dlg) {
     // The previously active view gets its file back, if it still exists.
     if (previous && IsWindow(previous)) RestoreViewState(previous, TRUE);
     EndSearchMode();
+    // Next is grayed by now, so with no document window left this posts Open.
+    if (g_fileSearchEngineHooks.autoOpen) g_fileSearchEngineHooks.autoOpen();
 }
 
 BOOL s_posted = FALSE;
@@ -118,7 +120,7 @@ void StartFileSearchAsk(HWND owner, BOOL askCriteria) {
         if (g_criteria.maskText[0]) CreateResultWindow(g_criteria.maskText);
         return;
     }
-    g_fileSearch.searchMode = TRUE;
+    SetSearchMode(TRUE);
     g_fileSearch.listMode = FALSE;
     g_fileSearch.allDisks = g_settings.SearchDisks[0] != SEARCH_DISKS_END;
     g_fileSearch.foldersPassedOver = 0;

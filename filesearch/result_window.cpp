@@ -89,7 +89,7 @@ void RunSearch(HWND window) {
     if (activeView) SaveViewState(activeView);
     g_results.window = window;
     g_results.list = list;
-    s.searchMode = TRUE;
+    SetSearchMode(TRUE);
     s.listMode = TRUE;
     s.resultWindow = window;
     s.allDisks = g_settings.SearchDisks[0] != SEARCH_DISKS_END;
@@ -138,7 +138,7 @@ void RunSearch(HWND window) {
         }
     }
     SetCursor(oldCursor);
-    s.searchMode = FALSE;
+    SetSearchMode(FALSE);
     s.listMode = FALSE;
     s.resultWindow = 0;
     if (g_fileSearchEngineHooks.enableNext) g_fileSearchEngineHooks.enableNext(FALSE);

@@ -38,6 +38,8 @@ void SetPendingList(HWND list, int count, int mode) {
 
 void Launch(LPCSTR path) { LaunchFile(g_app.frame, path); }
 void Edit(LPCSTR path) { EditorOpenFile(path); }
+void AutoOpenAfterSearch() { AutoOpen(FALSE); }
+void SearchModeChanged(BOOL on) { g_search.fileSearchRunning = on; }
 
 }  // namespace
 
@@ -50,5 +52,7 @@ void InstallFileSearchHooks() {
     g_fileSearchEngineHooks.launchFile = Launch;
     g_fileSearchEngineHooks.editFile = Edit;
     g_fileSearchEngineHooks.setPendingList = SetPendingList;
+    g_fileSearchEngineHooks.autoOpen = AutoOpenAfterSearch;
+    g_fileSearchEngineHooks.searchModeChanged = SearchModeChanged;
     InstallFileSearch();
 }

@@ -5,22 +5,19 @@
 #   *.log list search of DATA/tree     vs find -iname '*.log'
 #   NEEDLE_XYZ content search           vs grep -rl and grep -rli
 # Then the peak memory of a list search on the tree (the results are what grows).
-#   bench/filesearch/run.sh [BUILD_DIR] [DATA_DIR] [--small]
+#   bench/filesearch/run.sh [BUILD_DIR] [DATA_DIR] [--small]   (the data through scripts/shared-data)
 set -euo pipefail
 source "$(dirname "$0")/../options.sh"
 bench_check_options "$0" "$@"
 here="$(cd "$(dirname "$0")" && pwd)"
-build="${1:-$here/../../build}"
-data="${2:-/tmp/benchdata}"
-size="${3:---small}"
+args=()
+small=""
+for a in "$@"; do [[ "$a" == --small ]] && small=--small || args+=("$a"); done
+build="${args[0]:-$here/../../build}"
+data="${args[1]:-${TMPDIR:-/tmp}/quen-bench-data}"
 quen="$build/quen"
 [[ -x "$quen" ]] || { echo "build quen first" >&2; exit 1; }
-shared=""
-for d in "$here/../.." "$here/../../.." "$here/../../../.."; do
-    [[ -f "$d/shared/bench/make-data" ]] && { shared="$(cd "$d/shared" && pwd)"; break; }
-done
-[[ -n "$shared" ]] || { echo "no shared/bench/make-data found" >&2; exit 1; }
-python3 "$shared/bench/make-data" "$data" $size >/dev/null
+bash "$here/../../scripts/shared-data" "$data" $small >/dev/null
 tree="$data/tree"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -1,5 +1,6 @@
 // Save As of a list's text: the name dialog, the overwrite question, the write beside the
-// target renamed over it, and a failed write that leaves the old file as it was.
+// target renamed over it, and a failed write that leaves the old file as it was. Launch and
+// Edit of a result list's selection from the frame's menu.
 #include "filesearch/file_search_commands.h"
 #include "editor/editor.h"
 
@@ -7,16 +8,22 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/resource.h"
 #include "common/app_reset.h"
 #include "platform/automation/test_harness.h"
 #include "platform/kernel/kernel_internal.h"
+#include "search_frame_fixture.h"
+#include "shell/frame_commands.h"
 
 namespace fs = std::filesystem;
 
@@ -103,6 +110,84 @@ TEST_F(SaveList, AShortWriteIsToldAndLeavesNeitherAPartialNorAChangedFile) {
     int files = 0;
     for (auto &e : fs::directory_iterator(c_)) files += e.is_regular_file();
     EXPECT_EQ(files, 1);  // nothing partial left beside it
+}
+
+// A matching-lines list of two files, every item selected as a user selects them.
+class ResultCommands : public quen_test::SearchFrameTest {
+protected:
+    void SetUp() override {
+        quen_test::SearchFrameTest::SetUp();
+        // A name a shell would take apart: launched through one, the program would not get it.
+        Write("a&b$x.qlg", "one NEEDLE\n");
+        Write("s/c.qlg", "x\nNEEDLE two\n");
+        SearchNeedle(true);
+        auto windows = Children(SRCH_CLASS);
+        ASSERT_EQ(windows.size(), 1u);
+        HWND list = GetDlgItem(windows[0], IDC_RESULT_LIST);
+        ASSERT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 2);
+        SetFocus(list);
+        h_.key("Home");
+        h_.key("Shift+End");
+        ASSERT_EQ(SendMessage(list, LB_GETSELCOUNT, 0, 0), 2);
+    }
+    std::set<std::string> Expected() {
+        return {fs::canonical(c_ + "/a&b$x.qlg").string(), fs::canonical(c_ + "/s/c.qlg").string()};
+    }
+};
+
+TEST_F(ResultCommands, LaunchRunsTheProgramOnEachSelectedFileWithAnArgumentVector) {
+    // The program for .qlg files writes its arguments, one a line, to a file of its own run.
+    const std::string win = h_.windowsDir();
+    const std::string record = win + "/record";
+    std::ofstream(record) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.$$.tmp\"\n"
+                          << "mv \"$0.$$.tmp\" \"$0.$$\"\n";
+    fs::permissions(record, fs::perms::owner_all);
+    std::ofstream(win + "/WIN.INI") << "[windows]\nPrograms=com exe bat pif\n"
+                                    << "[Extensions]\nqlg=notepad.exe ^.qlg\n";
+    std::ofstream(win + "/QUENPLAT.INI") << "[Programs]\nnotepad.exe=" << record << " %*\n";
+    g_settings.ConfirmLaunch = 0;
+    g_settings.MinOnLaunch = 0;
+    h_.command(IDM_LAUNCH);
+    EXPECT_EQ(boxes_, std::vector<std::string>{});
+    // The programs run on their own: wait for both records (at most half a minute).
+    std::set<std::string> runs;
+    for (int tries = 0; tries < 600; ++tries) {
+        runs.clear();
+        for (auto &e : fs::directory_iterator(win)) {
+            std::string name = e.path().filename().string();
+            if (name.rfind("record.", 0) == 0 && name.find(".tmp") == std::string::npos) {
+                std::ifstream f(e.path());
+                std::string line, all;
+                while (std::getline(f, line)) all += (all.empty() ? "" : "|") + line;
+                runs.insert(all);
+            }
+        }
+        if (runs.size() >= 2) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Each run got one argument: the file's host path, cut from its matching-line item.
+    std::set<std::string> got;
+    for (const std::string &run : runs) got.insert(fs::weakly_canonical(run).string());
+    EXPECT_EQ(runs.size(), 2u);
+    EXPECT_EQ(got, Expected());
+}
+
+TEST_F(ResultCommands, EditOpensAnEditorOnEachSelectedFile) {
+    // Each editor stays as it opened (a minimised one would be titled by its name alone).
+    g_settings.PreviousFile.closePrevious = 0;
+    g_settings.PreviousFile.minimisePrevious = 0;
+    h_.command(IDM_EDIT);
+    EXPECT_EQ(boxes_, std::vector<std::string>{});
+    std::set<std::string> titles, texts;
+    for (HWND editor : Children(EDIT_CLASS)) {
+        char text[PATH_SIZE];
+        GetWindowText(editor, text, sizeof text);
+        titles.insert(text);
+        GetWindowText(GetWindow(editor, GW_CHILD), text, sizeof text);
+        texts.insert(text);
+    }
+    EXPECT_EQ(titles, (std::set<std::string>{"C:\\A&B$X.QLG", "C:\\S\\C.QLG"}));
+    EXPECT_EQ(texts, (std::set<std::string>{"one NEEDLE\r\n", "x\r\nNEEDLE two\r\n"}));
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ TEST_F(FileSearchEngine, StopIsAnsweredWithinALargeFile) {
     static int s_polls;
     s_polls = 0;
     g_fileSearchEngineHooks.pollAbort = [](HWND, int) {
-        if (!strstr(g_file.path, "BIG.LOG")) return 0;
+        if (!strstr(g_fileSearch.foundPath, "BIG.LOG")) return 0;
         ++s_polls;
         return 1;
     };
@@ -258,10 +258,13 @@ TEST_F(FileSearchEngine, StopIsAnsweredWithinALargeFile) {
     EXPECT_TRUE(g_fileSearch.stopped);
     EXPECT_EQ(s_polls, 1);  // the first check within the file stopped it
     EXPECT_EQ(boxes, (Paths{"Continue file search?"}));
-    // Unanswered, the checks go on through the whole file (a megabyte apart).
+    // Unanswered, the checks go on through the whole file (a megabyte apart). The quick byte
+    // check then finds the word; the check through the view's buffer that follows needs the
+    // viewer's blocks, which only a frame has (result_window_test covers it), so its open
+    // error here is the fixture's and is not looked at.
     s_polls = 0;
     g_fileSearchEngineHooks.pollAbort = [](HWND, int) {
-        if (strstr(g_file.path, "BIG.LOG")) ++s_polls;
+        if (strstr(g_fileSearch.foundPath, "BIG.LOG")) ++s_polls;
         return 0;
     };
     plat::test::AnswerMessageBoxes([](HWND, LPCSTR, LPCSTR, UINT) { return IDOK; });

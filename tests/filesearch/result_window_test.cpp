@@ -1,6 +1,6 @@
 // The search-result window in a running frame: a full list carries the refused item into a
-// new window that goes on with the same search, and the view open before a content search
-// keeps its file and line.
+// new window that goes on with the same search, the view open before a content search keeps
+// its file and line, and content searches through files that are not text or are very large.
 #include "filesearch/result_window.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "filesearch/file_search_engine.h"
 #include "filesearch/search_criteria.h"
 #include "platform/automation/test_harness.h"
+#include "search_frame_fixture.h"
 #include "shell/frame.h"
 #include "viewer/viewer.h"
 
@@ -24,56 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class ResultWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        quen_test::ResetAppState();
-        c_ = h_.driveDir('C');
-        HINSTANCE inst = GetCurrentInstance();
-        ASSERT_TRUE(InitApplication(inst));
-        ASSERT_TRUE(InitInstance(inst, SW_SHOWNORMAL));
-        h_.pump();
-        g_settings.SearchDisks[0] = SEARCH_DISKS_END;
-        plat::test::AnswerMessageBoxes([this](HWND, LPCSTR text, LPCSTR, UINT) {
-            boxes_.push_back(text);
-            return IDYES;
-        });
-    }
-    void TearDown() override {
-        if (g_app.frame && IsWindow(g_app.frame)) DestroyWindow(g_app.frame);
-        UnregisterClass(FRAME_CLASS, GetCurrentInstance());
-        quen_test::ResetAppState();
-    }
-    void Write(const std::string &name, const std::string &text) {
-        fs::create_directories(fs::path(c_ + "/" + name).parent_path());
-        std::ofstream(c_ + "/" + name, std::ios::binary) << text;
-    }
-    // The items of every search-result window, in creation order.
-    std::vector<std::vector<std::string>> Lists() {
-        std::vector<std::vector<std::string>> out;
-        std::vector<HWND> windows;
-        for (HWND w = GetWindow(g_app.mdiClient, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
-            char cls[32];
-            GetClassName(w, cls, sizeof cls);
-            if (!strcmp(cls, SRCH_CLASS)) windows.push_back(w);
-        }
-        std::sort(windows.begin(), windows.end());
-        for (HWND w : windows) {
-            HWND list = GetDlgItem(w, IDC_RESULT_LIST);
-            std::vector<std::string> items;
-            for (int i = 0, n = (int)SendMessage(list, LB_GETCOUNT, 0, 0); i < n; ++i) {
-                char text[512];
-                SendMessage(list, LB_GETTEXT, i, (LPARAM)text);
-                items.push_back(text);
-            }
-            out.push_back(items);
-        }
-        return out;
-    }
-    plat::test::Harness h_;
-    std::string c_;
-    std::vector<std::string> boxes_;
-};
+class ResultWindow : public quen_test::SearchFrameTest {};
 
 TEST_F(ResultWindow, AFullListCarriesTheRefusedItemIntoANewWindow) {
     for (const char *name : {"a.qlg", "b.qlg", "s/c.qlg", "s/d.qlg", "s/e.qlg"}) Write(name, "x");
@@ -120,6 +72,71 @@ TEST_F(ResultWindow, TheViewOpenBeforeAContentSearchKeepsItsFileAndLine) {
     EXPECT_STREQ(g_file.path, "C:\\VIEW.TXT");
     EXPECT_EQ(g_file.topLine, 120);
     UnlockViewerBlocks();
+}
+
+// A file that does not look like text is checked in hex mode without asking; the text file
+// after it is checked as text again, so its item names its line.
+TEST_F(ResultWindow, AFileAfterOneThatIsNotTextIsListedByItsLines) {
+    Write("a.qlg", std::string(70000, '\0') + "NEEDLE\n");
+    Write("s/b.qlg", "one\ntwo NEEDLE\n");
+    SearchNeedle(true);
+    EXPECT_EQ(boxes_, std::vector<std::string>{});
+    auto lists = Lists();
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(lists[0].size(), 2u);
+    EXPECT_EQ(lists[0][0].rfind("C:\\A.QLG :", 0), 0u) << lists[0][0];
+    EXPECT_EQ(lists[0][1], "C:\\S\\B.QLG :     2: two NEEDLE");
+}
+
+// A sparse gigabyte whose word is at its end passes the quick byte check and the check
+// through the view's buffer (which needs the program's viewer blocks, here the frame's).
+TEST_F(ResultWindow, AGigabyteFileIsCheckedThroughTheViewsBuffer) {
+    const std::string big = c_ + "/big.qlg";
+    {
+        std::ofstream(big, std::ios::binary) << "";
+        fs::resize_file(big, (std::uintmax_t)1 << 30);
+        std::fstream f(big, std::ios::binary | std::ios::in | std::ios::out);
+        f.seekp(-8, std::ios::end);
+        f << "NEEDLE\r\n";
+    }
+    Write("small.qlg", "no word here\n");
+    SearchNeedle(false);
+    EXPECT_EQ(boxes_, std::vector<std::string>{});
+    EXPECT_EQ(Lists(), (std::vector<std::vector<std::string>>{{"C:\\BIG.QLG"}}));
+}
+
+// Ignore Case folds the letters A to Z only, at every offset of the bytes read: the quick
+// byte check lower-cases eight bytes at a time and the rest one by one.
+TEST_F(ResultWindow, IgnoreCaseFoldsOnlyTheLettersAToZ) {
+    const struct {
+        const char *find, *text;
+        bool listed;
+    } cases[] = {
+        {"@[z", "@[Z", true},
+        {"@[z", "`{Z", false},  // the bytes beside the letters, with 0x20 set, are others
+        {"\xC1\xDA", "\xC1\xDA", true},
+        {"\xC1\xDA", "\xE1\xFA", false},  // bytes above 0x7F are not letters here
+    };
+    g_findPattern.ignoreCase = TRUE;
+    g_criteria.containing = TRUE;
+    for (size_t row = 0; row < std::size(cases); ++row) {
+        std::vector<std::string> expected;
+        for (int offset = 0; offset < 10; ++offset) {
+            std::string name = "r" + std::to_string(row) + std::to_string(offset) + ".qlg";
+            Write(name, std::string(offset, '.') + cases[row].text + std::string(70, '.'));
+            if (cases[row].listed) expected.push_back("C:\\R" + name.substr(1, 2) + ".QLG");
+        }
+        lstrcpy(g_findPattern.findString1, cases[row].find);
+        wsprintf(g_criteria.maskText, "C:\\R%d?.QLG", (int)row);
+        ASSERT_TRUE(LockViewerBlocks());
+        StartFileSearchAsk(g_app.frame, FALSE);
+        h_.pump();
+        UnlockViewerBlocks();
+        auto lists = Lists();
+        ASSERT_EQ(lists.size(), row + 1);
+        EXPECT_EQ(lists.back(), expected) << cases[row].find << " in " << cases[row].text;
+    }
+    EXPECT_EQ(boxes_, std::vector<std::string>{});
 }
 
 }  // namespace
