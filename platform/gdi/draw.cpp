@@ -31,7 +31,7 @@ void SpanColor(Raster &r, int x0, int x1, int y, uint32_t c, int rop) {
         if (a >= b) continue;
         uint32_t *p = r.px.row(y);
         if (rop == R2_COPYPEN) {
-            std::fill(p + a, p + b, c);
+            FillPixels(p + a, size_t(b - a), c);
         } else {
             for (int x = a; x < b; ++x) p[x] = Rop2(rop, c, p[x]);
         }
