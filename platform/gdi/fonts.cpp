@@ -231,7 +231,8 @@ const RasterGlyphSet *RasterGlyphs(const std::string &path, int index, bool oem)
 }  // namespace
 
 const Glyph &FontInstance::GlyphOf(uint8_t b) {
-    Glyph &g = glyphs[b];
+    if (!glyphs) glyphs = std::make_unique<std::array<Glyph, 256>>();
+    Glyph &g = (*glyphs)[b];
     if (g.loaded) return g;
     g.loaded = true;
     RasterGlyph raw;
@@ -346,7 +347,7 @@ void FinishMetricsCached(FontInstance &fi, const FaceFile &file) {
     FinishMetrics(fi);
     // A glyph that failed to load takes the average width, which is not final yet here.
     for (int b = 32; b < 256; ++b)
-        if (fi.glyphs[b].broken) return;
+        if (fi.glyphs && (*fi.glyphs)[size_t(b)].broken) return;
     StoreWidths(file.path, file.faceIndex, fi.pixelSize, fi.synthBold, fi.synthItalic,
                 {fi.maxWidth, fi.aveWidth, fi.fixedPitch});
     SaveFaceCache();
