@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QUEN_LINE_FEEDS_AVX2 1
+#endif
 
 #include "app/settings.h"
 #include "dirs/dirs.h"
@@ -76,6 +80,20 @@ int s_scopeDepth = 0;
 HFILE s_heldFile = HFILE_ERROR;
 char s_heldPath[PATH_SIZE];
 bool s_cursorHeld = false;  // the disk cursor stays up until the held file is released
+
+// A walk forward over many blocks of the held file (a search, the way to the end) reads the
+// file ahead in windows: one read serves about eight blocks, each of which otherwise took a
+// seek and a read of its own. A single page read (the held file's first block) reads only its
+// block. The window is the held file's and goes when the file is released.
+constexpr UINT kReadWindowBytes = 256 * 1024;
+struct ReadWindow {
+    int64_t offset = -1;     // file offset of the window's first byte; -1 when empty
+    UINT bytes = 0;          // bytes the window holds
+    bool atEnd = false;      // its read ended short: the file ended there
+    int64_t lastBlock = -1;  // offset of the held file's latest block read; -1 before the first
+};
+ReadWindow s_window;
+BYTE s_windowBytes[kReadWindowBytes];
 
 // What a block read found out about the file, for the outermost call to act on; how deep the
 // public calls are nested; and whether the restart after a change is being read (a file still
@@ -205,12 +223,40 @@ void FinishIndex(WORD count) {
     }
 }
 
-// The offsets of every LF in buf[0, n), in order, found 16 bytes at a time: one pass over the
-// block instead of a search call per line (log lines are short, so the calls dominated).
+// The offsets of every LF in buf[0, n), in order, found 64 bytes at a time where the
+// processor has AVX2, else 16: one pass over the block instead of a search call per line (log
+// lines are short, so the calls dominated).
 WORD s_lineFeeds[kBlockReadBytes + 1];
+
+#if defined(QUEN_LINE_FEEDS_AVX2)
+const bool s_lineFeedsAvx2 = __builtin_cpu_supports("avx2");
+
+// The LFs of buf[*i, n) in whole 64-byte steps from *i into s_lineFeeds from count; returns the
+// new count, *i where the steps ended.
+__attribute__((target("avx2"))) UINT CollectLineFeeds64(const BYTE *buf, UINT n, UINT *i,
+                                                        UINT count) {
+    const __m256i lf = _mm256_set1_epi8('\n');
+    UINT at = *i;
+    for (; at + 64 <= n; at += 64) {
+        __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(buf + at));
+        __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(buf + at + 32));
+        uint64_t mask = (uint64_t)(uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, lf)) |
+                        (uint64_t)(uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, lf)) << 32;
+        while (mask) {
+            s_lineFeeds[count++] = (WORD)(at + (UINT)__builtin_ctzll(mask));
+            mask &= mask - 1;
+        }
+    }
+    *i = at;
+    return count;
+}
+#endif
 
 UINT CollectLineFeeds(const BYTE *buf, UINT n) {
     UINT count = 0, i = 0;
+#if defined(QUEN_LINE_FEEDS_AVX2)
+    if (s_lineFeedsAvx2) count = CollectLineFeeds64(buf, n, &i, count);
+#endif
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n');
     for (; i + 16 <= n; i += 16) {
@@ -340,6 +386,7 @@ void ReleaseBlockFile() {
     if (s_heldFile != HFILE_ERROR) _lclose(s_heldFile);
     s_heldFile = HFILE_ERROR;
     s_heldPath[0] = 0;
+    s_window = ReadWindow{};
 }
 
 // Shows the disk cursor for a read; inside a block file scope it stays up until the file is
@@ -351,6 +398,38 @@ static void ShowReadCursor() {
 }
 static void EndReadCursor() {
     if (!s_cursorHeld) RestoreCursor();
+}
+
+// True when the window holds the block at offset: all of it, or up to the file's end.
+static bool WindowHolds(int64_t offset) {
+    if (s_window.offset < 0 || offset < s_window.offset) return false;
+    const int64_t end = s_window.offset + s_window.bytes;
+    return s_window.atEnd ? offset <= end : offset + kBlockReadBytes <= end;
+}
+
+// Reads the block at offset into buf (kBlockReadBytes, short at the file's end); (UINT)-1 on
+// a read error. Blocks of the held file after its first come through the read-ahead window
+// while the walk goes forward.
+static UINT ReadBlockBytes(HFILE f, int64_t offset, BYTE *buf) {
+    const bool forward = f == s_heldFile && s_window.lastBlock >= 0 && offset > s_window.lastBlock;
+    if (f == s_heldFile) s_window.lastBlock = offset;
+    if (!forward) return _lreadat(f, offset, buf, kBlockReadBytes);
+    if (!WindowHolds(offset)) {
+        if (s_window.offset < 0) _lreadsequential(f);
+        UINT got = _lreadat(f, offset, s_windowBytes, kReadWindowBytes);
+        if (got == (UINT)-1 || got > kReadWindowBytes) {
+            s_window.offset = -1;
+            return (UINT)-1;
+        }
+        s_window.offset = offset;
+        s_window.bytes = got;
+        s_window.atEnd = got < kReadWindowBytes;
+    }
+    const UINT from = (UINT)(offset - s_window.offset);
+    const UINT n =
+        s_window.bytes - from < kBlockReadBytes ? s_window.bytes - from : kBlockReadBytes;
+    memcpy(buf, s_windowBytes + from, n);
+    return n;
 }
 
 static UINT ReadBlockBody() {
@@ -379,14 +458,14 @@ static UINT ReadBlockBody() {
         else
             _lclose(f);
     };
-    if (_llseek(f, g_file.blockOffset, 0) != g_file.blockOffset) {
+    if (g_file.blockOffset < 0) {
         closeFile();
         EndReadCursor();
         s_readError = "Fatal File Seek Error";
         return kReadFailed;
     }
     BYTE *buf = Block();
-    UINT n = _lread(f, buf, kBlockReadBytes);
+    UINT n = ReadBlockBytes(f, g_file.blockOffset, buf);
     if (n == (UINT)-1 || n > kBlockReadBytes) {
         closeFile();
         EndReadCursor();

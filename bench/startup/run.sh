@@ -2,8 +2,8 @@
 # Start-up to idle beside less: QUEN headless with an empty script (it opens the file, paints,
 # goes idle and ends) and `less -E -X` showing the same small file, in one hyperfine run.
 #   bench/startup/run.sh [BUILD_DIR]
-# The font measurement cache lives in its own temporary XDG_CACHE_HOME: the first (warm-up)
-# run fills it, as the first start on a machine does.
+# The font caches (measurements and rendered glyphs) live in their own temporary
+# XDG_CACHE_HOME: the first (warm-up) run fills them, as the first start on a machine does.
 set -euo pipefail
 source "$(dirname "$0")/../options.sh"
 bench_check_options "$0" "$@"

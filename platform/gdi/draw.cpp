@@ -31,7 +31,7 @@ void SpanColor(Raster &r, int x0, int x1, int y, uint32_t c, int rop) {
         if (a >= b) continue;
         uint32_t *p = r.px.row(y);
         if (rop == R2_COPYPEN) {
-            std::fill(p + a, p + b, c);
+            FillPixels(p + a, size_t(b - a), c);
         } else {
             for (int x = a; x < b; ++x) p[x] = Rop2(rop, c, p[x]);
         }
@@ -268,6 +268,17 @@ void RasterFillRect(DC *dc, const RECT &s, const BrushPaint &bp, int rop2);
 void RasterFillRect(DC *dc, const RECT &s, const BrushPaint &bp, int rop2) {
     Raster r(dc);
     if (!r.ok() || bp.null) return;
+    if (bp.solid && rop2 == R2_COPYPEN) {
+        // One colour copied: each clip rectangle's part is filled whole, instead of every row
+        // looking through the clip list (a covered desktop's clip has many rectangles).
+        for (const RECT &k : r.clip) {
+            RECT part;
+            if (!Intersect(part, k, s)) continue;
+            for (int y = part.top; y < part.bottom; ++y)
+                FillPixels(r.px.row(y) + part.left, size_t(part.right - part.left), bp.color);
+        }
+        return;
+    }
     for (int y = s.top; y < s.bottom; ++y) SpanBrush(r, s.left, s.right, y, bp, rop2);
 }
 }  // namespace plat::gdi

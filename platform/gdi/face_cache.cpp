@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -61,20 +62,37 @@ bool StampOf(const std::string &path, Stamp &out) {
     return out.size >= 0;
 }
 
+// A number at p (after blanks) and the blanks after it; false when none is there or it is out
+// of range. The cache is read at every start: strtoll is several times quicker than sscanf.
+bool TakeNumber(const char *&p, long long lo, long long hi, long long &out) {
+    char *end = nullptr;
+    errno = 0;
+    out = std::strtoll(p, &end, 10);
+    if (end == p || errno == ERANGE || out < lo || out > hi) return false;
+    p = end;
+    while (*p == ' ' || *p == '\t') ++p;
+    return true;
+}
+
 // One entry line (without its line break); false when it does not parse.
 bool ParseLine(const char *line, Key &key, Entry &e) {
-    int index, v0, v1, v2, v3, pathAt = -1;
-    long long size, sec, nsec;
-    char what[32];
-    if (std::sscanf(line, "%d %31s %lld %lld %lld %d %d %d %d %n", &index, what, &size, &sec, &nsec,
-                    &v0, &v1, &v2, &v3, &pathAt) != 9 ||
-        pathAt < 0 || line[pathAt] != '/' || size < 0)
+    const char *p = line;
+    long long index, size, sec, nsec, v[4];
+    if (!TakeNumber(p, INT_MIN, INT_MAX, index)) return false;
+    const char *what = p;
+    while (*p && *p != ' ' && *p != '\t') ++p;
+    size_t whatLength = size_t(p - what);
+    if (whatLength == 0 || whatLength > 31) return false;
+    while (*p == ' ' || *p == '\t') ++p;
+    if (!TakeNumber(p, 0, LLONG_MAX, size) || !TakeNumber(p, LLONG_MIN, LLONG_MAX, sec) ||
+        !TakeNumber(p, LLONG_MIN, LLONG_MAX, nsec))
         return false;
-    for (int v : {v0, v1, v2, v3})
-        if (v < 0 || v > 10000) return false;
-    key = {std::string(line + pathAt), index, what};
+    for (long long &x : v)
+        if (!TakeNumber(p, 0, 10000, x)) return false;
+    if (*p != '/') return false;
+    key = {std::string(p), int(index), std::string(what, whatLength)};
     e.stamp = {size, sec, nsec};
-    e.values = {v0, v1, v2, v3};
+    e.values = {int(v[0]), int(v[1]), int(v[2]), int(v[3])};
     return true;
 }
 

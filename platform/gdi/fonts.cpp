@@ -19,6 +19,7 @@
 
 #include "platform/gdi/face_cache.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/glyph_cache.h"
 #include "platform/gdi/inflated_fonts.h"
 #include "platform/kernel/codepages.h"
 
@@ -170,13 +171,12 @@ uint32_t FontInstance::CodePoint(uint8_t b) const {
     return oem ? Cp437ToUnicode(b) : Cp1252ToUnicode(b);
 }
 
-const Glyph &FontInstance::GlyphOf(uint8_t b) {
-    Glyph &g = glyphs[b];
-    if (g.loaded) return g;
-    g.loaded = true;
-    if (!ft && !rasterPath.empty()) ft = SharedFace(rasterPath, rasterIndex, true);
-    if (!ft) return g;
-    uint32_t cp = CodePoint(b);
+namespace {
+
+// A glyph of a face as FreeType renders it in one bit a pixel (a box for a control byte the face
+// lacks, else '?').
+RasterGlyph RenderGlyph(FT_Face ft, uint32_t cp) {
+    RasterGlyph g;
     unsigned idx = FT_Get_Char_Index(ft, cp);
     if (idx == 0 && cp < 0x20) idx = FT_Get_Char_Index(ft, 0x25A1);  // a box for control bytes
     if (idx == 0) idx = FT_Get_Char_Index(ft, '?');
@@ -184,23 +184,76 @@ const Glyph &FontInstance::GlyphOf(uint8_t b) {
     FT_Int32 flags = FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
     if (FT_Load_Glyph(ft, idx, flags) != 0) {
         g.broken = true;
-        g.advance = aveWidth;
         return g;
     }
     FT_GlyphSlot slot = ft->glyph;
     g.advance = int((slot->advance.x + 32) >> 6);
     const FT_Bitmap &bm = slot->bitmap;
-    int w = int(bm.width), h = int(bm.rows);
-    int left = slot->bitmap_left, top = ascent - slot->bitmap_top;
-    std::vector<uint8_t> bits(size_t(w) * h, 0);
-    for (int y = 0; y < h; ++y) {
+    g.w = int(bm.width);
+    g.h = int(bm.rows);
+    g.left = slot->bitmap_left;
+    g.bitmapTop = slot->bitmap_top;
+    g.bits.assign(size_t(g.w) * g.h, 0);
+    for (int y = 0; y < g.h; ++y) {
         const unsigned char *row = bm.buffer + y * bm.pitch;
-        for (int x = 0; x < w; ++x) {
+        for (int x = 0; x < g.w; ++x) {
             bool on = bm.pixel_mode == FT_PIXEL_MODE_MONO ? (row[x >> 3] & (0x80 >> (x & 7))) != 0
                                                           : row[x] >= 128;
-            bits[size_t(y) * w + x] = on;
+            g.bits[size_t(y) * g.w + x] = on;
         }
     }
+    return g;
+}
+
+// The 256 glyphs of a raster file for one character set, shared by every font realised from
+// the file: from the glyph cache when the file is unchanged, else rendered from the file (opened
+// and kept for the run) and stored for the next start. Null when the file cannot be opened.
+const RasterGlyphSet *RasterGlyphs(const std::string &path, int index, bool oem) {
+    static std::map<std::tuple<std::string, int, bool>, std::unique_ptr<RasterGlyphSet>> s_sets;
+    auto key = std::make_tuple(path, index, oem);
+    auto it = s_sets.find(key);
+    if (it != s_sets.end()) return it->second.get();
+    auto set = std::make_unique<RasterGlyphSet>();
+    if (!LoadGlyphSet(path, index, oem, *set)) {
+        FT_Face ft = SharedFace(path, index, true);
+        if (!ft) {
+            set.reset();
+        } else {
+            for (int b = 0; b < 256; ++b)
+                (*set)[size_t(b)] =
+                    RenderGlyph(ft, oem ? Cp437ToUnicode(uint8_t(b)) : Cp1252ToUnicode(uint8_t(b)));
+            StoreGlyphSet(path, index, oem, *set);
+        }
+    }
+    return s_sets.emplace(key, std::move(set)).first->second.get();
+}
+
+}  // namespace
+
+const Glyph &FontInstance::GlyphOf(uint8_t b) {
+    if (!glyphs) glyphs = std::make_unique<std::array<Glyph, 256>>();
+    Glyph &g = (*glyphs)[b];
+    if (g.loaded) return g;
+    g.loaded = true;
+    RasterGlyph raw;
+    if (!rasterPath.empty()) {
+        const RasterGlyphSet *set = RasterGlyphs(rasterPath, rasterIndex, oem);
+        if (!set) return g;
+        raw = (*set)[b];
+    } else {
+        if (!ft) return g;
+        raw = RenderGlyph(ft, CodePoint(b));
+    }
+    g.index = raw.index;
+    if (raw.broken) {
+        g.broken = true;
+        g.advance = aveWidth;
+        return g;
+    }
+    g.advance = raw.advance;
+    int w = raw.w, h = raw.h;
+    int left = raw.left, top = ascent - raw.bitmapTop;
+    std::vector<uint8_t> bits = std::move(raw.bits);
     if (synthItalic && h > 0) {
         // Lean rows above the baseline to the right, a pixel for every four rows.
         int extra = (ascent + 3) / 4;
@@ -294,7 +347,7 @@ void FinishMetricsCached(FontInstance &fi, const FaceFile &file) {
     FinishMetrics(fi);
     // A glyph that failed to load takes the average width, which is not final yet here.
     for (int b = 32; b < 256; ++b)
-        if (fi.glyphs[b].broken) return;
+        if (fi.glyphs && (*fi.glyphs)[size_t(b)].broken) return;
     StoreWidths(file.path, file.faceIndex, fi.pixelSize, fi.synthBold, fi.synthItalic,
                 {fi.maxWidth, fi.aveWidth, fi.fixedPitch});
     SaveFaceCache();

@@ -72,7 +72,9 @@ struct FontInstance {
     bool synthBold = false, synthItalic = false;
     bool fixedPitch = false;
     BYTE charset = ANSI_CHARSET, pitchFamily = 0;
-    std::array<Glyph, 256> glyphs;
+    // Made when the first glyph is asked for: most fonts a start realises (every face, for the
+    // font lists) take their widths from the face cache and never draw.
+    std::unique_ptr<std::array<Glyph, 256>> glyphs;
     cairo_font_face_t *cairoFace = nullptr;
 
     uint32_t CodePoint(uint8_t b) const;

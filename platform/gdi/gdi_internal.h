@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cwchar>
 #include <functional>
 #include <memory>
 #include <string>
@@ -205,6 +206,14 @@ struct Pixels {
     uint32_t *row(int y) const { return data + size_t(y) * stride; }
 };
 Pixels PixelsOf(cairo_surface_t *s);  // flushes; call MarkDirty after writing
+
+// Sets count pixels from p to c. The C library's wide-character fill stores whole vectors (a
+// plain loop over 32-bit pixels is left a pixel at a time by the compiler); wchar_t is a
+// 32-bit type on the systems this runs on.
+inline void FillPixels(uint32_t *p, size_t count, uint32_t c) {
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t), "wchar_t holds one pixel");
+    std::wmemset(reinterpret_cast<wchar_t *>(p), static_cast<wchar_t>(c), count);
+}
 void MarkDirty(cairo_surface_t *s);
 
 // The paint a brush gives at a surface pixel; `transparent` is set where a hatch background

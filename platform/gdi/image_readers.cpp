@@ -3,6 +3,7 @@
 #include "platform/gdi/image_readers.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace plat::gdi {
@@ -117,26 +118,36 @@ bool ReadDib(const uint8_t *data, size_t size, DecodedImage &out, std::vector<ui
         return true;
     }
     if (!r.has(bitsOff, stride * h)) return false;
+    // Palette indexes past the colours given read as black: the table has all 256.
+    std::array<uint32_t, 256> lut{};
+    std::copy(pal.begin(), pal.end(), lut.begin());
     for (int y = 0; y < h; ++y) {
         int row = topDown ? y : h - 1 - y;
         const uint8_t *s = data + bitsOff + size_t(row) * stride;
         uint32_t *d = &out.pixels[size_t(y) * w];
-        for (int x = 0; x < w; ++x) {
-            uint32_t v = 0;
-            switch (bpp) {
-                case 1: v = (s[x >> 3] >> (7 - (x & 7))) & 1; break;
-                case 4: v = (x & 1) ? (s[x >> 1] & 0x0F) : (s[x >> 1] >> 4); break;
-                case 8: v = s[x]; break;
-                case 24:
+        // One loop for each depth: the rows of the icons and bitmaps a start loads are decoded
+        // without a choice per pixel.
+        switch (bpp) {
+            case 1:
+                for (int x = 0; x < w; ++x) d[x] = lut[(s[x >> 3] >> (7 - (x & 7))) & 1];
+                break;
+            case 4:
+                for (int x = 0; x < w; ++x)
+                    d[x] = lut[(x & 1) ? (s[x >> 1] & 0x0F) : (s[x >> 1] >> 4)];
+                break;
+            case 8:
+                for (int x = 0; x < w; ++x) d[x] = lut[s[x]];
+                break;
+            case 24:
+                for (int x = 0; x < w; ++x)
                     d[x] =
                         (uint32_t(s[x * 3 + 2]) << 16) | (uint32_t(s[x * 3 + 1]) << 8) | s[x * 3];
-                    continue;
-                case 32:
+                break;
+            case 32:
+                for (int x = 0; x < w; ++x)
                     d[x] =
                         (uint32_t(s[x * 4 + 2]) << 16) | (uint32_t(s[x * 4 + 1]) << 8) | s[x * 4];
-                    continue;
-            }
-            d[x] = v < colors ? pal[v] : 0;
+                break;
         }
     }
     if (andMask) {

@@ -404,7 +404,7 @@ HBITMAP NewBitmap(int w, int h, int bpp) {
     b->bitsPixel = bpp == 1 ? 1 : 8;
     Pixels px = PixelsOf(b->surface);
     // New monochrome bitmaps are black; colour bitmaps too (contents undefined in the API).
-    for (int y = 0; y < h; ++y) std::fill(px.row(y), px.row(y) + w, 0xFF000000u);
+    for (int y = 0; y < h; ++y) FillPixels(px.row(y), size_t(w), 0xFF000000u);
     MarkDirty(b->surface);
     return AddObject(std::move(b));
 }

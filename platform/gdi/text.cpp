@@ -102,7 +102,7 @@ void FillSurfaceRect(DC *dc, const RECT &r, const std::vector<RECT> &clip, uint3
         RECT i;
         if (!Intersect(i, k, r)) continue;
         for (int y = i.top; y < i.bottom; ++y)
-            std::fill(px.row(y) + i.left, px.row(y) + i.right, c);
+            FillPixels(px.row(y) + i.left, size_t(i.right - i.left), c);
     }
 }
 

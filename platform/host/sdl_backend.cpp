@@ -172,7 +172,8 @@ public:
     }
     const char *name() const override { return "sdl"; }
     void present(cairo_surface_t *s, const RECT &) override {
-        int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+        int w = 0, h = 0, stride = 0;
+        const unsigned char *pixels = s_host->surfacePixels(s, &w, &h, &stride);
         if (!tex_ || texW_ != w || texH_ != h) {
             if (tex_) SDL_DestroyTexture(tex_);
             tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w,
@@ -180,8 +181,7 @@ public:
             texW_ = w;
             texH_ = h;
         }
-        SDL_UpdateTexture(tex_, nullptr, cairo_image_surface_get_data(s),
-                          cairo_image_surface_get_stride(s));
+        SDL_UpdateTexture(tex_, nullptr, pixels, stride);
         SDL_Rect dst{0, 0, w * scale_, h * scale_};
         SDL_RenderClear(ren_);
         SDL_RenderCopy(ren_, tex_, nullptr, &dst);

@@ -18,7 +18,7 @@
 namespace plat {
 
 // Raised whenever the table or the Backend interface changes, so a stale module is refused.
-constexpr int kSdlModuleVersion = 1;
+constexpr int kSdlModuleVersion = 2;
 
 struct SdlHostCalls {
     int version;
@@ -36,6 +36,9 @@ struct SdlHostCalls {
     void (*markScreenDirty)(const RECT &r);
     bool (*pollExternalSources)(int timeoutMs);
     std::string (*utf8ToAnsi)(const std::string &utf8);
+    // The pixels of the screen surface handed to present(): the program links cairo into
+    // itself, so the module reads the surface through the program's copy and links none.
+    const unsigned char *(*surfacePixels)(cairo_surface_t *s, int *width, int *height, int *stride);
 };
 
 // The module's one entry: a started backend, or nullptr (the reason is on stderr).

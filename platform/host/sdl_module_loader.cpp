@@ -18,10 +18,19 @@ void InputKeyHostChars(UINT vk, bool down);  // user/queue.cpp: the host sends t
 
 namespace {
 
+const unsigned char *SurfacePixels(cairo_surface_t *s, int *width, int *height, int *stride) {
+    cairo_surface_flush(s);
+    *width = cairo_image_surface_get_width(s);
+    *height = cairo_image_surface_get_height(s);
+    *stride = cairo_image_surface_get_stride(s);
+    return cairo_image_surface_get_data(s);
+}
+
 const SdlHostCalls s_hostCalls = {
-    kSdlModuleVersion, InputMouseMove, InputMouseButton, InputMouseWheel,     InputKey,
-    InputKeyHostChars, InputChar,      InputDropFiles,   InputCloseRequest,   InputScreenResize,
-    ScreenWidth,       ScreenHeight,   MarkScreenDirty,  PollExternalSources, Utf8ToAnsi,
+    kSdlModuleVersion, InputMouseMove,      InputMouseButton, InputMouseWheel,
+    InputKey,          InputKeyHostChars,   InputChar,        InputDropFiles,
+    InputCloseRequest, InputScreenResize,   ScreenWidth,      ScreenHeight,
+    MarkScreenDirty,   PollExternalSources, Utf8ToAnsi,       SurfacePixels,
 };
 
 std::string ProgramFolder() {

@@ -1,4 +1,5 @@
-// File calls with DOS paths: _lopen/_lcreat/_lread/_lwrite/_llseek/_lclose and OpenFile.
+// File calls with DOS paths: _lopen/_lcreat/_lread/_lreadat/_lwrite/_llseek/_lclose and
+// OpenFile.
 // Sharing modes are kept among the program's own open files: a deny-write open refuses later
 // writers but never another reader; exclusive refuses everyone; deny-none and compatibility
 // mode refuse no one.
@@ -281,6 +282,30 @@ UINT _lread(HFILE f, void *buf, UINT count) {
         done += (size_t)n;
     }
     return (UINT)done;
+}
+
+UINT _lreadat(HFILE f, int64_t offset, void *buf, UINT count) {
+    OpenFileRec *r = Rec(f);
+    if (!r || offset < 0) {
+        DosSetExtendedError(r ? DOSERR_ACCESS_DENIED : DOSERR_INVALID_HANDLE);
+        return (UINT)-1;
+    }
+    size_t done = 0;
+    while (done < count) {
+        ssize_t n = pread(r->fd, (char *)buf + done, count - done, (off_t)(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            DosSetExtendedError(ErrorOf(errno));
+            return done ? (UINT)done : (UINT)-1;
+        }
+        if (n == 0) break;
+        done += (size_t)n;
+    }
+    return (UINT)done;
+}
+
+void _lreadsequential(HFILE f) {
+    if (OpenFileRec *r = Rec(f)) posix_fadvise(r->fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
 UINT _lwrite(HFILE f, const void *buf, UINT count) {

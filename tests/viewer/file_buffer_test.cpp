@@ -469,6 +469,40 @@ TEST_F(FileBufferTest, TheFileIsOpenOnlyWhileBlocksAreRead) {
     EXPECT_TRUE(NobodyHasItOpen("D:\\B.TXT"));
 }
 
+// A walk forward inside one scope reads ahead in windows several blocks long: every block
+// still holds the file's bytes at its offset, across the windows' edges and up to the file's
+// end, and a step back within the scope reads the block it asks for.
+TEST_F(FileBufferTest, AWalkForwardThroughTheReadAheadSeesTheFileAsItIs) {
+    const int count = 80000;  // 960,000 bytes: several windows, the last one short
+    ASSERT_EQ(Open(NumberedLines(count)), 0);
+    auto expect = [](LONG line) {
+        char buf[24];
+        snprintf(buf, sizeof buf, "line %06ld", (long)line);
+        return std::string(buf);
+    };
+    auto checkBlock = [&]() {
+        for (LONG l = g_fb.firstLineOfBlock; l <= g_fb.lastLineInBlock; ++l)
+            if (LineText(l) != expect(l)) return ::testing::AssertionFailure() << "line " << l;
+        return ::testing::AssertionSuccess();
+    };
+    BlockFileScope scope;
+    int blocks = 0;
+    while (!g_fb.eofReached) {
+        ASSERT_TRUE(checkBlock()) << "block at " << g_file.blockOffset;
+        g_file.topLine = g_fb.lastLineInBlock + 1;
+        ASSERT_EQ(SyncPage(FALSE), 0);
+        ++blocks;
+    }
+    ASSERT_TRUE(checkBlock());
+    EXPECT_GT(blocks, 30);
+    EXPECT_EQ(g_fb.lastLine, count);
+    EXPECT_EQ(LineText(count), expect(count));
+    g_file.topLine = count / 3;
+    ASSERT_EQ(SyncPage(FALSE), 0);
+    EXPECT_TRUE(checkBlock());
+    EXPECT_EQ(LineText(count / 3), expect(count / 3));
+}
+
 int s_restarts = 0;
 
 // A file changed between two messages: the next block read notices and the buffer starts

@@ -138,6 +138,11 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT *of, UINT style);
 HFILE _lopen(LPCSTR path, int mode);  // mode: OF_READ/OF_WRITE/OF_READWRITE | OF_SHARE_*
 HFILE _lcreat(LPCSTR path, int attribute);
 UINT _lread(HFILE f, void *buf, UINT count);  // (UINT)-1 on error
+// Reads count bytes at offset without moving the file's position (one call instead of a seek
+// and a read); short at the end of the file, (UINT)-1 on error.
+UINT _lreadat(HFILE f, int64_t offset, void *buf, UINT count);
+// Tells the host the file will be read from start to end, so it reads further ahead.
+void _lreadsequential(HFILE f);
 UINT _lwrite(HFILE f, const void *buf, UINT count);
 int64_t _llseek(HFILE f, int64_t offset,
                 int origin);  // origin 0 set, 1 current, 2 end; -1 on error

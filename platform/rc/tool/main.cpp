@@ -1,5 +1,7 @@
-// quen_rc: compiles a resource script at build time into a C++ source that embeds the script
-// and every file it reads, and registers the parsed resources from a static initializer.
+// quen_rc: compiles a resource script at build time into a C++ source that builds the parsed
+// resources (menus, accelerators, dialogs, strings and the bytes of the files they name) and
+// registers them from a static initializer. The script is parsed here only: a start builds the
+// resources from the generated initialisers instead of parsing the script again.
 //
 //   quen_rc SCRIPT OUTPUT.cpp [DEPFILE]
 //
@@ -9,6 +11,8 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,6 +57,81 @@ std::string CString(const std::string &s) {
     return out + "\"";
 }
 
+// The generated statements that build the parsed module into the Module *m of the output.
+class ModuleWriter {
+public:
+    explicit ModuleWriter(std::ostream &o) : o_(o) {}
+
+    void write(const rc::Module &m) {
+        for (const auto &[key, menu] : m.menus) {
+            o_ << "    m->menus[" << CString(key) << "].items = ";
+            items(menu.items, 2);
+            o_ << ";\n";
+        }
+        for (const auto &[key, accels] : m.accelerators) {
+            o_ << "    m->accelerators[" << CString(key) << "] = {";
+            for (const rc::Accelerator &a : accels)
+                o_ << "{" << a.key << ", " << a.cmd << ", " << (int)a.flags << "}, ";
+            o_ << "};\n";
+        }
+        for (const auto &[key, d] : m.dialogs) dialog(key, d);
+        for (const auto &[id, text] : m.strings)
+            o_ << "    m->strings[" << id << "u] = " << CString(text) << ";\n";
+        files("icons", m.icons);
+        files("cursors", m.cursors);
+        files("bitmaps", m.bitmaps);
+    }
+
+    // The arrays of the files' bytes, written before the function that builds the module.
+    std::string arrays() const { return arrays_.str(); }
+
+private:
+    void items(const std::vector<rc::MenuItem> &list, int depth) {
+        std::string pad(size_t(depth) * 4, ' ');
+        o_ << "{\n";
+        for (const rc::MenuItem &it : list) {
+            o_ << pad << "rc::MenuItem{" << CString(it.text) << ", " << it.id << "u, 0x" << std::hex
+               << it.flags << std::dec << "u, ";
+            items(it.popup, depth + 1);
+            o_ << "},\n";
+        }
+        o_ << std::string(size_t(depth - 1) * 4, ' ') << "}";
+    }
+
+    void dialog(const std::string &key, const rc::DialogTemplate &d) {
+        o_ << "    {\n        rc::DialogTemplate &d = m->dialogs[" << CString(key) << "];\n"
+           << "        d.caption = " << CString(d.caption) << ";\n"
+           << "        d.style = 0x" << std::hex << d.style << "u;\n"
+           << "        d.exStyle = 0x" << d.exStyle << std::dec << "u;\n"
+           << "        d.x = " << d.x << ";\n        d.y = " << d.y << ";\n"
+           << "        d.cx = " << d.cx << ";\n        d.cy = " << d.cy << ";\n"
+           << "        d.fontName = " << CString(d.fontName) << ";\n"
+           << "        d.fontPoints = " << d.fontPoints << ";\n"
+           << "        d.menu = " << CString(d.menu) << ";\n"
+           << "        d.className = " << CString(d.className) << ";\n"
+           << "        d.items = {\n";
+        for (const rc::DialogItem &it : d.items)
+            o_ << "            rc::DialogItem{" << CString(it.className) << ", " << CString(it.text)
+               << ", " << it.id << ", 0x" << std::hex << it.style << "u, 0x" << it.exStyle
+               << std::dec << "u, " << it.x << ", " << it.y << ", " << it.cx << ", " << it.cy
+               << "},\n";
+        o_ << "        };\n    }\n";
+    }
+
+    void files(const char *member, const std::map<std::string, std::vector<unsigned char>> &map) {
+        for (const auto &[key, bytes] : map) {
+            std::string name = "kBytes" + std::to_string(next_++);
+            EmitBytes(arrays_, name.c_str(), bytes);
+            o_ << "    m->" << member << "[" << CString(key) << "].assign(" << name << ", " << name
+               << " + " << bytes.size() << ");\n";
+        }
+    }
+
+    std::ostream &o_;
+    std::ostringstream arrays_;
+    int next_ = 0;
+};
+
 // Make's depfile syntax: spaces and '#' escaped with a backslash, '$' doubled.
 std::string DepPath(const std::string &p) {
     std::string out;
@@ -95,7 +174,8 @@ int main(int argc, char **argv) {
     std::string error;
     std::vector<std::string> used;
     std::string text(scriptBytes.begin(), scriptBytes.end());
-    if (!rc::ParseScript(text, script, reader, error, &used)) {
+    std::unique_ptr<rc::Module> module = rc::ParseScript(text, script, reader, error, &used);
+    if (!module) {
         // "FILE:LINE: message" -> "FILE:LINE: error: message" as compilers print it.
         size_t a = error.find(':');
         size_t b = a == std::string::npos ? a : error.find(':', a + 1);
@@ -106,41 +186,17 @@ int main(int argc, char **argv) {
         return 1;
     }
 
+    std::ostringstream build;
+    ModuleWriter writer(build);
+    writer.write(*module);
     std::ostringstream o;
     o << "// Generated by quen_rc from " << script << "; edits are overwritten.\n"
-      << "#include <cstddef>\n#include <cstdio>\n#include <cstring>\n#include <string>\n"
-      << "#include \"platform/rc/resources.h\"\n\nnamespace {\n\n";
-    EmitBytes(o, "kScript", scriptBytes);
-    int n = 0;
-    for (const auto &rel : used) {
-        for (const auto &f : files)
-            if (f.first == rel) EmitBytes(o, ("kFile" + std::to_string(n)).c_str(), f.second);
-        ++n;
-    }
-    o << "\nstruct EmbeddedFile {\n    const char *path;\n    const unsigned char *data;\n"
-      << "    std::size_t size;\n};\n\nconst EmbeddedFile kFiles[] = {\n";
-    n = 0;
-    for (const auto &rel : used) {
-        size_t size = 0;
-        for (const auto &f : files)
-            if (f.first == rel) size = f.second.size();
-        o << "    {" << CString(rel) << ", kFile" << n++ << ", " << size << "},\n";
-    }
-    o << "    {nullptr, nullptr, 0}};\n\n"
-      << "struct Registrar {\n    Registrar() {\n"
-      << "        rc::FileReader reader = [](const std::string &rel, std::vector<unsigned char> "
-         "&out) {\n"
-      << "            for (const EmbeddedFile *f = kFiles; f->path; ++f)\n"
-      << "                if (rel == f->path) {\n"
-      << "                    out.assign(f->data, f->data + f->size);\n"
-      << "                    return true;\n                }\n"
-      << "            return false;\n        };\n"
-      << "        std::string error;\n"
-      << "        std::string text(reinterpret_cast<const char *>(kScript), " << scriptBytes.size()
-      << ");\n"
-      << "        auto module = rc::ParseScript(text, " << CString(script) << ", reader, error);\n"
-      << "        if (!module) std::fprintf(stderr, \"resources: %s\\n\", error.c_str());\n"
-      << "        rc::RegisterModule(std::move(module));\n    }\n};\n\n"
+      << "#include <memory>\n#include <string>\n"
+      << "#include \"platform/rc/resources.h\"\n\nnamespace {\n\n"
+      << writer.arrays() << "\nstd::unique_ptr<rc::Module> BuildModule() {\n"
+      << "    auto m = std::make_unique<rc::Module>();\n"
+      << build.str() << "    return m;\n}\n\n"
+      << "struct Registrar {\n    Registrar() { rc::RegisterModule(BuildModule()); }\n};\n\n"
       << "const Registrar registrar;\n\n}  // namespace\n";
 
     // Write only when changed so dependants do not rebuild needlessly.

@@ -108,12 +108,16 @@ TEST_F(FaceCacheTest, ADamagedCacheIsIgnoredAndRewritten) {
     }
     ASSERT_FALSE(good.empty());
     const std::string bad[] = {
-        "",                                              // empty
-        "garbage\n" + good.substr(good.find('\n') + 1),  // wrong header
-        good.substr(0, good.size() - 1),                 // last line cut off
-        good + "0 probe 1 2 3 x y z 0 /f\n",             // a line that does not parse
-        good + "0 probe 1 2 3 -5 4 1 9 /f\n",            // a negative height
-        std::string("\0\xff\x01", 3),                    // binary
+        "",                                                      // empty
+        "garbage\n" + good.substr(good.find('\n') + 1),          // wrong header
+        good.substr(0, good.size() - 1),                         // last line cut off
+        good + "0 probe 1 2 3 x y z 0 /f\n",                     // a line that does not parse
+        good + "0 probe 1 2 3 -5 4 1 9 /f\n",                    // a negative height
+        good + "0 probe 1 2 3 5 4 1 9 f\n",                      // a path that is not absolute
+        good + "0 probe 1 2 3 5 4 1 /f\n",                       // a value missing
+        good + "0 probe 99999999999999999999 2 3 5 4 1 9 /f\n",  // a size out of range
+        good + "0 probe 1 2 3 5 4 1 9x /f\n",                    // a value with a letter
+        std::string("\0\xff\x01", 3),                            // binary
     };
     for (const std::string &b : bad) {
         Write(CacheFile(), b);

@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "common/temp_drive.h"
@@ -282,6 +284,53 @@ TEST(RcEmbedded, ModuleRegisteredAtStart) {
     EXPECT_EQ(m->strings.at(77), "local");  // needs the embedded header's defines
 }
 
+// Every field of a module in one text, so two modules compare with one message.
+std::string Describe(const rc::Module &m) {
+    std::ostringstream o;
+    std::function<void(const std::vector<rc::MenuItem> &, int)> items =
+        [&](const std::vector<rc::MenuItem> &list, int depth) {
+            for (const rc::MenuItem &it : list) {
+                o << std::string(size_t(depth), ' ') << it.text << "|" << it.id << "|" << it.flags
+                  << "\n";
+                items(it.popup, depth + 1);
+            }
+        };
+    for (const auto &[key, menu] : m.menus) {
+        o << "menu " << key << "\n";
+        items(menu.items, 1);
+    }
+    for (const auto &[key, list] : m.accelerators) {
+        o << "accelerators " << key << "\n";
+        for (const rc::Accelerator &a : list)
+            o << " " << a.key << "|" << a.cmd << "|" << int(a.flags) << "\n";
+    }
+    for (const auto &[key, d] : m.dialogs) {
+        o << "dialog " << key << "|" << d.caption << "|" << d.style << "|" << d.exStyle << "|"
+          << d.x << "," << d.y << "," << d.cx << "," << d.cy << "|" << d.fontName << "|"
+          << d.fontPoints << "|" << d.menu << "|" << d.className << "\n";
+        for (const rc::DialogItem &it : d.items)
+            o << " " << it.className << "|" << it.text << "|" << it.id << "|" << it.style << "|"
+              << it.exStyle << "|" << it.x << "," << it.y << "," << it.cx << "," << it.cy << "\n";
+    }
+    for (const auto &[id, text] : m.strings) o << "string " << id << "|" << text << "\n";
+    for (const auto *files : {&m.icons, &m.cursors, &m.bitmaps})
+        for (const auto &[key, bytes] : *files)
+            o << "file " << key << "|" << std::string(bytes.begin(), bytes.end()) << "\n";
+    return o.str();
+}
+
+// The module the generated source builds at start is the one the script parses to.
+TEST(RcEmbedded, BuiltModuleIsTheParsedScript) {
+    const rc::Module *m = rc::ProgramModule();
+    ASSERT_NE(m, nullptr);
+    std::string error;
+    auto parsed = ParseFull(error);
+    ASSERT_NE(parsed, nullptr) << error;
+    EXPECT_EQ(Describe(*m), Describe(*parsed));
+    EXPECT_FALSE(m->dialogs.empty());
+    EXPECT_FALSE(m->menus.empty());
+}
+
 // Runs quen_rc; returns the exit status and fills err with its standard error.
 int RunTool(const std::string &args, std::string &err) {
     // A file of its own per call: ctest runs the tool tests in parallel.
@@ -305,9 +354,11 @@ TEST(RcTool, WritesSourceAndDepfile) {
     std::string err;
     ASSERT_EQ(RunTool(kFixtures + "/full.rc " + dir + "/out.cpp " + dir + "/out.d", err), 0) << err;
     std::string src = ReadText(dir + "/out.cpp");
+    // The source builds the parsed resources: no script text is parsed at start.
     EXPECT_NE(src.find("rc::RegisterModule"), std::string::npos);
-    EXPECT_NE(src.find("\"inc/ids.h\""), std::string::npos);
-    EXPECT_NE(src.find("\"tile.bmp\""), std::string::npos);
+    EXPECT_NE(src.find("m->dialogs[\"EDITORBOX\"]"), std::string::npos);
+    EXPECT_NE(src.find("m->bitmaps[\"TOFBITMAP\"]"), std::string::npos);
+    EXPECT_EQ(src.find("ParseScript"), std::string::npos);
     std::string dep = ReadText(dir + "/out.d");
     for (const char *f : {"/full.rc", "/inc/ids.h", "/app.ico", "/arrow.cur", "/tile.bmp"})
         EXPECT_NE(dep.find(kFixtures + f), std::string::npos) << f << " in " << dep;
