@@ -140,7 +140,7 @@ public:
             fprintf(stderr, "quen: cannot open a window: %s\n", SDL_GetError());
             return false;
         }
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         scale_ = scale > 0 ? scale : DesktopScale();
         // When the frame is the host window, the screen starts as large as the desktop's usable
         // area, so the frame's placement is checked against the desktop; the window stays
@@ -157,35 +157,47 @@ public:
             fprintf(stderr, "quen: cannot open a window: %s\n", SDL_GetError());
             return false;
         }
-        ren_ = SDL_CreateRenderer(win_, -1, 0);
-        if (!ren_) ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_SOFTWARE);
         SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
         SDL_StartTextInput();
-        return ren_ != nullptr;
+        return true;
     }
     ~SdlBackend() override {
         if (cursor_) SDL_FreeCursor(cursor_);
-        if (tex_) SDL_DestroyTexture(tex_);
-        if (ren_) SDL_DestroyRenderer(ren_);
         if (win_) SDL_DestroyWindow(win_);
         SDL_Quit();
     }
     const char *name() const override { return "sdl"; }
-    void present(cairo_surface_t *s, const RECT &) override {
+    // Copies the dirty part of the screen into the window's own surface (shared memory with the
+    // display server) and shows that part. No renderer: a renderer would load the GL driver
+    // (with Mesa's software one, about 60 MB of LLVM) to show a picture the program has
+    // already drawn.
+    void present(cairo_surface_t *s, const RECT &dirty) override {
         int w = 0, h = 0, stride = 0;
         const unsigned char *pixels = s_host->surfacePixels(s, &w, &h, &stride);
-        if (!tex_ || texW_ != w || texH_ != h) {
-            if (tex_) SDL_DestroyTexture(tex_);
-            tex_ = SDL_CreateTexture(ren_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w,
-                                     h);
-            texW_ = w;
-            texH_ = h;
+        SDL_Surface *dst = SDL_GetWindowSurface(win_);
+        if (!pixels || !dst) return;
+        SDL_Rect from{dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top};
+        if (dst->w != surfW_ || dst->h != surfH_) {
+            // A new surface (first show or a resize): clear what the screen does not cover.
+            SDL_FillRect(dst, nullptr, SDL_MapRGB(dst->format, 0, 0, 0));
+            surfW_ = dst->w;
+            surfH_ = dst->h;
+            from = SDL_Rect{0, 0, w, h};
         }
-        SDL_UpdateTexture(tex_, nullptr, pixels, stride);
-        SDL_Rect dst{0, 0, w * scale_, h * scale_};
-        SDL_RenderClear(ren_);
-        SDL_RenderCopy(ren_, tex_, nullptr, &dst);
-        SDL_RenderPresent(ren_);
+        SDL_Surface *src = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<unsigned char *>(pixels), w, h, 32, stride, SDL_PIXELFORMAT_ARGB8888);
+        if (!src) return;
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+        SDL_Rect to{from.x * scale_, from.y * scale_, from.w * scale_, from.h * scale_};
+        if (scale_ == 1)
+            SDL_BlitSurface(src, &from, dst, &to);
+        else
+            SDL_BlitScaled(src, &from, dst, &to);
+        SDL_FreeSurface(src);
+        if (surfW_ != w * scale_ || surfH_ != h * scale_ || !shown_)
+            SDL_UpdateWindowSurface(win_);
+        else
+            SDL_UpdateWindowSurfaceRects(win_, &to, 1);
         if (!shown_) {
             shown_ = true;
             SDL_ShowWindow(win_);
@@ -376,11 +388,9 @@ private:
     }
 
     SDL_Window *win_ = nullptr;
-    SDL_Renderer *ren_ = nullptr;
-    SDL_Texture *tex_ = nullptr;
     SDL_Cursor *cursor_ = nullptr;
-    int texW_ = 0, texH_ = 0;
-    int scale_ = 1;  // host pixels per screen pixel, each way
+    int surfW_ = 0, surfH_ = 0;  // size of the window surface last drawn into
+    int scale_ = 1;              // host pixels per screen pixel, each way
     bool shown_ = false;
     Uint16 heldMods_ = 0;      // modifiers of the latest key event, in event order
     SDL_Keycode lastSym_ = 0;  // the latest key pressed
