@@ -14,6 +14,8 @@ int g_treeNodeLimit = kMaxTreeNodes;
 namespace {
 
 constexpr unsigned kFileAttrs = _A_RDONLY | _A_HIDDEN | _A_SYSTEM;
+// Finds that only need the directories and whether files are there: no file's status is read.
+constexpr unsigned kLazyFileAttrs = kFileAttrs | _A_LAZY;
 constexpr int kPollEvery = 32;
 
 void LowerAZ(char *s) {
@@ -70,12 +72,13 @@ int ReadChildren(DirTree &t, int node, bool probe) {
     int seen = 0, result = 0;
     bool files = false, subdirs = false;
     char path[PATH_SIZE];
-    for (unsigned e = _dos_findfirst(spec, kFileAttrs | _A_SUBDIR, &f); !e; e = _dos_findnext(&f)) {
+    const unsigned attrs = (t.countBytes ? kFileAttrs : kLazyFileAttrs) | _A_SUBDIR;
+    for (unsigned e = _dos_findfirst(spec, attrs, &f); !e; e = _dos_findnext(&f)) {
         if (++seen % kPollEvery == 0 && g_dirHooks.pollAbort) g_dirHooks.pollAbort(GetFocus());
         if (!(f.attrib & _A_SUBDIR)) {
             files = true;
             ++t.fileCount;
-            t.fileBytes += dos_find_size64(&f);
+            if (t.countBytes) t.fileBytes += dos_find_size64(&f);
             if (!ChildPath(path, t.nodes[node].path, f.name)) t.longFilePath = TRUE;
             continue;
         }
@@ -147,12 +150,13 @@ void ProbeDirectory(LPCSTR path, INT16 *hasFiles, INT16 *hasSubdirs) {
     char spec[PATH_SIZE];
     if (!ChildPath(spec, path, "*.*")) return;
     find_t f{};
-    if (!_dos_findfirst(spec, kFileAttrs, &f)) {
+    if (!_dos_findfirst(spec, kLazyFileAttrs, &f)) {
         *hasFiles = 1;
         dos_find_close(&f);
         return;
     }
-    for (unsigned e = _dos_findfirst(spec, kFileAttrs | _A_SUBDIR, &f); !e; e = _dos_findnext(&f)) {
+    for (unsigned e = _dos_findfirst(spec, kLazyFileAttrs | _A_SUBDIR, &f); !e;
+         e = _dos_findnext(&f)) {
         if ((f.attrib & _A_SUBDIR) && !IsDots(f.name)) {
             *hasSubdirs = 1;
             dos_find_close(&f);
