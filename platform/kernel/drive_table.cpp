@@ -53,6 +53,7 @@ State &S() {
     return s;
 }
 constexpr size_t kMaxFolders = 512;
+bool s_typesUnknown = false;  // SetListingTypesUnknownForTests
 
 //--------------------------------------------------------------------------------------------------
 // [SECTION] Reading the mounts and kinds of drives
@@ -307,7 +308,8 @@ std::shared_ptr<FolderTable> BuildFolder(const std::string &hostDir, const struc
             off += e->d_reclen;
             if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
             const size_t len = std::strlen(e->d_name);
-            raw.push_back({names.size(), (uint16_t)len, e->d_type, (ino_t)e->d_ino});
+            const unsigned char type = s_typesUnknown ? (unsigned char)DT_UNKNOWN : e->d_type;
+            raw.push_back({names.size(), (uint16_t)len, type, (ino_t)e->d_ino});
             names.append(e->d_name, len);
         }
     }
@@ -452,6 +454,7 @@ void ResetDrives() {
     s.current = 2;
     s.folders.clear();
     s.retired.clear();
+    s_typesUnknown = false;
     s.windowsDir.clear();
     s.programDir.clear();
 }
@@ -710,6 +713,8 @@ std::shared_ptr<const FolderTable> GetFolderAt(const std::string &hostDir, int d
 }
 
 void ForgetFolder(const std::string &hostDir) { Retire(hostDir); }
+
+void SetListingTypesUnknownForTests(bool unknown) { s_typesUnknown = unknown; }
 
 unsigned ResolveComps(int drive, const std::vector<std::string> &comps, std::string &host,
                       bool lastMayBeMissing, ResolvedTail *tail) {

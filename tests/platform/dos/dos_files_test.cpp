@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/kernel/drive_table.h"
 #include "platform/kernel/kernel_fixture.h"
 
 namespace {
@@ -204,7 +205,7 @@ TEST_F(DosTest, FindReportsSizeTimeAndLargeSizes) {
 }
 
 // A lazy find returns what a full one does; files come without their status until asked,
-// directories and links with it.
+// directories and links with it, and every entry when the listing gives no types.
 TEST_F(DosTest, LazyFindLeavesOnlyFilesStatusUnread) {
     Dir("lazy");
     const std::string dir = cdir + "/lazy";
@@ -229,44 +230,54 @@ TEST_F(DosTest, LazyFindLeavesOnlyFilesStatusUnread) {
         find_t f;
         for (unsigned e = _dos_findfirst("C:\\LAZY\\*.*", attrib, &f); e == 0;
              e = _dos_findnext(&f)) {
-            if (how == 1) EXPECT_TRUE(dos_find_status(&f)) << f.name;
+            if (how == 1) {
+                EXPECT_TRUE(dos_find_status(&f)) << f.name;
+            }
             const int64_t size = how == 2 ? dos_find_size64(&f) : (int64_t)f.size;
             out[f.name] = {(unsigned char)f.attrib, (DWORD)size, f.wr_time, f.wr_date,
                            dos_find_is_link(&f) != 0};
         }
         return out;
     };
-    const auto full = read(all, 0);
-    const auto lazy = read(all | _A_LAZY, 0);
-    const auto asked = read(all | _A_LAZY, 1);
-    const auto sized = read(all | _A_LAZY, 2);
-    ASSERT_EQ(full.size(), 9u);  // the dots, and no dangling link: it names nothing
-    ASSERT_EQ(lazy.size(), full.size());
-    for (const auto &[name, want] : full) {
-        ASSERT_TRUE(lazy.count(name)) << name;
-        const Seen &l = lazy.at(name), &a = asked.at(name);
-        EXPECT_EQ(a.attrib, want.attrib) << name;
-        EXPECT_EQ(a.size, want.size) << name;
-        EXPECT_EQ(a.date, want.date) << name;
-        EXPECT_EQ(a.time, want.time) << name;
-        EXPECT_EQ(sized.at(name).size, want.size) << name;
-        EXPECT_EQ(l.link, want.link) << name;
-        const bool file = !(want.attrib & _A_SUBDIR) && name != "FILELINK";  // dots: folders
-        if (file) {  // from the listing alone
-            EXPECT_EQ(l.attrib, want.attrib & ~(unsigned)_A_RDONLY) << name;
-            EXPECT_EQ(l.size, 0u) << name;
-            EXPECT_EQ(l.date, 0u) << name;
-        } else {  // directories and links: read as ever
-            EXPECT_EQ(l.attrib, want.attrib) << name;
-            EXPECT_EQ(l.size, want.size) << name;
-            EXPECT_EQ(l.date, want.date) << name;
+    for (bool typesUnknown : {false, true}) {
+        SCOPED_TRACE(typesUnknown ? "no types in the listing" : "types in the listing");
+        plat::dos::SetListingTypesUnknownForTests(typesUnknown);
+        plat::dos::ForgetFolder(dir);
+        const auto full = read(all, 0);
+        const auto lazy = read(all | _A_LAZY, 0);
+        const auto asked = read(all | _A_LAZY, 1);
+        const auto sized = read(all | _A_LAZY, 2);
+        plat::dos::SetListingTypesUnknownForTests(false);
+        plat::dos::ForgetFolder(dir);  // read again with its types
+        ASSERT_EQ(full.size(), 9u);    // the dots, and no dangling link: it names nothing
+        ASSERT_EQ(lazy.size(), full.size());
+        for (const auto &[name, want] : full) {
+            ASSERT_TRUE(lazy.count(name)) << name;
+            const Seen &l = lazy.at(name), &a = asked.at(name);
+            EXPECT_EQ(a.attrib, want.attrib) << name;
+            EXPECT_EQ(a.size, want.size) << name;
+            EXPECT_EQ(a.date, want.date) << name;
+            EXPECT_EQ(a.time, want.time) << name;
+            EXPECT_EQ(sized.at(name).size, want.size) << name;
+            EXPECT_EQ(l.link, want.link) << name;
+            // Plain files (not the dots, not links) come from a typed listing alone.
+            const bool file = !(want.attrib & _A_SUBDIR) && name != "FILELINK";
+            if (file && !typesUnknown) {
+                EXPECT_EQ(l.attrib, want.attrib & ~(unsigned)_A_RDONLY) << name;
+                EXPECT_EQ(l.size, 0u) << name;
+                EXPECT_EQ(l.date, 0u) << name;
+            } else {  // read as ever
+                EXPECT_EQ(l.attrib, want.attrib) << name;
+                EXPECT_EQ(l.size, want.size) << name;
+                EXPECT_EQ(l.date, want.date) << name;
+            }
         }
+        EXPECT_TRUE(full.at("DIRLINK").link);
+        EXPECT_EQ(full.at("DIRLINK").attrib, (unsigned)_A_SUBDIR);
+        EXPECT_EQ(full.at("PIPE").attrib, (unsigned)_A_SYSTEM);
+        EXPECT_EQ(full.at("FIVE.TXT").size, 5u);
+        EXPECT_EQ(read(_A_LAZY, 0).count("PIPE"), 0u);  // a pipe is a system entry
     }
-    EXPECT_TRUE(full.at("DIRLINK").link);
-    EXPECT_EQ(full.at("DIRLINK").attrib, (unsigned)_A_SUBDIR);
-    EXPECT_EQ(full.at("PIPE").attrib, (unsigned)_A_SYSTEM);
-    EXPECT_EQ(full.at("FIVE.TXT").size, 5u);
-    EXPECT_EQ(read(_A_LAZY, 0).count("PIPE"), 0u);  // a pipe is a system entry
     // A file gone since the folder was read: the full find passes over it, the lazy one
     // returns it and says so when its status is asked for.
     find_t f;
