@@ -28,12 +28,19 @@ void UpperAZ(char *s) {
 }
 bool IsDots(const char *n) { return !strcmp(n, ".") || !strcmp(n, ".."); }
 
+// The separator between path and a name in it: none after a root's backslash.
+const char *SeparatorAfter(LPCSTR path, size_t n) { return n && path[n - 1] == '\\' ? "" : "\\"; }
+
+// Whether path + "\" + name fits a path.
+bool ChildFits(LPCSTR path, LPCSTR name) {
+    size_t n = strlen(path);
+    return n + strlen(SeparatorAfter(path, n)) + strlen(name) + 1 <= PATH_SIZE;
+}
+
 // path + "\" + tail (no backslash doubled after a root); FALSE when it would not fit a path.
 BOOL ChildPath(LPSTR out, LPCSTR path, LPCSTR name) {
-    size_t n = strlen(path);
-    const char *sep = n && path[n - 1] == '\\' ? "" : "\\";
-    if (n + strlen(sep) + strlen(name) + 1 > PATH_SIZE) return FALSE;
-    wsprintf(out, "%s%s%s", path, sep, name);
+    if (!ChildFits(path, name)) return FALSE;
+    wsprintf(out, "%s%s%s", path, SeparatorAfter(path, strlen(path)), name);
     return TRUE;
 }
 
@@ -79,7 +86,7 @@ int ReadChildren(DirTree &t, int node, bool probe) {
             files = true;
             ++t.fileCount;
             if (t.countBytes) t.fileBytes += dos_find_size64(&f);
-            if (!ChildPath(path, t.nodes[node].path, f.name)) t.longFilePath = TRUE;
+            if (!ChildFits(t.nodes[node].path, f.name)) t.longFilePath = TRUE;
             continue;
         }
         if (IsDots(f.name)) continue;
