@@ -219,8 +219,10 @@ bool StatusOf(Search &s, const std::string &host, unsigned char dtype, Kind kind
     return true;
 }
 
+// A name starting with "." other than the dots themselves.
 bool HiddenName(const std::string &host) {
-    return !host.empty() && host[0] == '.' && host != "." && host != "..";
+    const size_t n = host.size();
+    return n && host[0] == '.' && !(n == 1 || (n == 2 && host[1] == '.'));
 }
 
 // The search's figures of the entry from its status; its time and date go to time and date.

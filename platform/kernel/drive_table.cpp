@@ -146,10 +146,17 @@ void SetDrive(int index, const std::string &host, int kind, const std::vector<Mo
 // [SECTION] Short aliases for long host names
 //--------------------------------------------------------------------------------------------------
 
-bool ValidDosChar(unsigned char c) {
-    if (c < 0x21 || c >= 0x7F) return false;
-    return !std::strchr("\"*+,/:;<=>?[\\]|.", c);
-}
+// Which bytes a DOS name may hold, looked up per character of every name a folder lists.
+struct DosCharTable {
+    bool valid[256] = {};
+    constexpr DosCharTable() {
+        for (int c = 0x21; c < 0x7F; ++c) valid[c] = true;
+        for (const char *p = "\"*+,/:;<=>?[\\]|."; *p; ++p) valid[(unsigned char)*p] = false;
+    }
+};
+constexpr DosCharTable kDosChars;
+
+bool ValidDosChar(unsigned char c) { return kDosChars.valid[c]; }
 
 // The upper-cased 8.3 form of a host name if it already is one, else "".
 std::string Native83(const std::string &host) {
