@@ -234,6 +234,7 @@ int WalkTree(DirTree &tree, int node, BOOL deleteMode, TreeCounts *counts, HWND 
 
 int CountTree(LPCSTR path, TreeCounts *counts) {
     DirTree tree;
+    tree.countBytes = TRUE;
     char root[PATH_SIZE];
     lstrcpyn(root, path, sizeof root);
     ReadTree(tree, root, TREE_NEW, TRUE, 0);

@@ -65,11 +65,23 @@ const char *NamePart(const char *spec) {
     return part;
 }
 
+// Whether the entry the pattern matched is one to return. A pattern's find leaves the files'
+// status unread (most names do not match): it is read here, for the matches only, and the
+// entry checked against the attributes as the find would have (it may have gone, or changed,
+// since its folder was read).
+bool MatchTaken(EntrySearch &s) {
+    if (!s.pattern[0]) return true;
+    if (!dos_find_status(&s.find)) return false;
+    const unsigned a = (unsigned char)s.find.attrib;
+    if ((a & _A_SUBDIR) && !(s.attributes & _A_SUBDIR)) return false;
+    return !(a & _A_SYSTEM) || (s.attributes & _A_SYSTEM);
+}
+
 // Skips entries that the name pattern rejects; the found name is lower-cased. 0 or the error.
 unsigned SkipToMatch(EntrySearch &s, unsigned err) {
     while (!err) {
         LowerAZ(s.find.name);
-        if (NameMatches(s.pattern, s.find.name)) return 0;
+        if (NameMatches(s.pattern, s.find.name) && MatchTaken(s)) return 0;
         err = _dos_findnext(&s.find);
     }
     return err;
@@ -110,7 +122,9 @@ unsigned FirstEntry(EntrySearch &s, const char *spec, unsigned attributes) {
     }
     if (s.running) dos_find_close(&s.find);
     s.running = FALSE;
-    unsigned err = _dos_findfirst(search, attributes, &s.find);
+    s.attributes = attributes;
+    unsigned err =
+        _dos_findfirst(search, s.pattern[0] ? attributes | _A_LAZY : attributes, &s.find);
     s.running = err == 0;
     return SkipToMatch(s, err);
 }

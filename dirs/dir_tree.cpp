@@ -14,6 +14,8 @@ int g_treeNodeLimit = kMaxTreeNodes;
 namespace {
 
 constexpr unsigned kFileAttrs = _A_RDONLY | _A_HIDDEN | _A_SYSTEM;
+// Finds that only need the directories and whether files are there: no file's status is read.
+constexpr unsigned kLazyFileAttrs = kFileAttrs | _A_LAZY;
 constexpr int kPollEvery = 32;
 
 void LowerAZ(char *s) {
@@ -26,12 +28,19 @@ void UpperAZ(char *s) {
 }
 bool IsDots(const char *n) { return !strcmp(n, ".") || !strcmp(n, ".."); }
 
+// The separator between path and a name in it: none after a root's backslash.
+const char *SeparatorAfter(LPCSTR path, size_t n) { return n && path[n - 1] == '\\' ? "" : "\\"; }
+
+// Whether path + "\" + name fits a path.
+bool ChildFits(LPCSTR path, LPCSTR name) {
+    size_t n = strlen(path);
+    return n + strlen(SeparatorAfter(path, n)) + strlen(name) + 1 <= PATH_SIZE;
+}
+
 // path + "\" + tail (no backslash doubled after a root); FALSE when it would not fit a path.
 BOOL ChildPath(LPSTR out, LPCSTR path, LPCSTR name) {
-    size_t n = strlen(path);
-    const char *sep = n && path[n - 1] == '\\' ? "" : "\\";
-    if (n + strlen(sep) + strlen(name) + 1 > PATH_SIZE) return FALSE;
-    wsprintf(out, "%s%s%s", path, sep, name);
+    if (!ChildFits(path, name)) return FALSE;
+    wsprintf(out, "%s%s%s", path, SeparatorAfter(path, strlen(path)), name);
     return TRUE;
 }
 
@@ -70,13 +79,14 @@ int ReadChildren(DirTree &t, int node, bool probe) {
     int seen = 0, result = 0;
     bool files = false, subdirs = false;
     char path[PATH_SIZE];
-    for (unsigned e = _dos_findfirst(spec, kFileAttrs | _A_SUBDIR, &f); !e; e = _dos_findnext(&f)) {
+    const unsigned attrs = (t.countBytes ? kFileAttrs : kLazyFileAttrs) | _A_SUBDIR;
+    for (unsigned e = _dos_findfirst(spec, attrs, &f); !e; e = _dos_findnext(&f)) {
         if (++seen % kPollEvery == 0 && g_dirHooks.pollAbort) g_dirHooks.pollAbort(GetFocus());
         if (!(f.attrib & _A_SUBDIR)) {
             files = true;
             ++t.fileCount;
-            t.fileBytes += dos_find_size64(&f);
-            if (!ChildPath(path, t.nodes[node].path, f.name)) t.longFilePath = TRUE;
+            if (t.countBytes) t.fileBytes += dos_find_size64(&f);
+            if (!ChildFits(t.nodes[node].path, f.name)) t.longFilePath = TRUE;
             continue;
         }
         if (IsDots(f.name)) continue;
@@ -147,12 +157,13 @@ void ProbeDirectory(LPCSTR path, INT16 *hasFiles, INT16 *hasSubdirs) {
     char spec[PATH_SIZE];
     if (!ChildPath(spec, path, "*.*")) return;
     find_t f{};
-    if (!_dos_findfirst(spec, kFileAttrs, &f)) {
+    if (!_dos_findfirst(spec, kLazyFileAttrs, &f)) {
         *hasFiles = 1;
         dos_find_close(&f);
         return;
     }
-    for (unsigned e = _dos_findfirst(spec, kFileAttrs | _A_SUBDIR, &f); !e; e = _dos_findnext(&f)) {
+    for (unsigned e = _dos_findfirst(spec, kLazyFileAttrs | _A_SUBDIR, &f); !e;
+         e = _dos_findnext(&f)) {
         if ((f.attrib & _A_SUBDIR) && !IsDots(f.name)) {
             *hasSubdirs = 1;
             dos_find_close(&f);

@@ -34,7 +34,9 @@ struct DirTree {
     WORD nextFresh = 0;
     BOOL incomplete = FALSE;  // a read stopped at the node limit: Sum and Delete Deep refuse
     // The files of every folder read since the tree was made new, their bytes, and whether
-    // one had a path too long to name: a deep read's totals, which Sum shows.
+    // one had a path too long to name: a deep read's totals, which Sum shows. The bytes are
+    // summed only with countBytes; without it the files' status is never read.
+    BOOL countBytes = FALSE;
     uint64_t fileCount = 0;
     int64_t fileBytes = 0;
     BOOL longFilePath = FALSE;

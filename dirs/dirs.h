@@ -28,13 +28,14 @@ struct FoundEntry {
 // One enumeration's state. Enumerations may nest or interleave when each has its own.
 struct EntrySearch {
     find_t find{};
-    BOOL running = FALSE;    // a search is open in find (closed when it ends)
-    char pattern[170] = "";  // the lower-cased name pattern, empty when DOS matches the name
-    FoundEntry entry;        // the entry returned last
-    int64_t totalBytes = 0;  // sizes of the entries returned since the first call
-    int64_t freeBytes = 0;   // free bytes of the drive, from the first call
-    int64_t driveBytes = 0;  // total bytes of the drive, from the first call
-    unsigned lastError = 0;  // the DOS error that ended the enumeration (18, 2, 3, ...)
+    BOOL running = FALSE;     // a search is open in find (closed when it ends)
+    char pattern[170] = "";   // the lower-cased name pattern, empty when DOS matches the name
+    unsigned attributes = 0;  // the DOS mask the enumeration was started with
+    FoundEntry entry;         // the entry returned last
+    int64_t totalBytes = 0;   // sizes of the entries returned since the first call
+    int64_t freeBytes = 0;    // free bytes of the drive, from the first call
+    int64_t driveBytes = 0;   // total bytes of the drive, from the first call
+    unsigned lastError = 0;   // the DOS error that ended the enumeration (18, 2, 3, ...)
 };
 // The enumeration FindNextEntry uses when it is given none (the directory listing's).
 extern EntrySearch g_entrySearch;

@@ -1,6 +1,7 @@
-// Directory listing and tree walks through the DOS layer. Run with "--list DIR" or
-// "--walk DIR" it does one pass and prints the entry count (for hyperfine beside ls and
-// find, see run.sh); without them it runs as a Google Benchmark over the same work.
+// Directory listing and tree walks through the DOS layer. Run with "--list DIR", "--walk DIR"
+// or "--lazy-walk DIR" (the walk with _A_LAZY: files not looked at) it does one pass and prints
+// the entry count (for hyperfine beside ls and find, see run.sh); without them it runs as a
+// Google Benchmark over the same work.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -48,16 +49,18 @@ long ListFolder(const char *dosDir) {
     return n;
 }
 
-// Depth-first walk as a file search does it; directory links are not followed.
-long Walk(const std::string &dosDir) {
+// Depth-first walk as a file search does it; directory links are not followed. extra is
+// added to the find's attributes.
+long Walk(const std::string &dosDir, unsigned extra = 0) {
     std::string mask = dosDir + "\\*.*";
     find_t f;
     long n = 0;
-    for (unsigned e = _dos_findfirst(mask.c_str(), _A_HIDDEN | _A_SYSTEM | _A_SUBDIR, &f); e == 0;
-         e = _dos_findnext(&f)) {
+    for (unsigned e = _dos_findfirst(mask.c_str(), _A_HIDDEN | _A_SYSTEM | _A_SUBDIR | extra, &f);
+         e == 0; e = _dos_findnext(&f)) {
         if (f.name[0] == '.') continue;
         ++n;
-        if ((f.attrib & _A_SUBDIR) && !dos_find_is_link(&f)) n += Walk(dosDir + "\\" + f.name);
+        if ((f.attrib & _A_SUBDIR) && !dos_find_is_link(&f))
+            n += Walk(dosDir + "\\" + f.name, extra);
     }
     return n;
 }
@@ -82,9 +85,10 @@ void BM_WalkTree(benchmark::State &state) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 3 && (!std::strcmp(argv[1], "--list") || !std::strcmp(argv[1], "--walk"))) {
+    const bool lazy = argc == 3 && !std::strcmp(argv[1], "--lazy-walk");
+    if (argc == 3 && (!std::strcmp(argv[1], "--list") || !std::strcmp(argv[1], "--walk") || lazy)) {
         MapDrive(argv[2]);
-        long n = argv[1][2] == 'l' ? ListFolder("Q:") : Walk("Q:");
+        long n = lazy ? Walk("Q:", _A_LAZY) : argv[1][2] == 'l' ? ListFolder("Q:") : Walk("Q:");
         std::printf("%ld\n", n);
         return 0;
     }

@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -22,17 +23,29 @@ namespace {
 constexpr uint32_t kTag = 0x51464E44;   // marks a buffer that holds one of our searches
 constexpr size_t kMaxSearches = 65536;  // searches abandoned without reaching the end are dropped
 
+// The entry last returned without its status (_A_LAZY), and that status once read.
+struct LazyEntry {
+    const std::string *host = nullptr;  // its name in the search's table; nullptr: none
+    unsigned char dtype = 0;
+    bool read = false;  // the status was looked up
+    bool gone = false;  // and the entry had vanished
+    char attrib = 0;
+    WORD time = 0, date = 0;
+};
+
 struct Search {
     std::shared_ptr<const FolderTable> table;
     std::string hostDir;
     std::vector<std::pair<std::string, std::string>> overlays;  // extra root entries
     char fcb[11];
+    bool anyName = false;  // the mask matches every name ("*.*")
     unsigned attrib;
     bool dots;       // "." and ".." still to come (subdirectories only)
     size_t pos = 0;  // next position: dots first, then overlays, then the table
     int64_t size64 = 0;
     int64_t mtime64 = 0;  // the entry's last modification, seconds since 1970
     bool lastWasLink = false;
+    LazyEntry lazy;
     const find_t *buffer = nullptr;
     uint64_t lastUse = 0;
     int dirfd =
@@ -48,12 +61,14 @@ struct Search {
         hostDir = std::move(o.hostDir);
         overlays = std::move(o.overlays);
         std::memcpy(fcb, o.fcb, sizeof fcb);
+        anyName = o.anyName;
         attrib = o.attrib;
         dots = o.dots;
         pos = o.pos;
         size64 = o.size64;
         mtime64 = o.mtime64;
         lastWasLink = o.lastWasLink;
+        lazy = o.lazy;
         buffer = o.buffer;
         lastUse = o.lastUse;
         std::swap(dirfd, o.dirfd);
@@ -102,7 +117,8 @@ void ToFcb(const std::string &name, char out[11], bool mask) {
                 while (j < n) o[j++] = '?';
                 break;
             }
-            o[j++] = (char)std::toupper((unsigned char)s[i]);
+            const char c = s[i];
+            o[j++] = c >= 'a' && c <= 'z' ? (char)(c - 32) : c;
         }
     };
     fill(name.data(), baseLen, out, 8);
@@ -203,33 +219,88 @@ bool StatusOf(Search &s, const std::string &host, unsigned char dtype, Kind kind
     return true;
 }
 
+// A name starting with "." other than the dots themselves.
+bool HiddenName(const std::string &host) {
+    const size_t n = host.size();
+    return n && host[0] == '.' && !(n == 1 || (n == 2 && host[1] == '.'));
+}
+
+// The search's figures of the entry from its status; its time and date go to time and date.
+void TakeStatus(Search &s, const struct stat &st, bool link, WORD &time, WORD &date) {
+    DosTime(st.st_mtim.tv_sec, time, date);
+    s.size64 = S_ISDIR(st.st_mode) ? 0 : (int64_t)st.st_size;
+    s.mtime64 = (int64_t)st.st_mtim.tv_sec;
+    s.lastWasLink = link && S_ISDIR(st.st_mode);
+}
+
+void SetName(find_t *buf, const std::string &dosName) {
+    std::memset(buf->name, 0, sizeof buf->name);
+    std::memcpy(buf->name, dosName.data(), std::min<size_t>(dosName.size(), 12));
+}
+
+// Whether the listing's type tells a lazy search enough: no directory, no link, not unknown.
+bool TypeSuffices(unsigned char dtype) {
+    return dtype != DT_UNKNOWN && dtype != DT_DIR && dtype != DT_LNK;
+}
+
 // Fills buf with the entry; false when it does not match the search's attributes.
 bool Emit(Search &s, const std::string &dosName, const std::string &host, unsigned char dtype,
           Kind kind, find_t *buf) {
-    char fcb[11];
-    ToFcb(dosName, fcb, false);
-    if (!FcbMatch(s.fcb, fcb)) return false;
-    bool hidden = !host.empty() && host[0] == '.' && host != "." && host != "..";
+    if (!s.anyName) {
+        char fcb[11];
+        ToFcb(dosName, fcb, false);
+        if (!FcbMatch(s.fcb, fcb)) return false;
+    }
+    const bool hidden = HiddenName(host);
     if (hidden && !(s.attrib & _A_HIDDEN)) return false;
     if (dtype == DT_DIR && !(s.attrib & _A_SUBDIR)) return false;
+    if ((s.attrib & _A_LAZY) && kind == Kind::Entry && TypeSuffices(dtype)) {
+        // The listing says what it is: the status waits until someone asks for it.
+        const bool regular = dtype == DT_REG;
+        if (!regular && !(s.attrib & _A_SYSTEM)) return false;
+        buf->attrib = (char)((regular ? _A_ARCH : _A_SYSTEM) | (hidden ? _A_HIDDEN : 0));
+        buf->wr_time = 0;
+        buf->wr_date = 0;
+        buf->size = 0;
+        s.size64 = 0;
+        s.mtime64 = 0;
+        s.lastWasLink = false;
+        s.lazy.host = &host;
+        s.lazy.dtype = dtype;
+        SetName(buf, dosName);
+        return true;
+    }
     struct stat st;
     bool link;
     if (!StatusOf(s, host, dtype, kind, st, link)) return false;
-    unsigned a = AttributesOf(st, hidden);
+    const unsigned a = AttributesOf(st, hidden);
     if ((a & _A_SUBDIR) && !(s.attrib & _A_SUBDIR)) return false;
     if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode) && !(s.attrib & _A_SYSTEM)) return false;
     buf->attrib = (char)a;
-    DosTime(st.st_mtim.tv_sec, buf->wr_time, buf->wr_date);
-    s.size64 = S_ISDIR(st.st_mode) ? 0 : (int64_t)st.st_size;
-    s.mtime64 = (int64_t)st.st_mtim.tv_sec;
+    TakeStatus(s, st, link, buf->wr_time, buf->wr_date);
     buf->size = (DWORD)std::min<int64_t>(s.size64, 0xFFFFFFFFll);
-    std::memset(buf->name, 0, sizeof buf->name);
-    std::memcpy(buf->name, dosName.data(), std::min<size_t>(dosName.size(), 12));
-    s.lastWasLink = link && S_ISDIR(st.st_mode);
+    SetName(buf, dosName);
+    return true;
+}
+
+// Reads the status a lazy search left unread; false when the entry vanished.
+bool ReadLazy(Search &s) {
+    LazyEntry &l = s.lazy;
+    if (!l.host || l.read) return !l.gone;
+    l.read = true;
+    struct stat st;
+    bool link;
+    if (!StatusOf(s, *l.host, l.dtype, Kind::Entry, st, link)) {
+        l.gone = true;
+        return false;
+    }
+    l.attrib = (char)AttributesOf(st, HiddenName(*l.host));
+    TakeStatus(s, st, link, l.time, l.date);
     return true;
 }
 
 unsigned Advance(Search &s, find_t *buf) {
+    s.lazy = LazyEntry{};
     size_t nOver = s.overlays.size();
     for (;;) {
         size_t p = s.pos++;
@@ -277,12 +348,25 @@ bool FindWasLink(const find_t *buf) {
 
 int64_t FindSize64(const find_t *buf) {
     Search *s = SearchOf(buf);
+    if (s) ReadLazy(*s);
     return s ? s->size64 : (int64_t)buf->size;
 }
 
 int64_t FindMtime64(const find_t *buf) {
     Search *s = SearchOf(buf);
+    if (s) ReadLazy(*s);
     return s ? s->mtime64 : 0;
+}
+
+bool FindStatus(find_t *buf) {
+    Search *s = SearchOf(buf);
+    if (!s || !s->lazy.host) return true;  // nothing was left unread
+    if (!ReadLazy(*s)) return false;
+    buf->attrib = s->lazy.attrib;
+    buf->wr_time = s->lazy.time;
+    buf->wr_date = s->lazy.date;
+    buf->size = (DWORD)std::min<int64_t>(s->size64, 0xFFFFFFFFll);
+    return true;
 }
 
 }  // namespace plat::dos
@@ -333,6 +417,7 @@ unsigned _dos_findfirst(const char *path, unsigned attrib, find_t *buf) {
     s.hostDir = hostDir;
     if (comps.empty()) s.overlays = OverlaysOf(drive);
     ToFcb(plat::dos::UpperAscii(mask), s.fcb, true);
+    s.anyName = std::all_of(s.fcb, s.fcb + 11, [](char c) { return c == '?'; });
     s.attrib = attrib;
     s.dots = !comps.empty();
     s.buffer = buf;
@@ -377,4 +462,5 @@ int64_t dos_find_mtime64(const find_t *buf) { return buf ? FindMtime64(buf) : 0;
 void dos_find_close(find_t *buf) {
     if (buf) Release(buf);
 }
+BOOL dos_find_status(find_t *buf) { return buf && FindStatus(buf) ? TRUE : FALSE; }
 BOOL dos_find_is_link(const find_t *buf) { return buf && FindWasLink(buf) ? TRUE : FALSE; }

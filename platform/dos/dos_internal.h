@@ -13,6 +13,8 @@ unsigned DosFail(unsigned code);
 bool FindWasLink(const find_t *buf);
 int64_t FindSize64(const find_t *buf);
 int64_t FindMtime64(const find_t *buf);
+// Reads the status a lazy find left unread into buf (see _A_LAZY).
+bool FindStatus(find_t *buf);
 // Forgets every open find (dos_find.cpp).
 void ResetFinds();
 }  // namespace plat::dos

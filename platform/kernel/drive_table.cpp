@@ -53,6 +53,7 @@ State &S() {
     return s;
 }
 constexpr size_t kMaxFolders = 512;
+bool s_typesUnknown = false;  // SetListingTypesUnknownForTests
 
 //--------------------------------------------------------------------------------------------------
 // [SECTION] Reading the mounts and kinds of drives
@@ -145,10 +146,17 @@ void SetDrive(int index, const std::string &host, int kind, const std::vector<Mo
 // [SECTION] Short aliases for long host names
 //--------------------------------------------------------------------------------------------------
 
-bool ValidDosChar(unsigned char c) {
-    if (c < 0x21 || c >= 0x7F) return false;
-    return !std::strchr("\"*+,/:;<=>?[\\]|.", c);
-}
+// Which bytes a DOS name may hold, looked up per character of every name a folder lists.
+struct DosCharTable {
+    bool valid[256] = {};
+    constexpr DosCharTable() {
+        for (int c = 0x21; c < 0x7F; ++c) valid[c] = true;
+        for (const char *p = "\"*+,/:;<=>?[\\]|."; *p; ++p) valid[(unsigned char)*p] = false;
+    }
+};
+constexpr DosCharTable kDosChars;
+
+bool ValidDosChar(unsigned char c) { return kDosChars.valid[c]; }
 
 // The upper-cased 8.3 form of a host name if it already is one, else "".
 std::string Native83(const std::string &host) {
@@ -307,7 +315,8 @@ std::shared_ptr<FolderTable> BuildFolder(const std::string &hostDir, const struc
             off += e->d_reclen;
             if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
             const size_t len = std::strlen(e->d_name);
-            raw.push_back({names.size(), (uint16_t)len, e->d_type, (ino_t)e->d_ino});
+            const unsigned char type = s_typesUnknown ? (unsigned char)DT_UNKNOWN : e->d_type;
+            raw.push_back({names.size(), (uint16_t)len, type, (ino_t)e->d_ino});
             names.append(e->d_name, len);
         }
     }
@@ -452,6 +461,7 @@ void ResetDrives() {
     s.current = 2;
     s.folders.clear();
     s.retired.clear();
+    s_typesUnknown = false;
     s.windowsDir.clear();
     s.programDir.clear();
 }
@@ -710,6 +720,8 @@ std::shared_ptr<const FolderTable> GetFolderAt(const std::string &hostDir, int d
 }
 
 void ForgetFolder(const std::string &hostDir) { Retire(hostDir); }
+
+void SetListingTypesUnknownForTests(bool unknown) { s_typesUnknown = unknown; }
 
 unsigned ResolveComps(int drive, const std::vector<std::string> &comps, std::string &host,
                       bool lastMayBeMissing, ResolvedTail *tail) {

@@ -94,6 +94,9 @@ std::shared_ptr<const FolderTable> GetFolderAt(const std::string &hostDir, int d
                                                struct stat *status);
 // Drops cached tables (after this layer changed a folder).
 void ForgetFolder(const std::string &hostDir);
+// Tests: folders read from now on keep no entry types from their listings, as on file systems
+// that give none; each entry's type then comes from its status.
+void SetListingTypesUnknownForTests(bool unknown);
 
 // Whether a DOS name is already a valid upper-case 8.3 name.
 bool IsValid83(const std::string &name);

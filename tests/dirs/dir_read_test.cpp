@@ -162,30 +162,39 @@ TEST_F(ListingTest, EnumeratorGivesTrueSizesTimesAndLinks) {
     std::filesystem::create_directory_symlink(dir / "sub", dir / "lnk");
     struct stat st;
     ASSERT_EQ(stat((dir / "big.bin").c_str(), &st), 0);
-    EntrySearch s;
-    char name[kShownNameSize];
-    bool sawBig = false, sawLink = false, sawSub = false;
-    for (int r = FindNextEntry("D:\\fig\\*.*", name, 1, _A_SUBDIR, &s); r;
-         r = FindNextEntry("D:\\fig\\*.*", name, 0, _A_SUBDIR, &s)) {
-        if (!strcmp(name, "big.bin")) {
-            sawBig = true;
-            EXPECT_EQ(r, 1);
-            EXPECT_EQ(s.entry.size, 5LL << 30);
-            EXPECT_EQ(s.entry.mtime, (int64_t)st.st_mtime);
-            EXPECT_TRUE(s.entry.isRegular);
-            EXPECT_FALSE(s.entry.isDirLink);
-        } else if (!strcmp(name, "[lnk]")) {
-            sawLink = true;
-            EXPECT_EQ(r, 2);
-            EXPECT_TRUE(s.entry.isDirLink);
-        } else if (!strcmp(name, "[sub]")) {
-            sawSub = true;
-            EXPECT_FALSE(s.entry.isDirLink);
-            EXPECT_FALSE(s.entry.isRegular);
+    // The same figures whether DOS matches the name or the pattern does (its find reads the
+    // status of the matches only).
+    for (const char *spec : {"D:\\fig\\*.*", "D:\\fig\\*b*"}) {
+        SCOPED_TRACE(spec);
+        const bool all = !strcmp(spec, "D:\\fig\\*.*");
+        EntrySearch s;
+        char name[kShownNameSize];
+        bool sawBig = false, sawLink = false, sawSub = false;
+        for (int r = FindNextEntry(spec, name, 1, _A_SUBDIR, &s); r;
+             r = FindNextEntry(spec, name, 0, _A_SUBDIR, &s)) {
+            if (!strcmp(name, "big.bin")) {
+                sawBig = true;
+                EXPECT_EQ(r, 1);
+                EXPECT_EQ(s.entry.size, 5LL << 30);
+                EXPECT_EQ(s.entry.mtime, (int64_t)st.st_mtime);
+                EXPECT_NE(s.entry.date, 0);
+                EXPECT_EQ(s.entry.attrib & _A_ARCH, (unsigned)_A_ARCH);
+                EXPECT_TRUE(s.entry.isRegular);
+                EXPECT_FALSE(s.entry.isDirLink);
+            } else if (!strcmp(name, "[lnk]")) {
+                sawLink = true;
+                EXPECT_EQ(r, 2);
+                EXPECT_TRUE(s.entry.isDirLink);
+            } else if (!strcmp(name, "[sub]")) {
+                sawSub = true;
+                EXPECT_FALSE(s.entry.isDirLink);
+                EXPECT_FALSE(s.entry.isRegular);
+            }
         }
+        EXPECT_TRUE(sawBig && sawSub);
+        EXPECT_EQ(sawLink, all);
+        EXPECT_EQ(s.totalBytes, 5LL << 30);
     }
-    EXPECT_TRUE(sawBig && sawLink && sawSub);
-    EXPECT_EQ(s.totalBytes, 5LL << 30);
 }
 
 // ---- Orders ----------------------------------------------------------------------------------

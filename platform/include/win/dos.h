@@ -12,6 +12,14 @@
 #define _A_VOLID 0x08
 #define _A_SUBDIR 0x10
 #define _A_ARCH 0x20
+// A find attribute beyond the DOS ones: an entry the folder's listing already shows to be no
+// directory and no link (a regular file, a device, a pipe) is returned without reading its
+// status. Its attrib is then _A_ARCH (_A_SYSTEM for a device or pipe) with _A_HIDDEN as the
+// name says, and no _A_RDONLY; its time, date and size are 0 until dos_find_status reads
+// them. dos_find_size64 and dos_find_mtime64 read them on their own. Directories, links and
+// entries of unknown type are returned as without it. For walks that want the directories and
+// only need to know that files are there.
+#define _A_LAZY 0x100
 
 // DOS extended error codes.
 #define DOSERR_FILE_NOT_FOUND 2
@@ -47,6 +55,10 @@ unsigned _dos_findnext(find_t *buf);
 int64_t dos_find_size64(const find_t *buf);
 // The true modification time (seconds since 1970) of the entry last returned into buf.
 int64_t dos_find_mtime64(const find_t *buf);
+// Reads the status of the entry last returned into buf when _A_LAZY left it unread and fills
+// attrib, time, date and size as a find without _A_LAZY would have. TRUE when the entry's
+// status is known; FALSE when it vanished since the folder was read.
+BOOL dos_find_status(find_t *buf);
 // Ends a search early and releases what it holds (searches that ran to 18 release themselves).
 void dos_find_close(find_t *buf);
 // TRUE when the entry last returned into buf is a link to a directory: it is listed as a

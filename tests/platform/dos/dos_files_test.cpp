@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/kernel/drive_table.h"
 #include "platform/kernel/kernel_fixture.h"
 
 namespace {
@@ -201,6 +202,92 @@ TEST_F(DosTest, FindReportsSizeTimeAndLargeSizes) {
     ASSERT_EQ(_dos_findfirst("C:\\BIG.BIN", 0, &f), 0u);
     EXPECT_EQ(dos_find_size64(&f), 5000000000ll);
     EXPECT_EQ((DWORD)f.size, 0xFFFFFFFFu);
+}
+
+// A lazy find returns what a full one does; files come without their status until asked,
+// directories and links with it, and every entry when the listing gives no types.
+TEST_F(DosTest, LazyFindLeavesOnlyFilesStatusUnread) {
+    Dir("lazy");
+    const std::string dir = cdir + "/lazy";
+    Touch("lazy/five.txt", "12345");
+    Touch("lazy/ro.txt", "1");
+    chmod((dir + "/ro.txt").c_str(), 0444);
+    Touch("lazy/.hidden", "22");
+    Dir("lazy/sub");
+    ASSERT_EQ(symlink((dir + "/sub").c_str(), (dir + "/dirlink").c_str()), 0);
+    ASSERT_EQ(symlink((dir + "/five.txt").c_str(), (dir + "/filelink").c_str()), 0);
+    ASSERT_EQ(symlink((dir + "/none").c_str(), (dir + "/dangling").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0644), 0);
+    const unsigned all = _A_RDONLY | _A_HIDDEN | _A_SYSTEM | _A_SUBDIR;
+    struct Seen {
+        unsigned attrib;
+        DWORD size;
+        WORD time, date;
+        bool link;
+    };
+    auto read = [](unsigned attrib, int how) {  // how: 0 as found, 1 dos_find_status, 2 size64
+        std::map<std::string, Seen> out;
+        find_t f;
+        for (unsigned e = _dos_findfirst("C:\\LAZY\\*.*", attrib, &f); e == 0;
+             e = _dos_findnext(&f)) {
+            if (how == 1) {
+                EXPECT_TRUE(dos_find_status(&f)) << f.name;
+            }
+            const int64_t size = how == 2 ? dos_find_size64(&f) : (int64_t)f.size;
+            out[f.name] = {(unsigned char)f.attrib, (DWORD)size, f.wr_time, f.wr_date,
+                           dos_find_is_link(&f) != 0};
+        }
+        return out;
+    };
+    for (bool typesUnknown : {false, true}) {
+        SCOPED_TRACE(typesUnknown ? "no types in the listing" : "types in the listing");
+        plat::dos::SetListingTypesUnknownForTests(typesUnknown);
+        plat::dos::ForgetFolder(dir);
+        const auto full = read(all, 0);
+        const auto lazy = read(all | _A_LAZY, 0);
+        const auto asked = read(all | _A_LAZY, 1);
+        const auto sized = read(all | _A_LAZY, 2);
+        plat::dos::SetListingTypesUnknownForTests(false);
+        plat::dos::ForgetFolder(dir);  // read again with its types
+        ASSERT_EQ(full.size(), 9u);    // the dots, and no dangling link: it names nothing
+        ASSERT_EQ(lazy.size(), full.size());
+        for (const auto &[name, want] : full) {
+            ASSERT_TRUE(lazy.count(name)) << name;
+            const Seen &l = lazy.at(name), &a = asked.at(name);
+            EXPECT_EQ(a.attrib, want.attrib) << name;
+            EXPECT_EQ(a.size, want.size) << name;
+            EXPECT_EQ(a.date, want.date) << name;
+            EXPECT_EQ(a.time, want.time) << name;
+            EXPECT_EQ(sized.at(name).size, want.size) << name;
+            EXPECT_EQ(l.link, want.link) << name;
+            // Plain files (not the dots, not links) come from a typed listing alone.
+            const bool file = !(want.attrib & _A_SUBDIR) && name != "FILELINK";
+            if (file && !typesUnknown) {
+                EXPECT_EQ(l.attrib, want.attrib & ~(unsigned)_A_RDONLY) << name;
+                EXPECT_EQ(l.size, 0u) << name;
+                EXPECT_EQ(l.date, 0u) << name;
+            } else {  // read as ever
+                EXPECT_EQ(l.attrib, want.attrib) << name;
+                EXPECT_EQ(l.size, want.size) << name;
+                EXPECT_EQ(l.date, want.date) << name;
+            }
+        }
+        EXPECT_TRUE(full.at("DIRLINK").link);
+        EXPECT_EQ(full.at("DIRLINK").attrib, (unsigned)_A_SUBDIR);
+        EXPECT_EQ(full.at("PIPE").attrib, (unsigned)_A_SYSTEM);
+        EXPECT_EQ(full.at("FIVE.TXT").size, 5u);
+        EXPECT_EQ(read(_A_LAZY, 0).count("PIPE"), 0u);  // a pipe is a system entry
+    }
+    // A file gone since the folder was read: the full find passes over it, the lazy one
+    // returns it and says so when its status is asked for.
+    find_t f;
+    ASSERT_EQ(_dos_findfirst("C:\\LAZY\\*.TXT", _A_LAZY, &f), 0u);
+    EXPECT_STREQ(f.name, "FIVE.TXT");
+    ASSERT_EQ(unlink((dir + "/ro.txt").c_str()), 0);
+    ASSERT_EQ(_dos_findnext(&f), 0u);
+    EXPECT_STREQ(f.name, "RO.TXT");
+    EXPECT_FALSE(dos_find_status(&f));
+    EXPECT_EQ(_dos_findnext(&f), 18u);
 }
 
 TEST_F(DosTest, ExtendedErrors) {
