@@ -399,9 +399,7 @@ void CollectAdd(LPCSTR name) {
     e.date = g_entrySearch.entry.date;
     e.size = g_entrySearch.entry.size;
     try {
-        if (s_list.slots.size() == s_list.slots.capacity())
-            s_list.slots.reserve(s_list.slots.size() + 256);
-        s_list.slots.push_back(e);
+        s_list.slots.push_back(e);  // grows by doubling: a 10,000-file listing copies little
     } catch (const std::bad_alloc &) {
         s_list.slots.clear();
         s_list.slots.shrink_to_fit();
