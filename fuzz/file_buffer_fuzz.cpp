@@ -116,6 +116,7 @@ void Walk(const std::string &dosPath, int64_t size, FuzzedDataProvider &fdp) {
     g_viewModes.showAll = fdp.ConsumeBool();
     g_view.look.showCrLf = fdp.ConsumeBool();
     g_viewModes.tabSize = fdp.ConsumeIntegralInRange<INT16>(1, 16);
+    g_view.look.utf8 = fdp.ConsumeBool();  // text rows decoded from UTF-8
     g_modeQuestion.openingNewView = fdp.ConsumeBool();
     int a = fdp.ConsumeIntegralInRange<int>(0, 2);
     g_answer = a == 0 ? IDYES : a == 1 ? IDNO : IDCANCEL;

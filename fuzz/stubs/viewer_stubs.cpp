@@ -8,7 +8,9 @@
 #include "app/app_state.h"
 #include "app/settings.h"
 #include "dirs/drives.h"
+#include "viewer/utf8_text.h"
 #include "viewer/view_context.h"
+#include "viewer/wrap_lines.h"
 
 AppState g_app;
 ViewerBlocks g_viewer;
@@ -25,3 +27,7 @@ void ReportFatal(LPCSTR text) {
 HWND GetFocus() { return 0; }
 extern int g_answer;  // the fuzz input picks the answer to every question
 int MessageBox(HWND, LPCSTR, LPCSTR, UINT) { return g_answer; }
+// Wrapped rows need the view window's width; the target formats unwrapped pages.
+BOOL WrapActive() { return FALSE; }
+void FormatWrappedText() {}
+bool ViewFontIsOem() { return g_view.look.font == 0; }
