@@ -57,17 +57,6 @@ bool ContentSearch() {
            (g_findPattern.findString1[0] || g_findPattern.hexLen1 > 0);
 }
 
-// The file's name part in capitals for messages, empty when 40 characters or longer.
-void MessageName(LPCSTR path, char *out) {
-    LPCSTR name = path;
-    for (LPCSTR p = path; *p; ++p)
-        if (*p == '\\' || *p == ':') name = p + 1;
-    out[0] = 0;
-    if (strlen(name) >= 40) return;
-    strcpy(out, name);
-    for (char *p = out; *p; ++p) *p = (char)toupper((unsigned char)*p);
-}
-
 // Makes mask absolute into fullSpec, startDir and namePart. FALSE when it names nothing usable.
 bool MakeFullSpec(LPCSTR mask, BOOL useCurrentDir) {
     SearchState &s = g_fileSearch;
