@@ -127,9 +127,16 @@ void ShowProgress(LPCSTR dir) {
     SearchState &s = g_fileSearch;
     if (!strcmp(dir, s.shownDir)) return;
     lstrcpyn(s.shownDir, dir, sizeof s.shownDir);
-    if (s.listMode && s.resultWindow && IsWindow(s.resultWindow))
+    if (s.listMode && s.resultWindow && IsWindow(s.resultWindow)) {
+        // A list window's caption follows the walk at most ten times a second: each new
+        // caption is painted at once, and a walk passes thousands of folders a second. The
+        // caption becomes the search's mask when the walk ends.
+        static DWORD s_lastCaption;
+        DWORD now = GetTickCount();
+        if (now - s_lastCaption < 100) return;
+        s_lastCaption = now;
         SetWindowText(s.resultWindow, dir);
-    else if (s.progressDialog && IsWindow(s.progressDialog))
+    } else if (s.progressDialog && IsWindow(s.progressDialog))
         SetDlgItemText(s.progressDialog, 402, dir);
 }
 
