@@ -144,15 +144,18 @@ void CopySelectionBytes(HWND view) {
     const bool utf8 = g_view.look.utf8 != 0;
     HGLOBAL ansi = Block(utf8 ? Utf8ToCodePage(bytes, false) : bytes);
     HGLOBAL oem = Block(utf8 ? Utf8ToCodePage(bytes, true) : bytes);
-    if (!ansi || !oem || !OpenClipboard(view)) {
-        if (!ansi || !oem) ShowOutOfMemory();
-        if (ansi) GlobalFree(ansi);
-        if (oem) GlobalFree(oem);
+    // The file's own UTF-8 goes beside them, for the host clipboard: every character arrives.
+    HGLOBAL own = utf8 ? Block(bytes) : 0;
+    if (!ansi || !oem || (utf8 && !own) || !OpenClipboard(view)) {
+        if (!ansi || !oem || (utf8 && !own)) ShowOutOfMemory();
+        for (HGLOBAL h : {ansi, oem, own})
+            if (h) GlobalFree(h);
         return;
     }
     EmptyClipboard();
     SetClipboardData(CF_TEXT, ansi);
     SetClipboardData(CF_OEMTEXT, oem);
+    if (own) SetClipboardData(CF_UTF8TEXT, own);
     CloseClipboard();
 }
 

@@ -16,8 +16,8 @@ bool ViewFontIsOem();
 // when the file could not be read again or the text is over the selection's limit.
 BOOL GatherSelectionBytes(std::string &out, BOOL *tooLarge);
 // Copy of the file's bytes (the UTF-8 text mode, wrapped lines): decoded characters as
-// CF_TEXT and CF_OEMTEXT (those a code page lacks as '?'), other text byte for byte; then the
-// selection is removed.
+// CF_TEXT and CF_OEMTEXT (those a code page lacks as '?') and the bytes themselves as
+// CF_UTF8TEXT for the host; other text byte for byte; then the selection is removed.
 void CopySelectionBytes(HWND view);
 // Save As of the file's bytes: the selection's bytes as a block for the Save As hook.
 HGLOBAL CollectSelectionBytes(HWND view, DWORD *length);

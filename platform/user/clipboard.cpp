@@ -112,6 +112,16 @@ HANDLE Block(const Clipboard &c, UINT format) {
 // Appends the clipboard's text (CF_TEXT, else CF_OEMTEXT) as UTF-8, in one pass from its
 // block; with lfLines, CR LF as LF.
 void AppendTextUtf8(Clipboard &c, std::string &out, bool lfLines) {
+    if (HANDLE h = Block(c, CF_UTF8TEXT)) {
+        if (const char *p = (const char *)GlobalLock(h)) {
+            const size_t n = strnlen(p, GlobalSize(h));
+            out.reserve(out.size() + n);
+            for (size_t i = 0; i < n; ++i)
+                if (!(lfLines && p[i] == '\r' && i + 1 < n && p[i + 1] == '\n')) out += p[i];
+            GlobalUnlock(h);
+            return;
+        }
+    }
     for (UINT format : {CF_TEXT, CF_OEMTEXT}) {
         HANDLE h = Block(c, format);
         const char *p = h ? (const char *)GlobalLock(h) : nullptr;

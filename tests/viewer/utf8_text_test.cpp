@@ -142,12 +142,19 @@ TEST_F(Utf8ViewTest, ShowsCharactersAndCopiesTheFilesBytes) {
     g_selection = ViewSelection{1, 3, 1, -1, 1};
     ASSERT_TRUE(GatherSelectionBytes(bytes, nullptr));
     EXPECT_EQ(bytes, first + "\r\nsecond\tline\nlast");
-    // On the clipboard: the characters CF_TEXT holds, "?" for the others.
-    g_selection = ViewSelection{1, 1, 1, 10, 2};
+    // On the clipboard: the file's UTF-8 for the host, every character of it; CF_TEXT holds
+    // the characters Windows-1252 has and "?" for the others.
+    g_selection = ViewSelection{1, 1, 1, 16, 2};
     ViewCopySelection(view);
     h_->pump();
-    EXPECT_EQ(h_->clipboard(), "na\xC3\xAFve caf\xC3\xA9\n");  // the query ends its line
+    EXPECT_EQ(h_->clipboard(), "na\xC3\xAFve caf\xC3\xA9 \xE2\x80\x94 \xE2\x9C\x93 \xE6\x97\xA5\n");
     EXPECT_EQ(g_selection.state, 0);
+    ASSERT_TRUE(OpenClipboard(view));
+    HANDLE ansi = GetClipboardData(CF_TEXT);
+    const char *text = ansi ? (const char *)GlobalLock(ansi) : nullptr;
+    EXPECT_STREQ(text ? text : "", "na\xEFve caf\xE9 \x97 ? ?");
+    if (text) GlobalUnlock(ansi);
+    CloseClipboard();
     // Back off: the bytes again.
     ToggleUtf8Mode(g_app.frame);
     EXPECT_EQ(std::string(PageRow(0)).size(), first.size());

@@ -432,6 +432,10 @@ BOOL EnableScrollBar(HWND hwnd, int bar, UINT flags);
 #define CF_TEXT 1
 #define CF_BITMAP 2
 #define CF_OEMTEXT 7
+// The platform's own format: the same text in UTF-8. Put beside CF_TEXT by a program that has
+// its text as UTF-8, it is what the host clipboard receives, so no character is lost to a code
+// page on the way out.
+#define CF_UTF8TEXT 0x00A0
 BOOL OpenClipboard(HWND owner);
 BOOL CloseClipboard();
 BOOL EmptyClipboard();
