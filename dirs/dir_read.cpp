@@ -71,7 +71,8 @@ const char *NamePart(const char *spec) {
 // since its folder was read).
 bool MatchTaken(EntrySearch &s) {
     if (!s.pattern[0]) return true;
-    if (!dos_find_status(&s.find)) return false;
+    // Names only: the kind the listing gave stands (folders and links come with their status).
+    if (!s.namesOnly && !dos_find_status(&s.find)) return false;
     const unsigned a = (unsigned char)s.find.attrib;
     if ((a & _A_SUBDIR) && !(s.attributes & _A_SUBDIR)) return false;
     return !(a & _A_SYSTEM) || (s.attributes & _A_SYSTEM);
@@ -137,7 +138,7 @@ int FindNextEntry(LPCSTR spec, LPSTR nameOut, int first, unsigned attributes, En
     if (first) {
         err = FirstEntry(s, spec ? spec : "", attributes);
         s.totalBytes = 0;
-        DriveSpace(s, spec ? spec : "");
+        if (!s.namesOnly) DriveSpace(s, spec ? spec : "");
     } else if (!s.running) {
         err = DOSERR_NO_MORE_FILES;
     } else {
@@ -151,8 +152,8 @@ int FindNextEntry(LPCSTR spec, LPSTR nameOut, int first, unsigned attributes, En
         return 0;
     }
     FoundEntry &e = s.entry;
-    e.size = dos_find_size64(&s.find);
-    e.mtime = dos_find_mtime64(&s.find);
+    e.size = s.namesOnly ? 0 : dos_find_size64(&s.find);
+    e.mtime = s.namesOnly ? 0 : dos_find_mtime64(&s.find);
     e.time = s.find.wr_time;
     e.date = s.find.wr_date;
     e.attrib = (BYTE)s.find.attrib;

@@ -36,6 +36,10 @@ struct EntrySearch {
     int64_t freeBytes = 0;    // free bytes of the drive, from the first call
     int64_t driveBytes = 0;   // total bytes of the drive, from the first call
     unsigned lastError = 0;   // the DOS error that ended the enumeration (18, 2, 3, ...)
+    // Set by a caller that needs names and kinds only (a list of names): the matches of a
+    // pattern are not read for their status, so size and times stay 0, and the drive's space
+    // is not asked.
+    BOOL namesOnly = FALSE;
 };
 // The enumeration FindNextEntry uses when it is given none (the directory listing's).
 extern EntrySearch g_entrySearch;

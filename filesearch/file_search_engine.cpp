@@ -332,6 +332,9 @@ int EnumerateDirectory(HWND owner, const char *dir) {
     unsigned attributes = _A_RDONLY;
     if (g_settings.HiddenFiles) attributes |= _A_HIDDEN;
     if (g_settings.SystemFiles) attributes |= _A_SYSTEM;
+    // A list of names without size or date limits shows nothing a file's status would tell.
+    s.entries.namesOnly =
+        s.listMode && !ContentSearch() && !g_criteria.useSizeLimits && !g_criteria.useDateLimits;
     for (;;) {
         char name[kShownNameSize];
         int kind = FindNextEntry(spec, name, s.dirFirst, attributes, &s.entries);
