@@ -197,6 +197,46 @@ TEST_F(ListingTest, EnumeratorGivesTrueSizesTimesAndLinks) {
     }
 }
 
+// A caller that needs names only gets the same names and kinds from a pattern's find, with
+// no figures (the matches' status is not read) and the hidden and system rules kept.
+TEST_F(ListingTest, NamesOnlyGivesTheSameNamesAndKinds) {
+    std::filesystem::path dir = std::filesystem::path(d_) / "names";
+    std::filesystem::create_directories(dir / "b.dir");
+    for (const char *n : {"a.log", "b.log", ".h.log", "c.txt"}) {
+        FILE *f = fopen((dir / n).c_str(), "w");
+        ASSERT_TRUE(f);
+        fputs("text", f);
+        fclose(f);
+    }
+    ASSERT_EQ(mkfifo((dir / "p.log").c_str(), 0600), 0);
+    for (unsigned attributes :
+         {(unsigned)_A_RDONLY, (unsigned)(_A_RDONLY | _A_HIDDEN | _A_SYSTEM)}) {
+        SCOPED_TRACE(attributes);
+        auto names = [&](bool namesOnly, int64_t *bytes) {
+            EntrySearch s;
+            s.namesOnly = namesOnly;
+            std::vector<std::string> out;
+            char name[kShownNameSize];
+            for (int r = FindNextEntry("D:\\names\\*log*", name, 1, attributes, &s); r;
+                 r = FindNextEntry("D:\\names\\*log*", name, 0, attributes, &s))
+                out.push_back(std::string(name) + (s.entry.isRegular ? " regular" : ""));
+            *bytes = s.totalBytes;
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        int64_t full = 0, lazy = 0;
+        std::vector<std::string> want = names(false, &full);
+        EXPECT_EQ(names(true, &lazy), want);
+        const bool all = attributes & _A_HIDDEN;
+        using Names = std::vector<std::string>;
+        const Names some{"a.log regular", "b.log regular"};
+        const Names every{"H~1.LOG regular", "P.LOG", "a.log regular", "b.log regular"};
+        EXPECT_EQ(want, all ? every : some);  // the pipe is a system entry, never regular
+        EXPECT_EQ(full, all ? 12 : 8);
+        EXPECT_EQ(lazy, 0);
+    }
+}
+
 // ---- Orders ----------------------------------------------------------------------------------
 
 DirEntry E(const char *name, int64_t size = 0, WORD date = 0, WORD time = 0) {
