@@ -47,8 +47,8 @@ bool NextChild(char *name) {
         wsprintf(spec, "%s*.*", s_path);
         // Lazy: only directories are kept, and the listing's own types tell them from files
         // without a status read of each file.
-        err = _dos_findfirst(spec, _A_RDONLY | _A_HIDDEN | _A_SYSTEM | _A_SUBDIR | _A_LAZY,
-                             &n.find);
+        err =
+            _dos_findfirst(spec, _A_RDONLY | _A_HIDDEN | _A_SYSTEM | _A_SUBDIR | _A_LAZY, &n.find);
         n.running = err == 0;
         // The path itself unreadable: passed over and counted.
         if (err && err != DOSERR_NO_MORE_FILES && err != DOSERR_FILE_NOT_FOUND)
