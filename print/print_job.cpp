@@ -350,7 +350,7 @@ void SetRange(HWND window) {
         g_job.to = kEndLine;
         if (region == REGION_WINDOW) {
             g_job.from = g_file.topLine == kEndLine ? 1 : g_file.topLine;
-            g_job.to = g_job.from + g_fb.pageLines;
+            g_job.to = LastShownLine(g_job.from);
         } else if (region == REGION_SELECTION && g_selection.state) {
             g_job.from = std::min(g_selection.startLine, g_selection.endLine);
             g_job.to = std::max(g_selection.startLine, g_selection.endLine);

@@ -10,3 +10,4 @@
 #include "viewer/format_page.h"
 #include "viewer/view_context.h"
 #include "viewer/view_window.h"
+#include "viewer/wrap_lines.h"

@@ -58,6 +58,14 @@ LONG RowLine(int row) {
     return g_page.rowLine.empty() ? g_file.topLine : g_page.rowLine.back() + 1;
 }
 
+LONG LastShownLine(LONG top) {
+    if (!WrapActive() || g_page.rowLine.empty()) return top + g_fb.pageLines;
+    size_t rows = g_view.pageRows > 0 ? (size_t)g_view.pageRows : 1;
+    if (rows > g_page.rowLine.size()) rows = g_page.rowLine.size();
+    LONG last = g_page.rowLine[rows - 1];
+    return last > top ? last : top;
+}
+
 void FormatWrappedText() {
     PageState &p = g_page;
     const LONG top = g_file.topLine;

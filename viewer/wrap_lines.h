@@ -19,6 +19,9 @@ void FormatWrappedText();
 void FillWrappedPage();
 // The file line shown on a row of the page.
 LONG RowLine(int row);
+// The last file line a window whose top line is top shows: top + pageLines, or while lines
+// wrap the line of the page's last row.
+LONG LastShownLine(LONG top);
 // The scrolling keys by rows; FALSE for keys the ordinary handler takes.
 BOOL WrapKey(HWND view, WPARAM key, int repeat);
 // The mouse while lines wrap: whole-line selections; FALSE for what it leaves alone.

@@ -133,6 +133,14 @@ regions)
     first=$(pdftotext "$(pdf)" - | grep '^line ' | head -1)
     [ "$n" -gt 5 ] && [ "$n" -lt 100 ] && [ "$first" != "line 1" ]
     check "Print Window prints the shown lines ($n from $first)" $?
+    # The same with Wrap Lines on: the lines of the window's rows.
+    printf 'WrapLines=1\n' >> "$T/w/QUEN.INI"
+    rm -f "$T/out"/*.pdf
+    "$QUEN" --headless --script "$T/script" --drive "D=$T/d" --windir "$T/w" 'D:\WIN.TXT' > /dev/null
+    n=$(pdftotext "$(pdf)" - | grep -c '^line ')
+    first=$(pdftotext "$(pdf)" - | grep '^line ' | head -1)
+    [ "$n" -gt 5 ] && [ "$n" -lt 100 ] && [ "$first" != "line 1" ]
+    check "Print Window with wrapped lines prints the shown lines ($n from $first)" $?
     ;;
 failing_lp)
     # A CUPS queue whose lp fails: the job is reported, not taken as printed.
