@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/app_state.h"
 #include "app/pending.h"
 #include "app/settings.h"
@@ -68,5 +70,21 @@ inline void CloseViewFrame() {
     DropViewerBlocks();
     ResetAppState();
 }
+
+// A fixture with nothing more to set: a 1024x768 frame over viewer blocks of 64 entries.
+class ViewFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h_ = std::make_unique<plat::test::Harness>();
+        ResetViewer(64);
+        if (HasFatalFailure()) return;
+        CreateViewFrame(*h_, 1024, 768);
+    }
+    void TearDown() override {
+        CloseViewFrame();
+        h_.reset();
+    }
+    std::unique_ptr<plat::test::Harness> h_;
+};
 
 }  // namespace quen_test

@@ -37,18 +37,8 @@ TEST(FollowMode, ClassifyGrowth) {
             << c.oldSize << " " << c.oldTime << " -> " << c.newSize << " " << c.newTime;
 }
 
-class FollowModeTest : public ::testing::Test {
+class FollowModeTest : public quen_test::ViewFrameTest {
 protected:
-    void SetUp() override {
-        h_ = std::make_unique<plat::test::Harness>();
-        quen_test::ResetViewer(64);
-        if (HasFatalFailure()) return;
-        quen_test::CreateViewFrame(*h_, 1024, 768);
-    }
-    void TearDown() override {
-        quen_test::CloseViewFrame();
-        h_.reset();
-    }
     static std::string Lines(const char *stem, int from, int to) {
         std::string s;
         for (int i = from; i <= to; ++i) s += std::string(stem) + " " + std::to_string(i) + "\n";
@@ -61,7 +51,6 @@ protected:
     bool Shows(const std::string &row) {
         return h_->text().find("\"" + row + "\"") != std::string::npos;
     }
-    std::unique_ptr<plat::test::Harness> h_;
 };
 
 TEST_F(FollowModeTest, FollowsAGrowingLogAndItsTruncation) {

@@ -100,20 +100,7 @@ TEST(Utf8Text, WellFormedUtf8) {
     EXPECT_EQ(Utf8ToCodePage("caf\xC3\xA9 \xE6\x97\xA5", true), "caf\x82 ?");
 }
 
-class Utf8ViewTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        h_ = std::make_unique<plat::test::Harness>();
-        quen_test::ResetViewer(64);
-        if (HasFatalFailure()) return;
-        quen_test::CreateViewFrame(*h_, 1024, 768);
-    }
-    void TearDown() override {
-        quen_test::CloseViewFrame();
-        h_.reset();
-    }
-    std::unique_ptr<plat::test::Harness> h_;
-};
+using Utf8ViewTest = quen_test::ViewFrameTest;
 
 TEST_F(Utf8ViewTest, ShowsCharactersAndCopiesTheFilesBytes) {
     const std::string first =
